@@ -1,0 +1,209 @@
+#include "core/cModule.h"
+
+#include <cstring>
+
+#include "core/Log.h"
+#include "core/cGroup.h"
+#include "core/cInterpreter.h"
+
+cModule::cModule() : m_Type("UNKNOWN") {
+  m_Name = "Unnamed";
+  RegisterStringProperty("Name", 0, cString(), 0);
+}
+
+cModule::~cModule() {
+  m_Properties.DeleteAll();
+  while (m_Groups.GetCount() > 0) LeaveGroup(m_Groups.Get(m_Groups.GetCount() - 1)->GetName());
+  m_Children.RemoveAll();
+}
+
+void cModule::SetName(const cString& name) {
+  if (m_Parent) {
+    m_Parent->m_Children.RemoveItem(this);
+    m_Name = name;
+    m_Parent->m_Children.Add(this);
+  } else {
+    m_Name = name;
+  }
+}
+
+void cModule::ExecuteCommand(cCommand*) {}
+
+void cModule::UpdateProperty(cProperty* property) {
+  if (property->GetId() == 0) {
+    property->SetString(m_Name);
+    return;
+  }
+  Log("Cannot update property '" + property->GetRegisteredName() + "'. Update not implemented.", 3);
+}
+
+void cModule::CommitProperty(cProperty* property) {
+  if (property->GetId() == 0) {
+    SetName(property->GetString());
+    return;
+  }
+  Log("Cannot commit property '" + property->GetRegisteredName() + "'. Commit not implemented.", 3);
+}
+
+void cModule::AddChild(cModule* child) {
+  m_Children.Add(child);
+  child->m_Parent = this;
+}
+
+void cModule::RemoveChild(cModule* child) { m_Children.RemoveItem(child); }
+
+cModule* cModule::FindChild(const cString& name) const { return m_Children.FindAs<cModule>(name); }
+cModule* cModule::FindChild(const char* name) const { return m_Children.FindAs<cModule>(name); }
+
+cModule* cModule::GetNextChild(bool restart) {
+  if (restart)
+    m_ChildCursor = 0;
+  else
+    ++m_ChildCursor;
+  if (m_ChildCursor < 0 || m_ChildCursor >= m_Children.GetCount()) return nullptr;
+  return GetChild(m_ChildCursor);
+}
+
+cModule* cModule::FindModule(const cString& name) {
+  if (m_Name.Equals(name)) return this;
+  for (int32_t i = 0; i < m_Children.GetCount(); ++i) {
+    if (cModule* found = GetChild(i)->FindModule(name)) return found;
+  }
+  return nullptr;
+}
+
+cModule* cModule::FindModuleByPrefix(const cString& prefix) {
+  int32_t n = prefix.GetLength();
+  if (m_Name.GetLength() >= n && (n == 0 || std::memcmp(m_Name.GetText(), prefix.GetText(), n) == 0)) return this;
+  for (int32_t i = 0; i < m_Children.GetCount(); ++i) {
+    if (cModule* found = GetChild(i)->FindModuleByPrefix(prefix)) return found;
+  }
+  return nullptr;
+}
+
+bool cModule::IsDescendant(const cModule* module) const {
+  for (int32_t i = m_Children.GetCount() - 1; i >= 0; --i) {
+    if (GetChild(i) == module) return true;
+  }
+  for (int32_t i = 0; i < m_Children.GetCount(); ++i) {
+    if (GetChild(i)->IsDescendant(module)) return true;
+  }
+  return false;
+}
+
+cString cModule::GetPath(const cModule* stop, const cString& separator) const {
+  cString path = m_Name;
+  for (const cModule* m = this; m->m_Parent && m->m_Parent != stop; m = m->m_Parent) {
+    path = m->m_Parent->m_Name + separator + path;
+  }
+  return path;
+}
+
+void cModule::SortChildren() {
+  m_Children.SortOrdered();
+  for (int32_t i = 0; i < m_Children.GetCount(); ++i) GetChild(i)->SortChildren();
+}
+
+cGroup* cModule::JoinGroup(const cString& name) {
+  if (cGroup* joined = m_Groups.FindAs<cGroup>(name)) return joined;
+  cInterpreter* interpreter = cInterpreter::GetInstance();
+  if (!interpreter) return nullptr;
+  cGroup* group = interpreter->GetGroup(name);
+  group->AddMember(this);
+  m_Groups.Add(group);
+  return group;
+}
+
+void cModule::LeaveGroup(const cString& name) {
+  cGroup* group = m_Groups.FindAs<cGroup>(name);
+  if (!group) return;
+  group->RemoveMember(this);
+  m_Groups.RemoveItem(group);
+}
+
+bool cModule::IsInGroup(const cString& name) const { return m_Groups.Find(name) != nullptr; }
+
+void cModule::Log(const cString& message, int level) const { ::Log(message, level, m_Name, m_Type); }
+
+void cModule::RegisterProperty(const cString& name, int32_t id, float defaultValue, int32_t sortKey) {
+  if (m_Properties.Find(name)) {
+    Log("Cannot register property '" + name + "'. Name already exists.", 3);
+    return;
+  }
+  auto* property = TNEW cProperty();
+  property->SetId(id);
+  property->SetRegisteredName(name);
+  property->SetValue(0, defaultValue);
+  property->SetSortKey(sortKey);
+  m_Properties.AddNamed(property, name);
+}
+
+void cModule::RegisterStringProperty(const cString& name, int32_t id, const cString& defaultText, int32_t sortKey) {
+  if (m_Properties.Find(name)) {
+    Log("Cannot register property '" + name + "'. Name already exists.", 3);
+    return;
+  }
+  auto* property = TNEW cProperty();
+  property->SetId(id);
+  property->SetRegisteredName(name);
+  property->SetIsString(true);
+  property->SetString(defaultText);
+  property->SetSortKey(sortKey);
+  m_Properties.AddNamed(property, name);
+}
+
+bool cModule::HasProperty(const cString& name) const { return m_Properties.Find(name) != nullptr; }
+
+bool cModule::HasStringProperty(const cString& name) const {
+  cProperty* property = FindProperty(name);
+  return property && property->IsString();
+}
+
+float cModule::GetProperty(const cString& name, int32_t index) {
+  cProperty* property = FindProperty(name);
+  if (!property) {
+    Log("Cannot get property '" + name + "'. Property not found.", 2);
+    return 0.0f;
+  }
+  if (property->GetId() >= 0) UpdateProperty(property);
+  return property->GetValue(index);
+}
+
+void cModule::SetProperty(const cString& name, float value, int32_t index) {
+  cProperty* property = FindProperty(name);
+  if (!property) {
+    Log("Cannot set property '" + name + "'. Property not found.", 2);
+    return;
+  }
+  property->SetValue(index, value);
+  if (property->GetId() >= 0 && !property->IsLocked()) CommitProperty(property);
+}
+
+cString cModule::GetStringProperty(const cString& name) {
+  cProperty* property = FindProperty(name);
+  if (!property || !property->IsString()) {
+    Log("Cannot get string property '" + name + "'. Property not found.", 2);
+    return cString();
+  }
+  if (property->GetId() >= 0) UpdateProperty(property);
+  return property->GetString();
+}
+
+void cModule::SetStringProperty(const cString& name, const cString& text) {
+  cProperty* property = FindProperty(name);
+  if (!property || !property->IsString()) {
+    Log("Cannot set string property '" + name + "'. Property not found.", 2);
+    return;
+  }
+  property->SetString(text);
+  if (property->GetId() >= 0 && !property->IsLocked()) CommitProperty(property);
+}
+
+void cModule::LockProperty(const cString& name) {
+  cProperty* property = FindProperty(name);
+  if (!property) {
+    Log("Cannot lock property '" + name + "'. Property not found.", 2);
+    return;
+  }
+  property->Lock();
+}

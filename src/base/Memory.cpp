@@ -45,7 +45,6 @@ struct sAllocator {
   int32_t maxBlock = 0;
   sPool pools[kMemPoolCount] = {};
   int fileCount = 0;
-  const char* filePointers[kMemMaxFileNames] = {};
   char fileNames[kMemMaxFileNames][256] = {};
 };
 
@@ -80,13 +79,13 @@ int PoolIndex(int64_t n) {
 int FileIndex(const char* file) {
   if (!file) file = "";
   for (int i = 0; i < g_Mem.fileCount; ++i) {
-    if (g_Mem.filePointers[i] == file || std::strcmp(g_Mem.fileNames[i], file) == 0) return i;
+    // By text only: a caller's buffer may hold another name by now.
+    if (std::strcmp(g_Mem.fileNames[i], file) == 0) return i;
   }
   if (g_Mem.fileCount >= kMemMaxFileNames) return kMemMaxFileNames;
   int i = g_Mem.fileCount++;
   std::strncpy(g_Mem.fileNames[i], file, 255);
   g_Mem.fileNames[i][255] = 0;
-  g_Mem.filePointers[i] = file;
   return i;
 }
 

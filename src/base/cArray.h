@@ -40,8 +40,10 @@ class cArray {
   }
 
   int32_t Add(const T& value) {
+    T copy;  // the value may live inside the block that moves
+    std::memcpy(static_cast<void*>(&copy), &value, sizeof(T));
     if (!Reserve(m_Count + 1)) return -1;
-    std::memcpy(static_cast<void*>(m_Data + m_Count), &value, sizeof(T));
+    std::memcpy(static_cast<void*>(m_Data + m_Count), &copy, sizeof(T));
     return m_Count++;
   }
 

@@ -1,25 +1,434 @@
 #include "core/cInterpreter.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "core/Log.h"
+#include "core/cFileSystem.h"
+
 namespace {
 cInterpreter* g_Interpreter = nullptr;
-}
+
+const char* const kSystemTemplates[][2] = {
+    {"enter null", "> null"}, {"exit", "<"},  {"terminate", nullptr},           {"echo null", nullptr},
+    {"run null", nullptr},    {"listcommands 0", "lc 0"}, {"listmodules 0", "lm 0"}, {"root", nullptr},
+    {"runifexists null", nullptr}, {"listproperties", "lp"}, {"setproperty null 0", "sp null 0"},
+    {"printproperty null", "pp null"},
+};
+
+// TYPE + "/" + name, built on the stack when it fits: command look-up runs for every line.
+class cKey {
+ public:
+  cKey(const cString& type, const cString& name) {
+    int32_t n = type.GetLength() + 1 + name.GetLength();
+    if (n < static_cast<int32_t>(sizeof m_Buffer)) {
+      std::memcpy(m_Buffer, type.GetText(), type.GetLength());
+      m_Buffer[type.GetLength()] = '/';
+      std::memcpy(m_Buffer + type.GetLength() + 1, name.GetText(), name.GetLength());
+      m_Buffer[n] = 0;
+      m_Text = m_Buffer;
+    } else {
+      m_Long = type + "/" + name;
+      m_Text = m_Long.GetText();
+    }
+  }
+  const char* Get() const { return m_Text; }
+
+ private:
+  char m_Buffer[128];
+  cString m_Long;
+  const char* m_Text;
+};
+
+void Info(const cString& line) { Log(line, 0); }
+}  // namespace
 
 cInterpreter::cInterpreter() {
   m_Type = "INTERPRETER";
   m_Name = "Interpreter";
   g_Interpreter = this;
+  for (int id = 0; id < static_cast<int>(sizeof kSystemTemplates / sizeof kSystemTemplates[0]); ++id) {
+    AddSystemCommand(id, kSystemTemplates[id][0]);
+    if (kSystemTemplates[id][1]) AddSystemCommand(id, kSystemTemplates[id][1]);
+  }
+  AddCommand(this, 0, "char 0020 32");
+  Log("Initialized.", 0);
 }
 
 cInterpreter::~cInterpreter() {
+  m_Commands.DeleteAll();
+  m_Constants.DeleteAll();
   m_GroupTable.DeleteAll();
+  m_Texts.DeleteAll();
+  m_Chars.DeleteAll();
   if (g_Interpreter == this) g_Interpreter = nullptr;
 }
 
 cInterpreter* cInterpreter::GetInstance() { return g_Interpreter; }
+
+cModule* cInterpreter::GetRoot() const {
+  if (m_Root) return m_Root;
+  cModule* top = const_cast<cInterpreter*>(this);
+  while (top->GetParent()) top = top->GetParent();
+  return top;
+}
+
+cString cInterpreter::GetCurrentModuleName() const { return m_Current ? m_Current->GetName() : cString(); }
+cString cInterpreter::GetCurrentModuleType() const { return m_Current ? m_Current->GetType() : cString(); }
+
+void cInterpreter::AddCommand(const cModule* module, int32_t id, const cString& templ) {
+  auto* command = TNEW cCommand();
+  command->Parse(false, module->GetType(), id, templ);
+  cString key = module->GetType() + "/" + command->GetCommandName();
+  if (m_Commands.Find(key)) {
+    delete command;
+    Log("Cannot add Command '" + templ + "'. Name already exists.", 3);
+    return;
+  }
+  m_Commands.AddNamed(command, key);
+}
+
+void cInterpreter::AddSystemCommand(int32_t id, const cString& templ) {
+  auto* command = TNEW cCommand();
+  command->Parse(true, "SYSTEM", id, templ);
+  cString key = "SYSTEM/" + command->GetCommandName();
+  if (m_Commands.Find(key)) {
+    delete command;
+    Log("Cannot add System Command '" + templ + "'. Name already exists.", 3);
+    return;
+  }
+  m_Commands.AddNamed(command, key);
+}
+
+void cInterpreter::AddConstant(const cModule* module, int32_t value, const cString& templ) {
+  auto* constant = TNEW cCommand();
+  constant->Parse(false, module->GetType(), value, templ);
+  cString key = module->GetType() + "/" + constant->GetCommandName();
+  if (m_Constants.Find(key)) {
+    delete constant;
+    Log("Cannot add Constant '" + templ + "'. Name already exists.", 2);
+    return;
+  }
+  m_Constants.AddNamed(constant, key);
+}
+
+bool cInterpreter::HasCommandsOf(const cString& type) const {
+  for (int32_t i = 0; i < m_Commands.GetCount(); ++i) {
+    if (m_Commands.GetAs<cCommand>(i)->GetType().Equals(type)) return true;
+  }
+  return false;
+}
+
+cCommand* cInterpreter::FindTemplate(const cString& type, const cString& name) const {
+  return m_Commands.FindAs<cCommand>(cKey(type, name).Get());
+}
+
+cCommand* cInterpreter::FindCommand(const cCommand& command) const {
+  return FindTemplate(command.GetType(), command.GetCommandName());
+}
+
+int32_t cInterpreter::FindConstant(const cModule* module, const cString& name) const {
+  const cCommand* constant = m_Constants.FindAs<cCommand>(cKey(module->GetType(), name).Get());
+  return constant ? constant->GetId() : -1;
+}
 
 cGroup* cInterpreter::GetGroup(const cString& name) {
   if (cGroup* group = m_GroupTable.FindAs<cGroup>(name)) return group;
   auto* group = TNEW cGroup();
   m_GroupTable.AddNamed(group, name);
   return group;
+}
+
+bool cInterpreter::Execute(cModule* target, const cString& line) {
+  const char* text = line.GetText();
+  const int32_t length = line.GetLength();
+
+  // 1. The path prefix: segments of the first word that end in a slash or backslash.
+  int32_t start = 0;
+  while (start < length && (text[start] == ' ' || text[start] == '\t')) ++start;
+  int32_t scanEnd = start;
+  while (scanEnd < length && text[scanEnd] != ' ' && text[scanEnd] != '\t') ++scanEnd;
+  int32_t segmentStart = start;
+  int32_t commandStart = start;
+  for (int32_t i = start; i < scanEnd; ++i) {
+    if (text[i] != '/' && text[i] != '\\') continue;
+    const int32_t n = i - segmentStart;
+    const char* segment = text + segmentStart;
+    segmentStart = commandStart = i + 1;
+    if (n == 0) continue;
+    if (n == 1 && segment[0] == '*') {
+      target = GetRoot();
+      continue;
+    }
+    cModule* base = target ? target : (m_Current ? m_Current : GetRoot());
+    if (n == 2 && segment[0] == '.' && segment[1] == '.') {
+      if (!base->GetParent()) {
+        Log("Parent module not found.", 2);
+        return false;
+      }
+      target = base->GetParent();
+      continue;
+    }
+    cString name(segment, n);
+    cModule* child = base->FindChild(name);
+    if (!child) {
+      Log("Submodule '" + name + "' not found.", 2);
+      return false;
+    }
+    target = child;
+  }
+
+  // 2. The target is current for this line only.
+  cModule* remembered = m_Current;
+  if (target)
+    m_Current = target;
+  else if (!m_Current)
+    m_Current = GetRoot();
+
+  bool terminated = false;
+  cCommand command;
+  command.Parse(false, m_Current->GetType(), 0, cString(text + commandStart, length - commandStart));
+  if (command.IsValid()) {
+    const cCommand* templ = FindTemplate(m_Current->GetType(), command.GetCommandName());
+    if (!templ) templ = FindTemplate("SYSTEM", command.GetCommandName());
+    if (!templ) {
+      Log("Command '" + command.GetCommandName() + "' is not available in module '" + m_Current->GetName() + "' [" +
+              m_Current->GetType() + "].",
+          2);
+    } else {
+      command.ApplyTemplate(*templ);
+      for (int32_t i = 0; i < command.GetArgumentCount(); ++i) {
+        cArgument* argument = command.GetArgument(i);
+        const cCommand* constant =
+            m_Constants.FindAs<cCommand>(cKey(m_Current->GetType(), argument->GetText()).Get());
+        if (constant) argument->SetValue(constant->GetId());
+      }
+      if (command.IsSystem()) {
+        if (command.GetId() == kTerminate) {
+          terminated = true;
+        } else {
+          RunSystemCommand(command);
+        }
+      } else {
+        m_Current->ExecuteCommand(&command);
+      }
+    }
+  }
+
+  if (target) m_Current = remembered;
+  return terminated;
+}
+
+void ExecuteLine(cModule* module, const cString& line) {
+  if (cInterpreter* interpreter = cInterpreter::GetInstance()) interpreter->Execute(module, line);
+}
+
+cString cInterpreter::PropertyLine(const cString& label, cProperty* property) {
+  if (property->GetId() >= 0) m_Current->UpdateProperty(property);
+  cString line = label;
+  if (property->IsString()) {
+    line += ' ';
+    line += property->GetString();
+  } else {
+    for (int32_t v = 0; v < property->GetValueCount(); ++v) {
+      line += ' ';
+      line += cString::FromFloat(0, property->GetValue(v), 10);
+    }
+  }
+  return line;
+}
+
+void cInterpreter::RunSystemCommand(cCommand& command) {
+  const cString arg1 = command.GetArgText(0);
+  switch (command.GetId()) {
+    case kEnter: {
+      cModule* child = m_Current->FindChild(arg1);
+      if (child)
+        m_Current = child;
+      else
+        Log("Submodule '" + arg1 + "' not found.", 2);
+      break;
+    }
+    case kExit:
+      if (m_Current->GetParent())
+        m_Current = m_Current->GetParent();
+      else
+        Log("Cannot exit from root.", 2);
+      break;
+    case kEcho:
+      Info(arg1);
+      break;
+    case kRun:
+    case kRunIfExists:
+      RunNested(command, command.GetId() == kRunIfExists);
+      break;
+    case kListCommands: {
+      const bool all = arg1.Equals("all");
+      const cString type = arg1.Equals("0") ? m_Current->GetType() : arg1;
+      if (all)
+        Info("All commands:");
+      else if (arg1.Equals("0"))
+        Info("Commands of current module:");
+      else
+        Info("Commands of '" + arg1 + "':");
+      for (int32_t i = 0; i < m_Commands.GetCount(); ++i) {
+        const cCommand* templ = m_Commands.GetAs<cCommand>(i);
+        if (all)
+          Info(" " + templ->GetType() + "/" + templ->GetCommandName());
+        else if (templ->GetType().Equals(type))
+          Info(" " + templ->GetCommandName());
+      }
+      break;
+    }
+    case kListModules:
+      Info("Submodules of current module:");
+      for (int32_t i = 0; i < m_Current->GetChildCount(); ++i) {
+        const cModule* child = m_Current->GetChild(i);
+        Info(" " + child->GetName() + "[" + child->GetType() + "]");
+      }
+      break;
+    case kRoot:
+      m_Current = GetRoot();
+      break;
+    case kListProperties: {
+      Info("Properties of current module:");
+      cSortedList& properties = m_Current->GetProperties();
+      for (int32_t i = 0; i < properties.GetCount(); ++i) {
+        cProperty* property = properties.GetAs<cProperty>(i);
+        Info(PropertyLine(property->GetRegisteredName(), property));
+      }
+      break;
+    }
+    case kSetProperty:
+      if (m_Current->HasStringProperty(arg1)) {
+        // An empty quoted text ("") gives no argument; where it stood in
+        // place of the value, the property is set empty instead of taking
+        // the template's default, so saved empty texts read back empty.
+        const bool emptyValue = command.GetGivenCount() == 1 && command.GetEmptyQuoteAt() == 1;
+        m_Current->SetStringProperty(arg1, emptyValue ? cString() : command.GetArgText(1));
+      } else {
+        for (int32_t k = 1; k < command.GetArgumentCount(); ++k) {
+          m_Current->SetProperty(arg1, command.GetArgNumber(k), k - 1);
+        }
+      }
+      break;
+    case kPrintProperty:
+      if (cProperty* property = m_Current->FindProperty(arg1)) Info(PropertyLine(arg1, property));
+      break;
+    default:
+      break;
+  }
+}
+
+void cInterpreter::ExecuteCommand(cCommand* command) {
+  if (command->GetId() != 0) return;  // "char"
+  const cString code = command->GetArgText(0);
+  // A repeated code keeps its first glyph; filing it anyway would give it a
+  // raised name and so map the next code instead.
+  if (m_Chars.Find(code)) {
+    Log("Cannot map character '" + code + "'. Code already mapped.", 2);
+    return;
+  }
+  auto* entry = TNEW cChar();
+  entry->m_Glyph = static_cast<int32_t>(command->GetArgNumber(1));
+  m_Chars.AddNamed(entry, code);
+}
+
+void cInterpreter::RunNested(const cCommand& command, bool onlyIfExists) {
+  const cString name = command.GetArgText(0);
+  if (++m_RunDepth > kMaxRunDepth) {
+    Log("Cannot run '" + name + "'. Maximum file depth exceeded.", 3);
+    --m_RunDepth;
+    return;
+  }
+  if (!onlyIfExists) {
+    Run(name, nullptr);
+  } else if (cFileSystem* files = cFileSystem::GetInstance()) {
+    cFS_File* file = files->Open(name + ".tsc");
+    if (file->Exists()) Run(name, nullptr);
+    files->Close(file);
+  }
+  --m_RunDepth;
+}
+
+void cInterpreter::Run(const cString& name, cModule* module) {
+  cFileSystem* files = cFileSystem::GetInstance();
+  if (!files) {
+    Log("Cannot run '" + name + "'. There is no file system.", 3);
+    return;
+  }
+  cFS_File* file = files->Open(name + ".tsc");
+  cModule* remembered = m_Current;
+  if (module) m_Current = module;
+  if (!file->Exists()) {
+    Log("File '" + name + ".tsc' not found.", 2);
+  } else {
+    file->Seek(0);
+    while (!file->IsEof()) {
+      if (Execute(nullptr, file->ReadLine())) break;
+    }
+  }
+  if (module) m_Current = remembered;
+  files->Close(file);
+}
+
+void RunScript(cModule* module, const cString& name) {
+  if (cInterpreter* interpreter = cInterpreter::GetInstance()) interpreter->Run(name, module);
+}
+
+void cInterpreter::LoadLanguage() {
+  const cString base = "Scripts/lang0";
+  cFileSystem* files = cFileSystem::GetInstance();
+  if (!files) return;
+  cFS_File* file = files->Open(base + ".tln");
+  m_Texts.DeleteAll();
+  m_Chars.DeleteAll();
+  Run(base + "_chars", this);
+  if (file->Exists()) {
+    const char* data = reinterpret_cast<const char*>(file->GetData());
+    const int32_t size = file->GetSize();
+    cString id;
+    int32_t position = 0;
+    while (position < size) {
+      if (data[position] == 0) {
+        ++position;
+        continue;
+      }
+      const void* zero = std::memchr(data + position, 0, size - position);
+      const int32_t length = zero ? static_cast<int32_t>(static_cast<const char*>(zero) - (data + position))
+                                  : size - position;
+      cString piece(data + position, length);
+      position += length;
+      if (id.IsEmpty()) {
+        id = static_cast<cString&&>(piece);
+      } else {
+        auto* text = TNEW cTextData();
+        text->m_Text = static_cast<cString&&>(piece);
+        m_Texts.AddNamed(text, id);
+        id.Clear();
+      }
+    }
+  } else {
+    Log("File '" + base + ".tln' not found.", 2);
+  }
+  files->Close(file);
+}
+
+cString cInterpreter::GetText(const cString& id) {
+  if (id.IsEmpty()) return cString();
+  if (const cTextData* text = m_Texts.FindAs<cTextData>(id)) return text->m_Text;
+  Log("TextID '" + id + "' not found", 0);
+  return cString();
+}
+
+int32_t cInterpreter::MapChar(int32_t code) const {
+  char name[16];
+  std::snprintf(name, sizeof name, "%04X", static_cast<unsigned>(code));
+  const cChar* entry = m_Chars.FindAs<cChar>(name);
+  return entry ? entry->m_Glyph : 0;
+}
+
+cString GetText(const cString& id) {
+  cInterpreter* interpreter = cInterpreter::GetInstance();
+  return interpreter ? interpreter->GetText(id) : cString();
 }

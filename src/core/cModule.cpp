@@ -45,6 +45,67 @@ void cModule::CommitProperty(cProperty* property) {
   Log("Cannot commit property '" + property->GetRegisteredName() + "'. Commit not implemented.", 3);
 }
 
+namespace {
+// One "sp" line: the registered name, then the text or every value with ten
+// digits after the point. A numeric property without values writes nothing.
+void AppendPropertyLine(cString& out, const cString& indent, const cProperty* property) {
+  if (!property->IsString() && property->GetValueCount() == 0) return;
+  out += indent;
+  out += "sp \"";
+  out += property->GetRegisteredName();
+  out += '"';
+  if (property->IsString()) {
+    out += " \"";
+    out += property->GetString();
+    out += '"';
+  } else {
+    for (int32_t v = 0; v < property->GetValueCount(); ++v) {
+      out += ' ';
+      out += cString::FromFloat(0, property->GetValue(v), 10);
+    }
+  }
+  out += "\r\n";
+}
+}  // namespace
+
+cString cModule::SaveProperties() {
+  cString out;
+  for (int32_t i = 0; i < m_Properties.GetCount(); ++i) {
+    cProperty* property = m_Properties.GetOrderedAs<cProperty>(i);
+    if (property->GetId() >= 0) UpdateProperty(property);
+    if (!property->IsLocked()) AppendPropertyLine(out, cString(), property);
+  }
+  return out;
+}
+
+cString cModule::Save(const cString& indent, bool withChildren) {
+  cString out;
+  if (!m_Saveable) return out;
+  for (int32_t i = 0; i < m_Properties.GetCount(); ++i) {
+    cProperty* property = m_Properties.GetOrderedAs<cProperty>(i);
+    if (property->GetId() >= 0) UpdateProperty(property);
+    if (property->IsLocked() || property->GetRegisteredName().Equals("Name")) continue;
+    AppendPropertyLine(out, indent, property);
+  }
+  if (!withChildren) return out;
+  const cString inner = indent + "\t";
+  for (int32_t i = 0; i < m_Children.GetCount(); ++i) {
+    cModule* child = GetChild(i);
+    if (child->m_Type.Equals("PARTICLEHOLDER") || child->m_Type.Equals("CAMERA") || child->IsInGroup("Helpers") ||
+        !child->m_Saveable)
+      continue;
+    out += "\r\n";
+    out += indent;
+    out += "> \"";
+    out += child->m_Name;
+    out += "\"\r\n";
+    out += child->Save(inner, true);
+    out += inner;
+    out += "<\r\n\r\n";
+  }
+  return out;
+}
+
 void cModule::AddChild(cModule* child) {
   m_Children.Add(child);
   child->m_Parent = this;

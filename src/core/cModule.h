@@ -21,6 +21,10 @@ class cModule : public cSearchable {
   virtual void UpdateProperty(cProperty* property);
   // Applies a written property to the bound field.
   virtual void CommitProperty(cProperty* property);
+  // The property lines alone, "Name" included, without indentation.
+  virtual cString SaveProperties();
+  // The module's property lines and its saveable children's blocks, as script text.
+  virtual cString Save(const cString& indent, bool withChildren);
 
   const cString& GetType() const { return m_Type; }
   void SetType(const cString& type) { m_Type = type; }

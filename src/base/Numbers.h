@@ -1,0 +1,12 @@
+#pragma once
+// Number readings and writings in the C locale, whatever the user's locale.
+
+#include <cstdint>
+
+// The longest prefix that reads as a decimal (or hexadecimal "0x...") floating
+// point number, as the standard strtod reads it; 0 when there is none.
+double ParseDecimal(const char* text);
+// The text read as an unsigned hexadecimal number as a 32-bit strtoul reads it:
+// optional blanks, sign and "0x"; a value past 32 bits gives all bits set; a
+// minus sign negates ("-1" gives all 32 bits set); 0 when there is none.
+uint32_t ParseHex(const char* text);

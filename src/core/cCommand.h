@@ -1,0 +1,66 @@
+#pragma once
+// One command line split into a name and arguments; the same record serves as
+// a registered template with default arguments and as a named constant.
+
+#include "base/cArray.h"
+#include "core/cSearchable.h"
+
+// One argument, read three ways at once: as written, as a number and as hexadecimal.
+class cArgument : public cAllocated {
+ public:
+  void Set(const cString& text);
+  const cString& GetText() const { return m_Text; }
+  float GetNumber() const { return m_Number; }
+  int32_t GetHex() const { return m_Hex; }
+  // A named constant stands for its value; the text stays.
+  void SetValue(int32_t value) {
+    m_Number = static_cast<float>(value);
+    m_Hex = value;
+  }
+
+ private:
+  cString m_Text;
+  float m_Number = 0.0f;
+  int32_t m_Hex = 0;
+};
+
+class cCommand : public cSearchable {
+ public:
+  cCommand();
+  ~cCommand() override;
+
+  // Splits the line at blanks, commas and TABs; double or single quotes group.
+  void Parse(bool system, const cString& type, int32_t id, const cString& line);
+  // Takes the template's identity and fills the missing trailing arguments from it.
+  void ApplyTemplate(const cCommand& templ);
+  bool IsValid() const;
+  void ClearArguments();
+
+  bool IsSystem() const { return m_System != 0; }
+  int32_t GetId() const { return m_Id; }
+  const cString& GetType() const { return m_CommandType; }
+  const cString& GetCommandName() const { return m_CommandName; }
+  int32_t GetArgumentCount() const { return m_Arguments.GetCount(); }
+  cArgument* GetArgument(int32_t i) const { return m_Arguments[i]; }
+  // Text, number and hex of argument i, or "", 0 and 0 beyond the count.
+  cString GetArgText(int32_t i) const;
+  // Arguments written on the line itself, before the template filled any in.
+  int32_t GetGivenCount() const { return m_GivenCount; }
+  // The position at which the line held an empty quoted text (""), which
+  // gives no argument; -1 when it held none.
+  int32_t GetEmptyQuoteAt() const { return m_EmptyQuoteAt; }
+  float GetArgNumber(int32_t i) const;
+  int32_t GetArgHex(int32_t i) const;
+  void AddArgument(const cString& text);
+
+ private:
+  void Emit(cString& token);
+
+  uint8_t m_System = 0;
+  int32_t m_GivenCount = 0;
+  int32_t m_EmptyQuoteAt = -1;
+  int32_t m_Id = 0;
+  cString m_CommandType;
+  cString m_CommandName;
+  cArray<cArgument*> m_Arguments;
+};

@@ -1,0 +1,110 @@
+#include "core/cJobHandler.h"
+
+#include "core/FatalError.h"
+#include "core/Log.h"
+#include "platform/api/cClockService.h"
+#include "platform/api/cPlatform.h"
+#include "platform/api/cThreadService.h"
+
+namespace {
+cJobHandler* g_JobHandler = nullptr;
+void Sleep(uint32_t ms) {
+  if (cClockService* clock = GetPlatform().clock) clock->Sleep(ms);
+}
+}  // namespace
+
+void cWorker::OnJob(cJob*) {}
+
+cJobHandler::cJobHandler() { g_JobHandler = this; }
+
+cJobHandler::~cJobHandler() {
+  Shutdown();
+  if (g_JobHandler == this) g_JobHandler = nullptr;
+}
+
+cJobHandler* cJobHandler::GetInstance() { return g_JobHandler; }
+
+void cJobHandler::Init() {
+  Shutdown();
+  m_Stop = 0;
+  m_FrameWait = 20;
+  m_PollInterval = 100;
+  cThreadService* threads = GetPlatform().threads;
+  m_Thread = threads ? threads->StartThread(&cJobHandler::ThreadProc, this, eThreadPriority::BelowNormal) : nullptr;
+  if (!m_Thread) {
+    ShowFatalError("JobHandler: Unable to create the JobHandler thread.");
+    return;
+  }
+  m_ThreadId = m_Thread->GetId();
+  Log("JobHandler: Initialized.", 0);
+}
+
+void cJobHandler::Shutdown() {
+  if (m_Thread) {
+    m_Stop = 1;
+    m_Thread->Join();
+    delete m_Thread;
+    m_Thread = nullptr;
+    m_ThreadId = 0;
+  }
+  cLockGuard guard(m_Lock);
+  // Jobs still queued are not run.
+  for (cJob* job : m_Queue) {
+    if (cWorker* worker = job->GetWorker()) --worker->m_Pending;
+    delete job;
+  }
+  m_Queue.Clear();
+  m_Length = 0;
+}
+
+void cJobHandler::AddJob(cWorker* worker, int32_t id, const cString& text) {
+  auto* job = TNEW cJob();
+  if (worker) ++worker->m_Pending;
+  job->SetWorker(worker);
+  job->Set(id, text);
+  if (!m_Thread) {
+    RunJob(job);
+    return;
+  }
+  cLockGuard guard(m_Lock);
+  m_Queue.Add(job);
+  m_Length = m_Queue.GetCount();
+}
+
+void cJobHandler::RunJob(cJob* job) {
+  cWorker* worker = job->GetWorker();
+  if (worker) worker->OnJob(job);
+  if (worker) --worker->m_Pending;
+  delete job;
+}
+
+void cJobHandler::YieldIfBusy() {
+  if (GetQueueLength() > 0) Sleep(m_FrameWait);
+}
+
+bool cJobHandler::IsJobThread() const {
+  cThreadService* threads = GetPlatform().threads;
+  return m_ThreadId != 0 && threads && threads->GetCurrentThreadId() == m_ThreadId;
+}
+
+void cJobHandler::ThreadProc(void* handler) { static_cast<cJobHandler*>(handler)->Loop(); }
+
+void cJobHandler::Loop() {
+  m_ThreadId = GetPlatform().threads->GetCurrentThreadId();
+  while (!m_Stop) {
+    cJob* job = nullptr;
+    {
+      cLockGuard guard(m_Lock);
+      if (m_Queue.GetCount() > 0) job = m_Queue[0];
+    }
+    if (job) {
+      if (cWorker* worker = job->GetWorker()) worker->OnJob(job);
+      cLockGuard guard(m_Lock);
+      if (cWorker* worker = job->GetWorker()) --worker->m_Pending;
+      m_Queue.RemoveFirst();
+      m_Length = m_Queue.GetCount();
+      delete job;
+    }
+    Sleep(m_PollInterval);
+  }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// One background thread that runs queued jobs one at a time, first in first
+// out, polling its queue every 100 ms at below-normal priority.
+
+#include <atomic>
+
+#include "base/cArray.h"
+#include "core/cJob.h"
+#include "core/cWorker.h"
+#include "platform/api/cLock.h"
+#include "platform/api/cPlatformThread.h"
+
+class cJobHandler : public cAllocated {
+ public:
+  cJobHandler();
+  ~cJobHandler();
+  cJobHandler(const cJobHandler&) = delete;
+  cJobHandler& operator=(const cJobHandler&) = delete;
+
+  static cJobHandler* GetInstance();
+
+  void Init();
+  void Shutdown();
+  // Callable from any thread. Without a job thread the job runs at once, on
+  // the calling thread, so no caller waits on a queue nobody empties.
+  void AddJob(cWorker* worker, int32_t id, const cString& text);
+  // Read without the lock, as a hint: non-zero from a job's posting until it has run.
+  int32_t GetQueueLength() const { return m_Length.load(std::memory_order_acquire); }
+  // Sleeps for the frame wait (20 ms) when jobs are queued.
+  void YieldIfBusy();
+  bool IsJobThread() const;
+  bool HasThread() const { return m_Thread != nullptr; }
+  uint32_t GetFrameWait() const { return m_FrameWait; }
+  uint32_t GetPollInterval() const { return m_PollInterval; }
+
+ private:
+  static void ThreadProc(void* handler);
+  void Loop();
+  void RunJob(cJob* job);
+
+  std::atomic<uint8_t> m_Stop{0};
+  cArray<cJob*> m_Queue;
+  cPlatformThread* m_Thread = nullptr;
+  std::atomic<tThreadId> m_ThreadId{0};
+  cLock m_Lock;
+  uint32_t m_PollInterval = 100;
+  uint32_t m_FrameWait = 20;
+  std::atomic<int32_t> m_Length{0};
+};

@@ -1,0 +1,20 @@
+#pragma once
+// The part of an object that runs jobs on the job thread.
+
+#include <atomic>
+#include <cstdint>
+
+class cJob;
+
+class cWorker {
+ public:
+  virtual ~cWorker() = default;
+  // Runs on the job thread; the base does nothing.
+  virtual void OnJob(cJob* job);
+  // The worker's jobs posted and not yet finished.
+  int32_t GetPendingJobs() const { return m_Pending.load(); }
+
+ private:
+  friend class cJobHandler;
+  std::atomic<int32_t> m_Pending{0};
+};

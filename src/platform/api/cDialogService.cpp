@@ -1,0 +1,3 @@
+#include "platform/api/cDialogService.h"
+
+cDialogService::~cDialogService() = default;

@@ -1,0 +1,3 @@
+#include "platform/api/cFileService.h"
+
+cFileService::~cFileService() = default;

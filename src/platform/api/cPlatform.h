@@ -1,0 +1,23 @@
+#pragma once
+// The bundle of platform services the engine calls. One bundle is current for
+// the whole process: the program installs the real backends at start-up, a
+// test installs headless twins. The bundle does not own its services.
+
+class cFileService;
+class cThreadService;
+class cClockService;
+class cDialogService;
+
+struct cPlatform {
+  cFileService* files = nullptr;
+  cThreadService* threads = nullptr;
+  cClockService* clock = nullptr;
+  cDialogService* dialogs = nullptr;
+  // Display, window, events, keyboard, cursor, single instance, editor-host
+  // link, render device and audio join here as further pointers.
+};
+
+// Set once before the engine starts (or before a test uses it) and not while
+// other threads read it. Until then every pointer is null.
+void SetPlatform(const cPlatform& platform);
+const cPlatform& GetPlatform();

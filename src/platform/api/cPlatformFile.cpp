@@ -1,0 +1,3 @@
+#include "platform/api/cPlatformFile.h"
+
+cPlatformFile::~cPlatformFile() = default;

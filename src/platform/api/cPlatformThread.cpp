@@ -1,0 +1,3 @@
+#include "platform/api/cPlatformThread.h"
+
+cPlatformThread::~cPlatformThread() = default;

@@ -1,0 +1,3 @@
+#include "platform/api/cThreadService.h"
+
+cThreadService::~cThreadService() = default;

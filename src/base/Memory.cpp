@@ -79,8 +79,9 @@ int PoolIndex(int64_t n) {
 int FileIndex(const char* file) {
   if (!file) file = "";
   for (int i = 0; i < g_Mem.fileCount; ++i) {
-    // By text only: a caller's buffer may hold another name by now.
-    if (std::strcmp(g_Mem.fileNames[i], file) == 0) return i;
+    // By text only: a caller's buffer may hold another name by now. Names
+    // are kept to 255 characters, so a longer one matches its stored start.
+    if (std::strncmp(g_Mem.fileNames[i], file, 255) == 0) return i;
   }
   if (g_Mem.fileCount >= kMemMaxFileNames) return kMemMaxFileNames;
   int i = g_Mem.fileCount++;

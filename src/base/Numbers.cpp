@@ -19,6 +19,8 @@ double ParseDecimal(const char* text) {
   while (IsSpace(*text)) ++text;
   bool negative = false;
   if (*text == '+' || *text == '-') negative = *text++ == '-';
+  // from_chars takes a minus sign of its own: a second sign would slip through.
+  if (*text == '+' || *text == '-') return 0.0;
   const char* end = text + std::strlen(text);
   double value = 0.0;
   std::from_chars_result r{};
@@ -36,7 +38,7 @@ double ParseDecimal(const char* text) {
     }
     value = tiny ? 0.0 : HUGE_VAL;
   } else if (r.ec != std::errc()) {
-    value = 0.0;
+    return 0.0;  // nothing converted: no sign either, as strtod gives it
   }
   return negative ? -value : value;
 }

@@ -1,5 +1,6 @@
 #include "core/cFileSystem.h"
 
+#include <climits>
 #include <cstring>
 
 #include "core/FatalError.h"
@@ -77,7 +78,9 @@ bool cFS_File::Read(int32_t n, void* buffer) {
     const int32_t available = m_Size - m_Position;
     std::memcpy(buffer, m_Data + m_Position, n < available ? n : available);
   }
-  m_Position += n;
+  // A count from a damaged file may be anything: stop at the largest position.
+  const int64_t position = static_cast<int64_t>(m_Position) + n;
+  m_Position = static_cast<int32_t>(position > INT32_MAX ? INT32_MAX : position < INT32_MIN ? INT32_MIN : position);
   return true;
 }
 

@@ -7,14 +7,23 @@ class cFileService;
 class cThreadService;
 class cClockService;
 class cDialogService;
+class cInstanceService;
+class cHostLinkService;
+class cAudioService;
+class cDisplayService;
+class cRenderService;
 
 struct cPlatform {
   cFileService* files = nullptr;
   cThreadService* threads = nullptr;
   cClockService* clock = nullptr;
   cDialogService* dialogs = nullptr;
-  // Display, window, events, keyboard, cursor, single instance, editor-host
-  // link, render device and audio join here as further pointers.
+  cInstanceService* instance = nullptr;
+  cHostLinkService* hostLink = nullptr;
+  cAudioService* audio = nullptr;
+  cDisplayService* display = nullptr;
+  cRenderService* render = nullptr;
+  // Events, keyboard and cursor join here as further pointers.
 };
 
 // Set once before the engine starts (or before a test uses it) and not while

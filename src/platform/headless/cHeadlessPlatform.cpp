@@ -6,6 +6,11 @@ cPlatform cHeadlessPlatform::GetBundle() {
   bundle.threads = &m_Threads;
   bundle.clock = &m_Clock;
   bundle.dialogs = &m_Dialogs;
+  bundle.instance = &m_Instance;
+  bundle.hostLink = &m_HostLink;
+  bundle.audio = &m_Audio;
+  bundle.display = &m_Display;
+  bundle.render = &m_Render;
   return bundle;
 }
 

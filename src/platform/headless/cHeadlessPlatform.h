@@ -2,9 +2,14 @@
 // One headless twin of every service in one bundle, installed with one call.
 
 #include "platform/api/cPlatform.h"
+#include "platform/headless/cHeadlessAudioService.h"
 #include "platform/headless/cHeadlessClockService.h"
 #include "platform/headless/cHeadlessDialogService.h"
+#include "platform/headless/cHeadlessDisplayService.h"
 #include "platform/headless/cHeadlessFileService.h"
+#include "platform/headless/cHeadlessHostLinkService.h"
+#include "platform/headless/cHeadlessInstanceService.h"
+#include "platform/headless/cHeadlessRenderService.h"
 #include "platform/headless/cHeadlessThreadService.h"
 
 class cHeadlessPlatform : public cAllocated {
@@ -23,12 +28,22 @@ class cHeadlessPlatform : public cAllocated {
   cHeadlessThreadService& GetThreads() { return m_Threads; }
   cHeadlessClockService& GetClock() { return m_Clock; }
   cHeadlessDialogService& GetDialogs() { return m_Dialogs; }
+  cHeadlessInstanceService& GetInstance() { return m_Instance; }
+  cHeadlessHostLinkService& GetHostLink() { return m_HostLink; }
+  cHeadlessAudioService& GetAudio() { return m_Audio; }
+  cHeadlessDisplayService& GetDisplay() { return m_Display; }
+  cHeadlessRenderService& GetRender() { return m_Render; }
 
  private:
   cHeadlessFileService m_Files;
   cHeadlessThreadService m_Threads;
   cHeadlessClockService m_Clock;
   cHeadlessDialogService m_Dialogs;
+  cHeadlessInstanceService m_Instance;
+  cHeadlessHostLinkService m_HostLink;
+  cHeadlessAudioService m_Audio;
+  cHeadlessDisplayService m_Display;
+  cHeadlessRenderService m_Render;
   cPlatform m_Previous;
   bool m_Installed = false;
 };

@@ -6,6 +6,8 @@ cPlatform cPosixPlatform::GetBundle() {
   bundle.threads = &m_Threads;
   bundle.clock = &m_Clock;
   bundle.dialogs = &m_Dialogs;
+  bundle.instance = &m_Instance;
+  bundle.hostLink = &m_HostLink;
   return bundle;
 }
 

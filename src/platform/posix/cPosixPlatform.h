@@ -5,6 +5,8 @@
 #include "platform/posix/cPosixClockService.h"
 #include "platform/posix/cPosixDialogService.h"
 #include "platform/posix/cPosixFileService.h"
+#include "platform/posix/cPosixHostLinkService.h"
+#include "platform/posix/cPosixInstanceService.h"
 #include "platform/posix/cPosixThreadService.h"
 
 class cPosixPlatform : public cAllocated {
@@ -23,12 +25,16 @@ class cPosixPlatform : public cAllocated {
   cPosixThreadService& GetThreads() { return m_Threads; }
   cPosixClockService& GetClock() { return m_Clock; }
   cPosixDialogService& GetDialogs() { return m_Dialogs; }
+  cPosixInstanceService& GetInstance() { return m_Instance; }
+  cPosixHostLinkService& GetHostLink() { return m_HostLink; }
 
  private:
   cPosixFileService m_Files;
   cPosixThreadService m_Threads;
   cPosixClockService m_Clock;
   cPosixDialogService m_Dialogs;
+  cPosixInstanceService m_Instance;
+  cPosixHostLinkService m_HostLink;
   cPlatform m_Previous;
   bool m_Installed = false;
 };

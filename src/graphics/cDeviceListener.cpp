@@ -1,0 +1,3 @@
+#include "graphics/cDeviceListener.h"
+
+cDeviceListener::~cDeviceListener() = default;

@@ -1,0 +1,118 @@
+#pragma once
+// The renderer's device side: the render system and its capabilities, the
+// screen with its device, the defaults a device is given, the lost-device and
+// reset paths, and the caches through which every state reaches the device. A
+// state is sent only when it differs from the last one sent, unless forced.
+
+#include <cstdint>
+
+#include "app/cScreen.h"
+#include "base/cArray.h"
+#include "core/cModule.h"
+#include "graphics/cMaterialColors.h"
+#include "graphics/cRenderStateBlock.h"
+#include "graphics/cStageStateBlock.h"
+#include "platform/api/cRenderDevice.h"
+
+class cDeviceListener;
+class cRenderService;
+
+// One texture format by its index in the engine's tables.
+struct sTextureFormat {
+  eFormat format = eFormat::Unknown;
+  int32_t bytesPerPixel = 0;
+};
+
+class cRenderer : public cModule {
+ public:
+  static constexpr int32_t kFormatCount = 4;  // none, a8, x8r8g8b8, argb32
+  static constexpr int32_t kStageCount = 16;
+  static constexpr int32_t kMaxDrawnStages = 8;
+
+  cRenderer();
+  ~cRenderer() override;
+
+  // The one renderer, while it exists.
+  static cRenderer* Get();
+  // The device of the current screen; null while there is none.
+  static cRenderDevice* GetDevice();
+  static const sDeviceCaps& GetCaps();
+  static const sTextureFormat* GetFormatTable();
+
+  // Takes the render system and reads its capabilities. False, after the
+  // fatal box, when there is no render system: nothing can be drawn then.
+  bool Create();
+  // Screen, device and device defaults. False when no device could be made
+  // (the screen has shown its fatal box); the renderer then has no device
+  // and the program must end.
+  bool InitDevice(const sScreenRequest& request);
+  // At the start of every frame: false means draw nothing this frame.
+  bool CheckDevice();
+  void Release();
+  void Shutdown();
+
+  // Without a device these do nothing.
+  void SetRenderStates(const cRenderStateBlock& block, bool force);
+  void SetMaterialColors(const cMaterialColors& colors, bool force);
+  void SetTextureStage(int32_t stage, const cStageStateBlock& block, bool force);
+  void SetStageTexture(int32_t stage, cDeviceTexture* texture, bool force);
+  // The level's day light: per channel, 64 is 1.0 (bytes B, G, R, A).
+  void SetAmbientScale(uint32_t scale) { m_AmbientScale = scale; }
+  uint32_t GetAmbientScale() const { return m_AmbientScale; }
+  // Indexed geometry from memory; a draw the device refuses is logged.
+  bool DrawPrimitives(ePrimitive type, uint32_t vertexCount, uint32_t primitiveCount, const void* indices,
+                      eFormat indexFormat, const void* vertices, uint32_t stride);
+
+  // The back buffer is held: the device is usable and not lost.
+  bool HasBackBuffer() const { return m_BackBuffer != nullptr; }
+  bool IsCreated() const { return m_Created; }
+  bool IsDeviceUp() const { return m_DeviceUp; }
+  cScreen* GetScreen() const { return m_Screen; }
+  int32_t GetScreenWidth() const;
+  int32_t GetScreenHeight() const;
+  void SetScreenSize(int32_t width, int32_t height);
+  // The desktop is at least half again as wide as it is high.
+  bool IsWideDesktop() const;
+  // Stages the frame uses: what the device can texture at once, at most 8.
+  int32_t GetStageCount() const;
+
+  const cRenderStateBlock& GetDefaultStates() const { return m_DefaultStates; }
+  const cMaterialColors& GetDefaultColors() const { return m_DefaultColors; }
+  const cStageStateBlock& GetDefaultStage0() const { return m_DefaultStage0; }
+  const cStageStateBlock& GetStageOff() const { return m_StageOff; }
+  cDeviceSurface* GetBackBuffer() const { return m_BackBuffer; }
+  cDeviceSurface* GetCurrentTarget() const { return m_CurrentTarget; }
+
+  // Told when the device is lost, reset or released, in the order added. A
+  // listener stays until it is removed or the renderer has gone.
+  void AddDeviceListener(cDeviceListener* listener);
+  void RemoveDeviceListener(cDeviceListener* listener);
+
+ private:
+  void ApplyDeviceDefaults();
+  void LoseBackBuffer(const char* line);
+  void TakeBackBuffer();
+  void GiveUpTargets();
+
+  bool m_Created = false;
+  bool m_Released = false;
+  bool m_DeviceUp = false;
+  cScreen* m_Screen = nullptr;
+  cRenderService* m_RenderService = nullptr;
+  cRenderStateBlock m_StateCache;
+  cRenderStateBlock m_DefaultStates;
+  cMaterialColors m_ColorCache;
+  sDeviceMaterial m_DeviceMaterial;
+  cMaterialColors m_DefaultColors;
+  cStageStateBlock m_StageCache[kStageCount];
+  cDeviceTexture* m_StageTextureCache[kStageCount] = {};
+  cStageStateBlock m_DefaultStage0;
+  cStageStateBlock m_StageOff;
+  cArray<cDeviceListener*> m_Listeners;
+  cDeviceSurface* m_CurrentTarget = nullptr;
+  cDeviceSurface* m_BackBuffer = nullptr;
+  bool m_ScissorOn = false;
+  bool m_Wireframe = false;
+  bool m_InFrame = false;
+  uint32_t m_AmbientScale = 0x20202020u;
+};

@@ -1,0 +1,3 @@
+#include "platform/api/cAudioService.h"
+
+cAudioService::~cAudioService() = default;

@@ -1,0 +1,3 @@
+#include "platform/api/cAudioVoice.h"
+
+cAudioVoice::~cAudioVoice() = default;

@@ -1,0 +1,3 @@
+#include "platform/api/cDeviceSurface.h"
+
+cDeviceSurface::~cDeviceSurface() = default;

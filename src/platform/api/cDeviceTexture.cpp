@@ -1,0 +1,3 @@
+#include "platform/api/cDeviceTexture.h"
+
+cDeviceTexture::~cDeviceTexture() = default;

@@ -1,0 +1,3 @@
+#include "platform/api/cDisplayService.h"
+
+cDisplayService::~cDisplayService() = default;

@@ -1,0 +1,3 @@
+#include "platform/api/cInstanceService.h"
+
+cInstanceService::~cInstanceService() = default;

@@ -1,0 +1,3 @@
+#include "platform/api/cPlatformWindow.h"
+
+cPlatformWindow::~cPlatformWindow() = default;

@@ -1,0 +1,3 @@
+#include "platform/api/cRenderDevice.h"
+
+cRenderDevice::~cRenderDevice() = default;

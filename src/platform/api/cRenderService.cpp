@@ -1,0 +1,3 @@
+#include "platform/api/cRenderService.h"
+
+cRenderService::~cRenderService() = default;

@@ -1,0 +1,145 @@
+#pragma once
+// The render device over OpenGL 2.1's fixed-function pipeline (a
+// compatibility context). It keeps every state as it was sent and turns the
+// groups that changed into GL calls just before a draw or a clear.
+//
+// Every target, the back buffer included, is a framebuffer whose rows run top
+// first, as the engine's textures do: the projection turns y over, and
+// Present turns it back when it copies the back buffer to the window. Copies,
+// read-backs and pictures therefore work the same in a hidden window.
+
+#include <SDL2/SDL.h>
+
+#include <mutex>
+#include <set>
+
+#include "platform/api/cRenderDevice.h"
+#include "platform/gl/GlFunctions.h"
+#include "platform/gl/cGlTexture.h"
+
+class cGlRenderService;
+
+class cGlDevice : public cRenderDevice {
+ public:
+  // Made by the render service with its context current and the back buffer
+  // already complete.
+  cGlDevice(cGlRenderService* service, SDL_Window* window, SDL_GLContext context, const sGlFunctions& gl,
+            cGlSurface* backBuffer, const sPresentParameters& parameters, int32_t units);
+
+  void Release() override;
+  eDeviceStatus GetStatus() override { return eDeviceStatus::Ok; }
+  int32_t Reset(sPresentParameters& parameters) override;
+  cDeviceSurface* GetBackBuffer() override;
+  cDeviceSurface* GetRenderTarget() override;
+  bool SetRenderTarget(cDeviceSurface* surface) override;
+  bool Clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil) override;
+  bool BeginScene() override;
+  bool EndScene() override;
+  bool Present() override;
+  void SetRenderState(eRenderState state, uint32_t value) override;
+  void SetSamplerState(uint32_t sampler, eSamplerState state, uint32_t value) override;
+  void SetTextureStageState(uint32_t stage, eStageState state, uint32_t value) override;
+  void SetTexture(uint32_t stage, cDeviceTexture* texture) override;
+  void SetTransform(eTransform transform, const sDeviceMatrix& matrix) override;
+  void SetMaterial(const sDeviceMaterial& material) override;
+  void SetLight(uint32_t index, const sDeviceLight& light) override;
+  void LightEnable(uint32_t index, bool on) override;
+  void SetScissorRect(const sDeviceRect& rect) override;
+  void SetFvf(uint32_t fvf) override;
+  bool DrawIndexed(ePrimitive type, uint32_t minVertex, uint32_t vertexCount, uint32_t primitiveCount,
+                   const void* indices, eFormat indexFormat, const void* vertices, uint32_t stride) override;
+  cDeviceTexture* CreateTexture(const sTextureDesc& desc) override;
+  bool StretchCopy(cDeviceSurface* source, const sDeviceRect* sourceRect, cDeviceSurface* target,
+                   const sDeviceRect* targetRect, uint32_t filter) override;
+  bool ReadTarget(cDeviceSurface* target, cDeviceSurface* destination) override;
+  bool CaptureBackBuffer(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) override;
+
+  void DetachService() { m_Service = nullptr; }
+  // Called by a texture as its last reference goes, on any thread.
+  void Retire(cGlTexture* texture);
+  // Makes (or resizes) a back buffer's framebuffer; false when GL cannot
+  // make it in these formats.
+  static bool MakeBackBuffer(const sGlFunctions& gl, cGlSurface* surface, eFormat format, eFormat depthFormat);
+  static void DeleteBackBuffer(const sGlFunctions& gl, cGlSurface* surface);
+
+ private:
+  ~cGlDevice() override;
+
+  // Groups of GL state that are sent again when one of their states changed.
+  enum : uint32_t {
+    kDirtyBlend = 1u << 0,
+    kDirtyAlphaTest = 1u << 1,
+    kDirtyDepth = 1u << 2,
+    kDirtyRaster = 1u << 3,
+    kDirtyFog = 1u << 4,
+    kDirtyLighting = 1u << 5,
+    kDirtyScissor = 1u << 6,
+    kDirtyColorMask = 1u << 7,
+    kDirtyProjection = 1u << 8,
+    kDirtyModelView = 1u << 9,
+    kDirtyLights = 1u << 10,
+    kDirtyMaterial = 1u << 11,
+    kDirtyAll = 0xFFFFFFFFu,
+  };
+  // What a texture unit was last set to, so unchanged units cost nothing.
+  struct sUnit {
+    bool enabled = false;
+    cGlTexture* texture = nullptr;
+    GLint combineRgb = -1, combineAlpha = -1;
+    GLint sourceRgb[3] = {-1, -1, -1}, operandRgb[3] = {-1, -1, -1};
+    GLint sourceAlpha[3] = {-1, -1, -1}, operandAlpha[3] = {-1, -1, -1};
+    GLfloat scaleRgb = -1.0f, scaleAlpha = -1.0f;
+    uint32_t envColor = 0;
+    bool envColorSet = false;
+    uint32_t texGen = 0xFFFFFFFFu;
+    bool matrixSet = false;
+    sDeviceMatrix matrix;
+  };
+
+  void MakeCurrent();
+  void ResetStates();
+  void DeleteRetired();
+  void BindTarget();
+  void ApplyStates(const sVertexLayout* layout);
+  void ApplyLighting(const sVertexLayout* layout);
+  void ApplyStages(const sVertexLayout& layout, const uint8_t* vertices, uint32_t stride);
+  void ApplyUnit(uint32_t unit, cGlTexture* texture, const sVertexLayout& layout, const uint8_t* vertices,
+                 uint32_t stride);
+  void DisableUnit(uint32_t unit);
+  GLuint FramebufferOf(cDeviceSurface* surface);
+  uint32_t Rs(eRenderState state) const { return m_RenderStates[static_cast<uint32_t>(state)]; }
+
+  cGlRenderService* m_Service;
+  SDL_Window* m_Window;
+  SDL_GLContext m_Context;
+  sGlFunctions m_Gl;
+  sPresentParameters m_Parameters;
+  int32_t m_Units;
+  GLint m_MaxTextureSize = 0;  // textures are made on any thread: read once here
+  cGlSurface* m_BackBuffer;
+  cDeviceSurface* m_Target = nullptr;
+
+  uint32_t m_RenderStates[kRenderStateCount];
+  uint32_t m_SamplerStates[kMaxStages][kSamplerStateCount];
+  uint32_t m_StageStates[kMaxStages][kStageStateCount];
+  cGlTexture* m_Textures[kMaxStages] = {};
+  sDeviceMatrix m_World;
+  sDeviceMatrix m_View;
+  sDeviceMatrix m_Projection;
+  sDeviceMatrix m_TextureMatrix[8];
+  sDeviceMaterial m_Material;
+  sDeviceLight m_Lights[kMaxLights];
+  bool m_LightOn[kMaxLights] = {};
+  sDeviceRect m_Scissor;
+  uint32_t m_Fvf = 0;
+  uint32_t m_Dirty = kDirtyAll;
+  uint32_t m_DirtyStages = 0xFFFFFFFFu;
+  GLint m_ColorMaterial = -1;  // what the vertex colour stands for, last sent
+  sUnit m_Unit[kMaxStages];
+  int32_t m_ClientUnit = -1;
+  bool m_InScene = false;
+
+  std::mutex m_Lock;  // the textures' list and the names waiting for deletion
+  std::set<cGlTexture*> m_Live;
+  sGlNames m_Retired;
+};

@@ -1,0 +1,163 @@
+#include "platform/gl/cGlTexture.h"
+
+#include "platform/gl/cGlDevice.h"
+
+namespace {
+struct sUpload {
+  GLint internal;
+  GLenum format;
+  GLenum type;
+};
+
+sUpload UploadOf(eFormat format) {
+  switch (format) {
+    case eFormat::A8:
+      return {GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE};
+    case eFormat::R5G6B5:
+      return {GL_RGB5, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+    case eFormat::X8R8G8B8:
+      // The fourth byte is not alpha: sampled, the texture is opaque.
+      return {GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE};
+    default:
+      return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
+  }
+}
+}  // namespace
+
+cGlSurface::cGlSurface(int32_t width, int32_t height, eFormat format)
+    : m_Width(width), m_Height(height), m_Format(format) {}
+
+cGlSurface::cGlSurface(cGlTexture* texture)
+    : m_Texture(texture),
+      m_Width(texture->GetDesc().width),
+      m_Height(texture->GetDesc().height),
+      m_Format(texture->GetDesc().format) {}
+
+cGlSurface::~cGlSurface() = default;
+
+uint32_t cGlSurface::AddRef() { return m_Texture ? m_Texture->AddRef() : ++m_Refs; }
+
+uint32_t cGlSurface::Release() {
+  if (m_Texture) return m_Texture->Release();
+  const uint32_t left = --m_Refs;
+  if (left == 0) delete this;
+  return left;
+}
+
+cDeviceTexture* cGlSurface::GetTexture() { return m_Texture; }
+
+cGlTexture::cGlTexture(cGlDevice* device, const sTextureDesc& desc) : m_Device(device), m_Desc(desc), m_Surface(this) {
+  if (!IsRenderTarget()) m_Pixels.assign(static_cast<size_t>(desc.width) * desc.height * FormatBytes(desc.format), 0);
+}
+
+cGlTexture::~cGlTexture() = default;
+
+uint32_t cGlTexture::AddRef() { return ++m_Refs; }
+
+uint32_t cGlTexture::Release() {
+  const uint32_t left = --m_Refs;
+  if (left == 0) {
+    cGlDevice* device;
+    {
+      std::lock_guard lock(m_Lock);
+      device = m_Device;
+    }
+    // The GL names wait for the main thread; the object goes now.
+    if (device) device->Retire(this);
+    delete this;
+  }
+  return left;
+}
+
+bool cGlTexture::Lock(sLockedRect& locked, bool readOnly) {
+  std::lock_guard lock(m_Lock);
+  if (m_Locked || IsRenderTarget()) return false;
+  m_Locked = true;
+  m_LockedReadOnly = readOnly;
+  locked.pitch = m_Desc.width * FormatBytes(m_Desc.format);
+  locked.bits = m_Pixels.data();
+  return true;
+}
+
+void cGlTexture::Unlock() {
+  std::lock_guard lock(m_Lock);
+  if (!m_Locked) return;
+  m_Locked = false;
+  if (!m_LockedReadOnly) m_Changed = true;
+}
+
+cDeviceSurface* cGlTexture::GetSurface() {
+  AddRef();
+  return &m_Surface;
+}
+
+bool cGlTexture::Prepare(const sGlFunctions& gl) {
+  std::lock_guard lock(m_Lock);
+  if (!m_Device) return false;
+  const sUpload upload = UploadOf(m_Desc.format);
+  if (m_Name == 0) {
+    glGenTextures(1, &m_Name);
+    glBindTexture(GL_TEXTURE_2D, m_Name);
+    m_Sampler = sGlSampler();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, HasMipLevels() ? 1000 : 0);
+    if (IsRenderTarget()) {
+      glTexImage2D(GL_TEXTURE_2D, 0, upload.internal, m_Desc.width, m_Desc.height, 0, upload.format, upload.type,
+                   nullptr);
+      gl.GenFramebuffers(1, &m_Framebuffer);
+      gl.GenRenderbuffers(1, &m_Depth);
+      gl.BindRenderbuffer(GL_RENDERBUFFER, m_Depth);
+      gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, m_Desc.width, m_Desc.height);
+      GLint previous = 0;
+      glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+      gl.BindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+      gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_Name, 0);
+      gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_Depth);
+      const bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+      m_Changed = false;
+      if (!complete) return false;
+    } else {
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, upload.internal, m_Desc.width, m_Desc.height, 0, upload.format, upload.type,
+                   m_Pixels.data());
+      if (HasMipLevels()) gl.GenerateMipmap(GL_TEXTURE_2D);
+      m_Changed = false;
+    }
+    return true;
+  }
+  glBindTexture(GL_TEXTURE_2D, m_Name);
+  // A lock still open means the pixels are half written: the last upload stays.
+  if (m_Changed && !m_Locked && !IsRenderTarget()) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_Desc.width, m_Desc.height, upload.format, upload.type, m_Pixels.data());
+    if (HasMipLevels()) gl.GenerateMipmap(GL_TEXTURE_2D);
+    m_Changed = false;
+  }
+  return true;
+}
+
+bool cGlTexture::ReadFramebuffer(const sGlFunctions& gl, GLuint framebuffer) {
+  std::lock_guard lock(m_Lock);
+  if (m_Locked || m_Pixels.empty()) return false;
+  const sUpload format = UploadOf(m_Desc.format);
+  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  // Framebuffers hold their rows top first, as textures do.
+  glReadPixels(0, 0, m_Desc.width, m_Desc.height, format.format, format.type, m_Pixels.data());
+  m_Changed = true;
+  return true;
+}
+
+void cGlTexture::Orphan() {
+  std::lock_guard lock(m_Lock);
+  m_Device = nullptr;
+  m_Name = m_Framebuffer = m_Depth = 0;
+}
+
+void cGlTexture::TakeNames(sGlNames& names) {
+  std::lock_guard lock(m_Lock);
+  if (m_Name) names.textures.push_back(m_Name);
+  if (m_Framebuffer) names.framebuffers.push_back(m_Framebuffer);
+  if (m_Depth) names.renderbuffers.push_back(m_Depth);
+  m_Name = m_Framebuffer = m_Depth = 0;
+}

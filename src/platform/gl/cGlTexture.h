@@ -1,0 +1,110 @@
+#pragma once
+// Textures and surfaces of the OpenGL device. Every texture keeps its pixels
+// in memory, rows top to bottom; locking hands that copy out, and the copy
+// reaches GL on the main thread when the texture is next bound. Render
+// targets live in GL alone and have a framebuffer of their own.
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "platform/api/cDeviceSurface.h"
+#include "platform/api/cDeviceTexture.h"
+#include "platform/gl/GlFunctions.h"
+
+class cGlDevice;
+class cGlTexture;
+
+// GL names whose deletion waits for the main thread.
+struct sGlNames {
+  std::vector<GLuint> textures;
+  std::vector<GLuint> framebuffers;
+  std::vector<GLuint> renderbuffers;
+};
+
+class cGlSurface : public cDeviceSurface {
+ public:
+  // The back buffer: a framebuffer with a colour and a depth buffer, made and
+  // deleted by the device.
+  cGlSurface(int32_t width, int32_t height, eFormat format);
+  // A texture's level, counted with it.
+  explicit cGlSurface(cGlTexture* texture);
+  ~cGlSurface() override;
+
+  uint32_t AddRef() override;
+  uint32_t Release() override;
+  int32_t GetWidth() const override { return m_Width; }
+  int32_t GetHeight() const override { return m_Height; }
+  eFormat GetFormat() const override { return m_Format; }
+  cDeviceTexture* GetTexture() override;
+  cGlTexture* GetGlTexture() { return m_Texture; }
+
+  void SetSize(int32_t width, int32_t height) {
+    m_Width = width;
+    m_Height = height;
+  }
+
+  // The back buffer's GL objects.
+  GLuint framebuffer = 0;
+  GLuint color = 0;
+  GLuint depth = 0;
+
+ private:
+  cGlTexture* m_Texture = nullptr;
+  int32_t m_Width;
+  int32_t m_Height;
+  eFormat m_Format;
+  std::atomic<uint32_t> m_Refs{1};
+};
+
+// The sampler states a texture object was last given.
+struct sGlSampler {
+  GLint minFilter = -1;
+  GLint magFilter = -1;
+  GLint wrapS = -1;
+  GLint wrapT = -1;
+};
+
+class cGlTexture : public cDeviceTexture {
+ public:
+  cGlTexture(cGlDevice* device, const sTextureDesc& desc);
+
+  uint32_t AddRef() override;
+  uint32_t Release() override;
+  const sTextureDesc& GetDesc() const override { return m_Desc; }
+  bool Lock(sLockedRect& locked, bool readOnly) override;
+  void Unlock() override;
+  cDeviceSurface* GetSurface() override;
+
+  bool IsRenderTarget() const { return (m_Desc.usage & eUsage::RenderTarget) != 0; }
+  bool HasMipLevels() const { return (m_Desc.usage & eUsage::AutoGenMipMap) != 0; }
+  // Main thread, with the device's context current. Makes the GL texture
+  // (and, for a render target, its framebuffer) when it is missing, and
+  // uploads pixels changed since the last upload unless a lock is open. Then
+  // the texture is bound on the active unit.
+  bool Prepare(const sGlFunctions& gl);
+  GLuint GetFramebuffer() const { return m_Framebuffer; }
+  sGlSampler& GetSampler() { return m_Sampler; }
+  // Reads a framebuffer's pixels into the copy in memory.
+  bool ReadFramebuffer(const sGlFunctions& gl, GLuint framebuffer);
+  // The device goes: its GL names go with its context.
+  void Orphan();
+  void TakeNames(sGlNames& names);
+
+ private:
+  ~cGlTexture() override;
+
+  mutable std::mutex m_Lock;
+  cGlDevice* m_Device;
+  sTextureDesc m_Desc;
+  std::vector<uint8_t> m_Pixels;
+  std::atomic<uint32_t> m_Refs{1};
+  bool m_Locked = false;
+  bool m_LockedReadOnly = false;
+  bool m_Changed = true;
+  GLuint m_Name = 0;
+  GLuint m_Framebuffer = 0;
+  GLuint m_Depth = 0;
+  sGlSampler m_Sampler;
+  cGlSurface m_Surface;
+};

@@ -1,0 +1,120 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cTempFolder.h"
+#include "platform/posix/cPosixHostLinkService.h"
+
+extern char** environ;
+
+namespace {
+
+// The host tool run as a person would run it, its output in a file.
+class cHostTool {
+ public:
+  cHostTool(const cTempFolder& temp, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {TESK_HOST_TOOL, "--folder", temp.Path()});
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, (temp / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 2, (temp / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (posix_spawn(&m_Pid, argv[0], &files, nullptr, argv.data(), environ) != 0) m_Pid = -1;
+    posix_spawn_file_actions_destroy(&files);
+  }
+  ~cHostTool() {
+    if (m_Pid > 0) {
+      ::kill(m_Pid, SIGKILL);
+      ::waitpid(m_Pid, nullptr, 0);
+    }
+  }
+  // The exit code, or -1 when it has not ended within about ten seconds.
+  int Wait() {
+    for (int tries = 0; m_Pid > 0 && tries < 1000; ++tries) {
+      int status = 0;
+      if (::waitpid(m_Pid, &status, WNOHANG) == m_Pid) {
+        m_Pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+
+ private:
+  pid_t m_Pid = -1;
+};
+
+// The tool listens a moment after it starts.
+bool WaitForHost(cHostLinkService& link) {
+  for (int tries = 0; tries < 500; ++tries) {
+    if (link.IsHostRunning()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+std::string NextLine(cHostLinkService& link) {
+  cString line;
+  for (int tries = 0; tries < 1000; ++tries) {
+    if (link.PollLine(line)) return line.GetText();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return "(none)";
+}
+
+TEST(HostToolTest, PrintsWhatTheGameSendsAndSendsItsLines) {
+  cTempFolder temp;
+  temp.Write("lines", "@wait start\r\necho hello\n@wait consoleoutput hello\nquit\n");
+  cHostTool tool(temp, {"--surface", "4194311", "--lines", temp / "lines", "--exit-after", "done", "--seconds", "20"});
+  cPosixHostLinkService link(cString(temp.Path().c_str()));
+  ASSERT_TRUE(WaitForHost(link));
+  EXPECT_EQ(link.GetHostSurface(), 4194311u);
+
+  ASSERT_EQ(link.Send("start", nullptr, 0), eHostSend::Sent);
+  EXPECT_EQ(NextLine(link), "echo hello");
+  const std::string image(2 * 2 * 4, '\0');
+  ASSERT_EQ(link.Send("image 2 2", image.data(), static_cast<int32_t>(image.size())), eHostSend::Sent);
+  const std::string materials = "SYSTEM/blendedgui\r\nSYSTEM/blended\r\n";
+  ASSERT_EQ(link.Send("materiallist", materials.data(), static_cast<int32_t>(materials.size())), eHostSend::Sent);
+  ASSERT_EQ(link.Send("consoleoutput", "hello", 5), eHostSend::Sent);
+  EXPECT_EQ(NextLine(link), "quit");
+  ASSERT_EQ(link.Send("done", nullptr, 0), eHostSend::Sent);
+
+  EXPECT_EQ(tool.Wait(), 0) << temp.Read("err");
+  EXPECT_EQ(temp.Read("out"),
+            "[start]\n"
+            "[image 2 2] 16 bytes\n"
+            "[materiallist] SYSTEM/blendedgui\n"
+            "[materiallist] SYSTEM/blended\n"
+            "[consoleoutput] hello\n"
+            "[done]\n");
+}
+
+TEST(HostToolTest, ASecondToolAndAMissingKeyEndWithTheirOwnCodes) {
+  cTempFolder temp;
+  cHostTool first(temp, {"--exit-after", "start", "--seconds", "20"});
+  cPosixHostLinkService link(cString(temp.Path().c_str()));
+  ASSERT_TRUE(WaitForHost(link));
+  {
+    cHostTool second(temp, {"--seconds", "20"});
+    EXPECT_EQ(second.Wait(), 1);
+  }
+  ASSERT_EQ(link.Send("start", nullptr, 0), eHostSend::Sent);
+  EXPECT_EQ(first.Wait(), 0);
+
+  cHostTool waiting(temp, {"--exit-after", "start", "--seconds", "0.2"});
+  EXPECT_EQ(waiting.Wait(), 2);
+}
+
+}  // namespace

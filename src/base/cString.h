@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-class cString {
+#include "base/Memory.h"
+
+class cString : public cAllocated {
  public:
   static constexpr int32_t kMinBuffer = 41;
 

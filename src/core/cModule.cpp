@@ -170,6 +170,16 @@ cGroup* cModule::JoinGroup(const cString& name) {
   cInterpreter* interpreter = cInterpreter::GetInstance();
   if (!interpreter) return nullptr;
   cGroup* group = interpreter->GetGroup(name);
+  if (m_Parent && group->m_Members.Find(m_Name)) {
+    // The group gives a taken name its raised number. The module is re-filed
+    // under that name in its parent's child list too, so that list stays in
+    // name order, and the name is raised until both lists are free of it.
+    m_Parent->m_Children.RemoveItem(this);
+    while (group->m_Members.Find(m_Name) || m_Parent->m_Children.Find(m_Name)) {
+      cSortedList::RaiseTrailingNumber(m_Name);
+    }
+    m_Parent->m_Children.Add(this);
+  }
   group->AddMember(this);
   m_Groups.Add(group);
   return group;

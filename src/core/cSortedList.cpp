@@ -6,7 +6,9 @@ namespace {
 // Byte order of the names, as unsigned bytes.
 int Compare(const char* a, const char* b) { return std::strcmp(a, b); }
 
-void RaiseTrailingNumber(cString& name) {
+}  // namespace
+
+void cSortedList::RaiseTrailingNumber(cString& name) {
   const int32_t length = name.GetLength();
   int32_t start = length;
   if (length > 0) {
@@ -32,7 +34,6 @@ void RaiseTrailingNumber(cString& name) {
   while (count) raised.AppendChar(digits[--count]);
   name = static_cast<cString&&>(raised);
 }
-}  // namespace
 
 int32_t cSortedList::FindIndex(const char* name) const {
   const int32_t count = m_Names.GetCount();

@@ -46,6 +46,9 @@ class cSortedList : public cAllocated {
 
   // Gives the element a name that no element of this list has, in place.
   void MakeUnique(cSearchable* element) const;
+  // The name with its trailing decimal number raised, keeping its digit width
+  // ("a09" becomes "a10", "Flower" "Flower1").
+  static void RaiseTrailingNumber(cString& name);
 
  private:
   void SortView();

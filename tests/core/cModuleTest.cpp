@@ -494,17 +494,29 @@ TEST_F(cModuleTest, JoiningAGroupMayRenameTheModule) {
   cModule* stranger = Make("Bee");  // not a sibling, same name
   cGroup* swarm = stranger->JoinGroup("Swarm");
 
-  // The group's member list renames the module itself, in place, while it
-  // stays where its old name put it in its parent's child list.
+  // The group's member list renames the module itself, and its parent's
+  // child list files it again under the new name, so look-ups by name still
+  // find it there.
   EXPECT_EQ(bee->JoinGroup("Swarm"), swarm);
   EXPECT_EQ(bee->GetName(), "Bee1");
   EXPECT_EQ(swarm->FindMember("Bee1"), bee);
   EXPECT_EQ(swarm->FindMember("Bee"), stranger);
-  EXPECT_EQ(root->GetChild(0), bee);
+  EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"Bee0", "Bee05", "Bee1"}));
+  EXPECT_EQ(root->FindChild("Bee1"), bee);
+
+  // A raised name that a sibling already has is raised again, until neither
+  // list holds it.
+  cModule* wasp = Make("Wasp", root);
+  Make("Wasp1", root);
+  Make("Wasp")->JoinGroup("Swarm");
+  wasp->JoinGroup("Swarm");
+  EXPECT_EQ(wasp->GetName(), "Wasp2");
+  EXPECT_EQ(root->FindChild("Wasp2"), wasp);
+  EXPECT_EQ(swarm->FindMember("Wasp2"), wasp);
 
   // Its parent still takes it off by identity.
   root->RemoveChild(bee);
-  EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"Bee0", "Bee05"}));
+  EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"Bee0", "Bee05", "Wasp1", "Wasp2"}));
   bee->SetParent(nullptr);
 }
 

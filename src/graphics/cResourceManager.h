@@ -1,0 +1,72 @@
+#pragma once
+// Owns every material and texture by name: models ask for them by name
+// (loading them on first request), hold and release them, and what nobody
+// holds is collected after a world has loaded.
+//
+// Materials and textures are made and collected on the job thread while a
+// world loads and the main thread draws: every list and holder change takes
+// the manager's lock, and the renderer holds it while it walks the materials.
+
+#include "core/cModule.h"
+#include "core/cSortedList.h"
+#include "graphics/cMaterial.h"
+#include "graphics/cTexture.h"
+#include "platform/api/cLock.h"
+
+class cResourceManager : public cModule {
+ public:
+  cResourceManager();
+  ~cResourceManager() override;
+
+  // The renderer's resource manager, while there is one.
+  static cResourceManager* Get();
+
+  void Init();
+  void Shutdown();
+  bool IsInitialised() const { return m_Initialised; }
+  void ExecuteCommand(cCommand* command) override;
+
+  cMaterial* GetMaterial(const cString& name, bool load);
+  cTexture* GetTexture(const cString& name, bool load);
+  cMaterial* AllocateMaterial(cMaterial* material, cModel* model, int32_t subset);
+  void ReleaseMaterial(cMaterial* material, cModel* model, int32_t subset);
+  cTexture* AllocateTexture(cTexture* texture, cModel* model, int32_t subset, int32_t stage);
+  void ReleaseTexture(cTexture* texture, cModel* model, int32_t subset, int32_t stage);
+
+  void AddMaterial(cMaterial* material, const cString& name);
+  cMaterial* CreateMaterial(const cString& name);
+  void LoadMaterial(const cString& name);
+  bool DestroyMaterial(cMaterial* material, bool force);
+  bool DestroyMaterialByName(const cString& name, bool force);
+  void DestroyAllMaterials(bool force);
+  void SendMaterialList();
+
+  cTexture* CreateTexture(const cString& name, int32_t width, int32_t height, int32_t format, int32_t kind,
+                          bool planes);
+  cTexture* LoadTexture(const cString& name, const cString& fileName, int32_t kind, bool planes);
+  cTexture* LoadTextureNamed(const cString& name, int32_t kind, bool planes);
+  void DestroyTexture(cTexture* texture);
+  void DestroyTextureByName(const cString& name);
+  void DestroyAllTextures();
+  void OnDeviceLost();
+  void OnDeviceReset();
+
+  void CollectGarbage();
+  cModule* Spawn(const cString& instanceName, const cString& className);
+  void Despawn(const cString& name);
+  void DespawnAll();
+
+  const cSortedList& GetMaterials() const { return m_Materials; }
+  const cSortedList& GetTextures() const { return m_Textures; }
+  // Taken by every change of the lists and the holders, and by the renderer's frame.
+  cLock& GetLock() { return m_Lock; }
+
+ private:
+  bool m_Initialised = false;
+  bool m_ShutDown = false;
+  cSortedList m_Materials;
+  cSortedList m_GeneratorClasses;
+  cSortedList m_Textures;
+  cSortedList m_SpawnedGenerators;
+  cLock m_Lock;
+};

@@ -25,4 +25,25 @@ run_config() {
 run_config build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_config build-asan -DCMAKE_BUILD_TYPE=Debug -DTESK_SANITIZE=ON
-echo "All tests passed in both configurations."
+
+# The fuzz targets as libFuzzer programs, when clang is there: each runs for
+# a bounded time (TESK_FUZZ_SECONDS) and fails on any crash or sanitizer report.
+fuzzer_works() {
+  command -v clang++ >/dev/null 2>&1 || return 1
+  local probe
+  probe=$(mktemp -d)
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' > "$probe/probe.cpp"
+  clang++ -fsanitize=fuzzer,address "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1
+  local ok=$?
+  rm -rf "$probe"
+  return $ok
+}
+if command -v clang >/dev/null 2>&1 && fuzzer_works; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_FUZZ=ON \
+    -DTESK_BENCH=OFF -DTESK_FUZZ_SECONDS="${TESK_FUZZ_SECONDS:-30}"
+  cmake --build build-fuzz -j "$jobs" --target fuzz_seeds fuzz_texture_cache fuzz_jpeg
+  ctest --test-dir build-fuzz -L fuzz --output-on-failure -j 2
+else
+  echo "No clang with libFuzzer here: the fuzz targets ran their seeds only."
+fi
+echo "All tests passed in every configuration."

@@ -25,12 +25,16 @@ class cMaterial : public cModule {
   static constexpr int32_t kStages = 8;
 
   cMaterial();
+  // Destroys the local textures; every model that still points at the
+  // material forgets it, and its stage textures drop their holder entries.
   ~cMaterial() override;
 
   void ExecuteCommand(cCommand* command) override;
   // Once a frame for every material, before any layer.
   virtual void Update(float dt);
 
+  // The texture that was in the stage gives up its holder entry for it, so no
+  // texture keeps an entry that outlives what it names.
   void AssignTexture(int32_t stage, cTexture* texture);
   void AssignLocalToStage(const cString& localName, int32_t stage);
   void ClearStage(int32_t stage);
@@ -52,7 +56,7 @@ class cMaterial : public cModule {
   cArray<sMaterialUse>& GetHolders() { return m_Holders; }
   const cSortedList& GetLocalTextures() const { return m_LocalTextures; }
 
-  // A texture that is going away leaves every stage that holds it.
+  // A texture that is going away leaves every stage that holds it and the local list.
   void ForgetTexture(cTexture* texture);
   // Every model that points at this material, held or not (see cTexture::AddUser).
   void AddUser(cModel* model);

@@ -6,6 +6,7 @@
 #include "core/FatalError.h"
 #include "core/Log.h"
 #include "graphics/cDeviceListener.h"
+#include "graphics/cResourceManager.h"
 #include "platform/api/cClockService.h"
 #include "platform/api/cDisplayService.h"
 #include "platform/api/cPlatform.h"
@@ -15,7 +16,9 @@ namespace {
 cRenderer* g_Renderer = nullptr;
 cRenderDevice* g_Device = nullptr;
 sDeviceCaps g_Caps;
-sTextureFormat g_Formats[cRenderer::kFormatCount];
+// Filled from the start, so that textures know their formats without a renderer.
+sTextureFormat g_Formats[cRenderer::kFormatCount] = {
+    {eFormat::Unknown, 0}, {eFormat::A8, 1}, {eFormat::X8R8G8B8, 4}, {eFormat::A8R8G8B8, 4}};
 
 void Sleep(uint32_t milliseconds) {
   if (cClockService* clock = GetPlatform().clock) clock->Sleep(milliseconds);
@@ -125,7 +128,9 @@ bool cRenderer::InitDevice(const sScreenRequest& request) {
 
   ApplyDeviceDefaults();
 
-  // The resource manager is made, initialised and made a child here.
+  m_ResourceManager = TNEW cResourceManager();
+  m_ResourceManager->Init();
+  AddChild(m_ResourceManager);
 
   TakeBackBuffer();
   Log("Device initialized.", 0);
@@ -174,6 +179,7 @@ void cRenderer::ApplyDeviceDefaults() {
 
 void cRenderer::LoseBackBuffer(const char* line) {
   GiveUpTargets();
+  if (m_ResourceManager) m_ResourceManager->OnDeviceLost();
   for (cDeviceListener* listener : m_Listeners) listener->OnDeviceLost();
   Log(line, 0);
   Sleep(500);
@@ -221,6 +227,7 @@ bool cRenderer::CheckDevice() {
   }
   Sleep(500);
   TakeBackBuffer();
+  if (m_ResourceManager) m_ResourceManager->OnDeviceReset();
   for (cDeviceListener* listener : m_Listeners) listener->OnDeviceReset();
   Log("Device reset.", 0);
   ApplyDeviceDefaults();
@@ -231,6 +238,14 @@ bool cRenderer::CheckDevice() {
 void cRenderer::Release() {
   if (!m_DeviceUp) return;
   for (cDeviceListener* listener : m_Listeners) listener->OnDeviceRelease();
+  if (m_ResourceManager) {
+    // Materials by force, then textures: nothing may keep a device texture
+    // past the device.
+    RemoveChild(m_ResourceManager);
+    m_ResourceManager->Shutdown();
+    delete m_ResourceManager;
+    m_ResourceManager = nullptr;
+  }
   GiveUpTargets();
   for (cDeviceTexture*& texture : m_StageTextureCache) texture = nullptr;
   if (m_Screen) {

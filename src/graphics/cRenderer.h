@@ -4,6 +4,7 @@
 // reset paths, and the caches through which every state reaches the device. A
 // state is sent only when it differs from the last one sent, unless forced.
 
+#include <atomic>
 #include <cstdint>
 
 #include "app/cScreen.h"
@@ -14,8 +15,12 @@
 #include "graphics/cStageStateBlock.h"
 #include "platform/api/cRenderDevice.h"
 
+class cBody;
 class cDeviceListener;
+class cLayer;
+class cModel;
 class cRenderService;
+class cResourceManager;
 
 // One texture format by its index in the engine's tables.
 struct sTextureFormat {
@@ -63,11 +68,31 @@ class cRenderer : public cModule {
   bool DrawPrimitives(ePrimitive type, uint32_t vertexCount, uint32_t primitiveCount, const void* indices,
                       eFormat indexFormat, const void* vertices, uint32_t stride);
 
+  // One frame: every layer in ascending sort-key order; within a layer its
+  // body tree, or every material's held subsets, opaque first.
+  void Render(float dt);
+  // Appends the layer and sorts again; a layer added after another of the
+  // same key is drawn before it.
+  void AddLayer(cLayer* layer);
+  void SortLayers();
+  const cArray<cLayer*>& GetLayers() const { return m_Layers; }
+  // The model's marked subsets; subset -1 for all of them.
+  void DrawModel(cModel* model, int32_t subset);
+  void DrawBodyModels(cBody* body);
+  void SetWireframe(bool on);
+  bool IsWireframe() const { return m_Wireframe; }
+  // Read by the job thread, which waits for a frame to end before it changes a world.
+  bool IsInFrame() const { return m_InFrame.load(std::memory_order_acquire); }
+  // Interface units across: screen width x 1200 / screen height; 0 without a screen.
+  int32_t GetVirtualWidth() const;
+
   // The back buffer is held: the device is usable and not lost.
   bool HasBackBuffer() const { return m_BackBuffer != nullptr; }
   bool IsCreated() const { return m_Created; }
   bool IsDeviceUp() const { return m_DeviceUp; }
   cScreen* GetScreen() const { return m_Screen; }
+  // Made with the device and destroyed with it; null without a device.
+  cResourceManager* GetResourceManager() const { return m_ResourceManager; }
   int32_t GetScreenWidth() const;
   int32_t GetScreenHeight() const;
   void SetScreenSize(int32_t width, int32_t height);
@@ -90,6 +115,11 @@ class cRenderer : public cModule {
 
  private:
   void ApplyDeviceDefaults();
+  void RenderLayer(cLayer* layer, float dt);
+  void SwitchTarget(cDeviceSurface* surface, uint32_t clearColor);
+  void DrawBodyTree(cBody* body);
+  void DrawMaterialPass(cLayer* layer, uint32_t pass);
+  void Billboard(cLayer* layer, cModel* model);
   void LoseBackBuffer(const char* line);
   void TakeBackBuffer();
   void GiveUpTargets();
@@ -109,10 +139,14 @@ class cRenderer : public cModule {
   cStageStateBlock m_DefaultStage0;
   cStageStateBlock m_StageOff;
   cArray<cDeviceListener*> m_Listeners;
+  cResourceManager* m_ResourceManager = nullptr;
   cDeviceSurface* m_CurrentTarget = nullptr;
   cDeviceSurface* m_BackBuffer = nullptr;
   bool m_ScissorOn = false;
   bool m_Wireframe = false;
-  bool m_InFrame = false;
+  std::atomic<bool> m_InFrame{false};
+  cArray<cLayer*> m_Layers;
+  cMatrix m_BillboardMatrix;
+  bool m_BillboardValid = false;
   uint32_t m_AmbientScale = 0x20202020u;
 };

@@ -4,8 +4,9 @@
 // holds is collected after a world has loaded.
 //
 // Materials and textures are made and collected on the job thread while a
-// world loads and the main thread draws: every list and holder change takes
-// the manager's lock, and the renderer holds it while it walks the materials.
+// world loads and the main thread draws: every list, holder and user change
+// takes the resource lock, and the renderer holds it while it walks the
+// materials.
 
 #include "core/cModule.h"
 #include "core/cSortedList.h"
@@ -24,6 +25,7 @@ class cResourceManager : public cModule {
   void Init();
   void Shutdown();
   bool IsInitialised() const { return m_Initialised; }
+  bool IsShutDown() const { return m_ShutDown; }
   void ExecuteCommand(cCommand* command) override;
 
   cMaterial* GetMaterial(const cString& name, bool load);
@@ -58,15 +60,25 @@ class cResourceManager : public cModule {
 
   const cSortedList& GetMaterials() const { return m_Materials; }
   const cSortedList& GetTextures() const { return m_Textures; }
-  // Taken by every change of the lists and the holders, and by the renderer's frame.
-  cLock& GetLock() { return m_Lock; }
+  // Taken by every change of the lists, the holders and the users, and by the
+  // renderer's frame. One lock for every manager: textures and materials may
+  // outlive the manager that made them, and their destructors still take it.
+  static cLock& GetLock();
+
+  // A texture or material being deleted leaves the lists and the children.
+  void ForgetTexture(cTexture* texture);
+  void ForgetMaterial(cMaterial* material);
 
  private:
+  void Register(cTexture* texture);
+  // A word argument's constant; -1 for a word that names none.
+  int32_t ConstantOf(const cCommand* command, int32_t argument) const;
+  cTexture* FindForCommand(const cString& name);
+
   bool m_Initialised = false;
   bool m_ShutDown = false;
   cSortedList m_Materials;
   cSortedList m_GeneratorClasses;
   cSortedList m_Textures;
   cSortedList m_SpawnedGenerators;
-  cLock m_Lock;
 };

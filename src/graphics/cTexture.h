@@ -42,10 +42,16 @@ class cTexture : public cModule {
   enum eResample { kResampleOff = 0, kResamplePoint = 1, kResampleLinear = 2 };
 
   cTexture();
+  // Every model and material that still points at the texture forgets it.
   ~cTexture() override;
 
+  // The largest side a texture may have: the device's limit, and never more
+  // than one allocator block holds as 4-byte pixels (4096).
+  static int32_t GetMaxSide();
+
   // Sets name (as given, without renaming), size, format and kind; the device
-  // texture is made later, by Prepare.
+  // texture is made later, by Prepare. False, with a log line, for a format
+  // other than 1 to 3, a kind other than 0 to 5 or a side outside 1 to GetMaxSide.
   bool Create(const cString& name, int32_t width, int32_t height, int32_t format, int32_t kind, bool withChannels);
   void Prepare();
   // The device texture only, for a lost device; the next Prepare makes it again.
@@ -84,6 +90,8 @@ class cTexture : public cModule {
   // This texture is the destination.
   void CopyChannel(cTexture* source, int32_t sourceChannel, int32_t destinationChannel, int32_t resample);
 
+  // False, with a log line, when the file is missing, or when its header names a
+  // size outside 1 to GetMaxSide or more pixels than the file holds.
   bool LoadCache(const cString& name, const cString& fileName, int32_t kind, bool withChannels);
   bool LoadJpeg(const cString& path, const cString& name);
 
@@ -101,6 +109,10 @@ class cTexture : public cModule {
   void RemoveUser(cModel* model);
 
  private:
+  // Planes made and filled from the pixels when there are none; false when they cannot be had.
+  bool MakeChannelData();
+  void ReleaseDeviceTexture();
+
   cDeviceTexture* m_Texture = nullptr;
   sTextureImage m_Image;
   int32_t m_UsedWidth = 0;

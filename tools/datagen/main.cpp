@@ -10,17 +10,29 @@
 
 #include "CursorGenerator.h"
 #include "FontGenerator.h"
+#include "LanguageGenerator.h"
+#include "ReflectionGenerator.h"
 
 namespace {
 
 // The outline fonts come from the platform's font package.
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 
+// The generator's own inputs, which are not shipped as they are.
+constexpr const char* kGeneratorInputs = "generator";
+
 bool CopySources(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
   std::error_code code;
   if (!std::filesystem::exists(from)) return true;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(from, code)) {
-    const auto target = to / std::filesystem::relative(entry.path(), from);
+  for (auto it = std::filesystem::recursive_directory_iterator(from, code);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(code)) {
+    const auto& entry = *it;
+    const auto relative = std::filesystem::relative(entry.path(), from);
+    if (*relative.begin() == kGeneratorInputs) {
+      if (entry.is_directory()) it.disable_recursion_pending();
+      continue;
+    }
+    const auto target = to / relative;
     if (entry.is_directory()) {
       std::filesystem::create_directories(target, code);
     } else if (entry.is_regular_file()) {
@@ -58,6 +70,14 @@ int main(int argc, char** argv) {
     }
   }
   if (!GenerateCursors(out, error)) {
+    std::fprintf(stderr, "datagen: %s\n", error.c_str());
+    ok = false;
+  }
+  if (!GenerateReflections(out, error) || !GenerateCharacterMap(out, error)) {
+    std::fprintf(stderr, "datagen: %s\n", error.c_str());
+    ok = false;
+  }
+  if (argc > 2 && !GenerateLanguage(std::string(argv[2]) + "/" + kGeneratorInputs + "/lang0.txt", out, error)) {
     std::fprintf(stderr, "datagen: %s\n", error.c_str());
     ok = false;
   }

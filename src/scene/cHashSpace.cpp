@@ -1,0 +1,216 @@
+#include "scene/cHashSpace.h"
+
+#include <cmath>
+
+#include "core/Log.h"
+#include "scene/cBoundedObject.h"
+#include "scene/cHashSection.h"
+
+namespace {
+// Cell coordinates stay well inside 32 bits whatever the box holds (a body
+// flung far away, or a position that is not a number).
+constexpr float kCoordinateLimit = 16777216.0f;
+
+int32_t CellOf(float value, float size) {
+  float cell = std::floor(value / size);
+  if (!(cell >= -kCoordinateLimit)) cell = cell > 0.0f ? kCoordinateLimit : -kCoordinateLimit;
+  if (cell > kCoordinateLimit) cell = kCoordinateLimit;
+  return static_cast<int32_t>(cell);
+}
+
+int32_t CountOf(const cCellRange& r) {
+  const int64_t n = (static_cast<int64_t>(r.maxX) - r.minX + 1) * (static_cast<int64_t>(r.maxY) - r.minY + 1) *
+                    (static_cast<int64_t>(r.maxZ) - r.minZ + 1);
+  return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+}
+
+int32_t IndexOf(const cArray<cBoundedObject*>& list, const cBoundedObject* body) {
+  for (int32_t i = list.GetCount() - 1; i >= 0; --i) {
+    if (list[i] == body) return i;
+  }
+  return -1;
+}
+}  // namespace
+
+cHashSpace::cHashSpace() { Init(); }
+
+cHashSpace::~cHashSpace() {
+  LetGoOfAll();
+  m_Cells.DeleteAll();
+}
+
+void cHashSpace::Init() {
+  m_Cells.Resize(1);
+  m_CellSize = kDefaultCellSize;
+  m_Cells.Resize(kBuckets);
+  m_CrowdLimit = kCrowdLimit;
+}
+
+cCellRange cHashSpace::CellRange(int32_t level, float cellSize, const cBox& box) {
+  // Halving is exact, so each level's cells split their parents' exactly.
+  float size = cellSize;
+  for (int32_t i = 0; i < level; ++i) size *= 0.5f;
+  cCellRange r;
+  r.minX = CellOf(box.min.x, size);
+  r.maxX = CellOf(box.max.x, size);
+  r.minY = CellOf(box.min.y, size);
+  r.maxY = CellOf(box.max.y, size);
+  r.minZ = CellOf(box.min.z, size);
+  r.maxZ = CellOf(box.max.z, size);
+  // A box turned inside out still covers its minimum's cell.
+  if (r.maxX < r.minX) r.maxX = r.minX;
+  if (r.maxY < r.minY) r.maxY = r.minY;
+  if (r.maxZ < r.minZ) r.maxZ = r.minZ;
+  r.count = CountOf(r);
+  r.level = level;
+  return r;
+}
+
+cHashSection* cHashSpace::GetSection(int32_t level, int32_t x, int32_t y, int32_t z, bool create) {
+  char name[cHashSection::kMaxNameLength];
+  const int32_t length = cHashSection::FormatName(name, level, x, y, z);
+  if (cHashObject* found = m_Cells.Find(name, length)) return static_cast<cHashSection*>(found);
+  if (!create) return nullptr;
+  auto* cell = TNEW cHashSection(level, x, y, z);
+  if (!cell) return nullptr;
+  if (level > 0) {
+    // Rounded down, so that a cell lies inside its parent on both sides of
+    // zero: -1 belongs under -1, not under 0.
+    cHashSection* parent = GetSection(level - 1, x >> 1, y >> 1, z >> 1, true);
+    cell->m_Parent = parent;
+    if (parent) parent->m_Children.Add(cell);
+  }
+  m_Cells.Insert(cell);
+  return cell;
+}
+
+int32_t cHashSpace::CountObjects(const cCellRange& range) {
+  int32_t n = 0;
+  for (int32_t x = range.minX; x <= range.maxX; ++x) {
+    for (int32_t y = range.minY; y <= range.maxY; ++y) {
+      for (int32_t z = range.minZ; z <= range.maxZ; ++z) {
+        if (const cHashSection* cell = GetSection(range.level, x, y, z, false)) n += cell->m_Objects.GetCount();
+      }
+    }
+  }
+  return n;
+}
+
+int32_t cHashSpace::ChooseLevel(const cBoundedObject* body, cCellRange& range) {
+  int32_t level = 0;
+  range = CellRange(0, m_CellSize, body->m_WorldBox);
+  while (level < kMaxLevel) {
+    const cCellRange finer = CellRange(level + 1, m_CellSize, body->m_WorldBox);
+    // Finer cells would spread a large body over too many of them.
+    if (finer.count > body->m_MaxCells && finer.count > range.count) break;
+    if (CountObjects(range) <= m_CrowdLimit) break;
+    range = finer;
+    ++level;
+  }
+  return level;
+}
+
+void cHashSpace::Add(cBoundedObject* body) {
+  if (!body) return;
+  if (body->m_Sections.GetCount() > 0) {
+    ::Log("Object already added to HashSpace.", 2, "HashSpace");
+    return;
+  }
+  if (m_CellSize == 0.0f) {
+    const cBox& box = body->m_WorldBox;
+    m_CellSize = std::fmax(box.GetWidth(), std::fmax(box.GetHeight(), box.GetDepth()));
+    if (!(m_CellSize > 0.0f)) m_CellSize = kDefaultCellSize;
+  }
+
+  cCellRange range;
+  ChooseLevel(body, range);
+
+  // Pairing checks a mark on the other body instead of searching lists: a
+  // body being filed starts without neighbours, so a marked body is one it
+  // has already been paired with.
+  if (++m_Mark == 0) m_Mark = 1;
+  for (cBoundedObject* neighbour : body->m_Neighbours) neighbour->m_PairMark = m_Mark;
+  body->m_PairMark = m_Mark;
+
+  for (int32_t x = range.minX; x <= range.maxX; ++x) {
+    for (int32_t y = range.minY; y <= range.maxY; ++y) {
+      for (int32_t z = range.minZ; z <= range.maxZ; ++z) {
+        cHashSection* cell = GetSection(range.level, x, y, z, true);
+        if (!cell) continue;
+        cell->m_Objects.Add(body);
+        body->m_Sections.Add(cell);
+        for (const cHashSection* above = cell->m_Parent; above; above = above->m_Parent) {
+          for (cBoundedObject* other : above->m_Objects) Pair(body, other);
+        }
+        for (cBoundedObject* other : cell->m_Objects) Pair(body, other);
+        PairWithDescendants(body, cell);
+      }
+    }
+  }
+  body->m_CellRange = range;
+  body->m_Space = this;
+}
+
+void cHashSpace::Pair(cBoundedObject* body, cBoundedObject* other) {
+  if (other->m_PairMark == m_Mark) return;
+  other->m_PairMark = m_Mark;
+  body->m_Neighbours.Add(other);
+  other->m_Neighbours.Add(body);
+}
+
+void cHashSpace::PairWithDescendants(cBoundedObject* body, const cHashSection* cell) {
+  for (const cHashSection* child : cell->m_Children) {
+    for (cBoundedObject* other : child->m_Objects) Pair(body, other);
+    PairWithDescendants(body, child);
+  }
+}
+
+void cHashSpace::Remove(cBoundedObject* body) {
+  if (!body || (body->m_Space && body->m_Space != this)) return;
+  for (int32_t i = body->m_Sections.GetCount() - 1; i >= 0; --i) {
+    cHashSection* cell = body->m_Sections[i];
+    const int32_t at = IndexOf(cell->m_Objects, body);
+    if (at >= 0) cell->m_Objects.RemoveAt(at);
+    body->m_Sections.RemoveAt(i);
+  }
+  for (cBoundedObject* neighbour : body->m_Neighbours) {
+    const int32_t at = IndexOf(neighbour->m_Neighbours, body);
+    if (at >= 0) neighbour->m_Neighbours.RemoveAt(at);
+  }
+  body->m_Neighbours.SetCount(0);
+  body->m_CellRange.level = 0;
+  body->m_Space = nullptr;
+}
+
+void cHashSpace::Refile(cBoundedObject* body) {
+  if (!body) return;
+  if (body->m_Sections.GetCount() == 0) {
+    Add(body);
+    return;
+  }
+  const cCellRange now = CellRange(body->m_CellRange.level, m_CellSize, body->m_WorldBox);
+  if (now.SameCells(body->m_CellRange)) return;
+  Remove(body);
+  Add(body);
+}
+
+void cHashSpace::LetGoOfAll() {
+  for (int32_t b = 0; b < m_Cells.GetBucketCount(); ++b) {
+    const cSortedList* bucket = m_Cells.GetBucket(b);
+    if (!bucket) continue;
+    for (int32_t i = 0; i < bucket->GetCount(); ++i) {
+      for (cBoundedObject* body : bucket->GetAs<cHashSection>(i)->m_Objects) {
+        body->m_Sections.SetCount(0);
+        body->m_Neighbours.SetCount(0);
+        body->m_CellRange.level = 0;
+        body->m_Space = nullptr;
+      }
+    }
+  }
+}
+
+void cHashSpace::Empty() {
+  LetGoOfAll();
+  m_Cells.DeleteAll();
+  m_Cells.Resize(kBuckets);
+}

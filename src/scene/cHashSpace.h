@@ -1,0 +1,60 @@
+#pragma once
+// The broad phase: a grid of cubic cells at several levels, each level's
+// cells half the size of the one above, kept sparsely in a hash table. Each
+// body is filed at one level, chosen so that crowded places use finer cells,
+// into the cells its world box touches; bodies sharing a cell, or a cell and
+// one above or below it, are neighbours, and only neighbours are tested
+// against each other. Global bodies are never filed.
+
+#include "core/cBox.h"
+#include "core/cHashTable.h"
+#include "scene/cCellRange.h"
+
+class cBoundedObject;
+class cHashSection;
+
+class cHashSpace : public cAllocated {
+ public:
+  static constexpr float kDefaultCellSize = 100.0f;
+  static constexpr int32_t kBuckets = 1024;
+  static constexpr int32_t kCrowdLimit = 128;
+  // However crowded, bodies go no finer than this: 100 units shrink to 1/655.
+  static constexpr int32_t kMaxLevel = 16;
+
+  cHashSpace();
+  // Lets go of every body still filed and deletes every cell.
+  ~cHashSpace();
+  cHashSpace(const cHashSpace&) = delete;
+  cHashSpace& operator=(const cHashSpace&) = delete;
+
+  void Init();
+  void Add(cBoundedObject* body);
+  void Remove(cBoundedObject* body);
+  // Files the body again when its box has left the cells of its range.
+  void Refile(cBoundedObject* body);
+  // Every body let go of and every cell deleted, ready for new bodies.
+  void Empty();
+
+  cHashSection* GetSection(int32_t level, int32_t x, int32_t y, int32_t z, bool create);
+  // The bodies filed in the cells of the range that exist; creates nothing.
+  int32_t CountObjects(const cCellRange& range);
+  static cCellRange CellRange(int32_t level, float cellSize, const cBox& box);
+
+  float GetCellSize() const { return m_CellSize; }
+  // 0 lets the first body filed choose the size from its box.
+  void SetCellSize(float size) { m_CellSize = size; }
+  int32_t GetCrowdLimit() const { return m_CrowdLimit; }
+  void SetCrowdLimit(int32_t limit) { m_CrowdLimit = limit; }
+  int32_t GetCellCount() const { return m_Cells.GetObjectCount(); }
+
+ private:
+  int32_t ChooseLevel(const cBoundedObject* body, cCellRange& range);
+  void Pair(cBoundedObject* body, cBoundedObject* other);
+  void PairWithDescendants(cBoundedObject* body, const cHashSection* cell);
+  void LetGoOfAll();
+
+  float m_CellSize = kDefaultCellSize;
+  cHashTable m_Cells;
+  int32_t m_CrowdLimit = kCrowdLimit;
+  uint32_t m_Mark = 0;
+};

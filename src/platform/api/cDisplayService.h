@@ -61,8 +61,9 @@ class cDisplayService : public cAllocated {
   virtual bool DestroyWindow(cPlatformWindow* window) = 0;
 
   // Handles the window system's own traffic (mapping, focus, exposure) so
-  // that windows stay alive, and drops the input that comes with it. The
-  // event service replaces this with the pump that hands input on.
+  // that windows stay alive, and drops the input that comes with it. A
+  // program that reads input pumps the event service instead, which hands
+  // the input on.
   virtual void PumpEvents() = 0;
 
  protected:

@@ -12,6 +12,9 @@ class cHostLinkService;
 class cAudioService;
 class cDisplayService;
 class cRenderService;
+class cEventService;
+class cKeyboardService;
+class cCursorService;
 
 struct cPlatform {
   cFileService* files = nullptr;
@@ -23,7 +26,9 @@ struct cPlatform {
   cAudioService* audio = nullptr;
   cDisplayService* display = nullptr;
   cRenderService* render = nullptr;
-  // Events, keyboard and cursor join here as further pointers.
+  cEventService* events = nullptr;
+  cKeyboardService* keyboard = nullptr;
+  cCursorService* cursor = nullptr;
 };
 
 // Set once before the engine starts (or before a test uses it) and not while

@@ -11,6 +11,9 @@ cPlatform cHeadlessPlatform::GetBundle() {
   bundle.audio = &m_Audio;
   bundle.display = &m_Display;
   bundle.render = &m_Render;
+  bundle.events = &m_Events;
+  bundle.keyboard = &m_Keyboard;
+  bundle.cursor = &m_Cursor;
   return bundle;
 }
 

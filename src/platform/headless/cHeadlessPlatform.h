@@ -4,11 +4,14 @@
 #include "platform/api/cPlatform.h"
 #include "platform/headless/cHeadlessAudioService.h"
 #include "platform/headless/cHeadlessClockService.h"
+#include "platform/headless/cHeadlessCursorService.h"
 #include "platform/headless/cHeadlessDialogService.h"
 #include "platform/headless/cHeadlessDisplayService.h"
+#include "platform/headless/cHeadlessEventService.h"
 #include "platform/headless/cHeadlessFileService.h"
 #include "platform/headless/cHeadlessHostLinkService.h"
 #include "platform/headless/cHeadlessInstanceService.h"
+#include "platform/headless/cHeadlessKeyboardService.h"
 #include "platform/headless/cHeadlessRenderService.h"
 #include "platform/headless/cHeadlessThreadService.h"
 
@@ -33,6 +36,9 @@ class cHeadlessPlatform : public cAllocated {
   cHeadlessAudioService& GetAudio() { return m_Audio; }
   cHeadlessDisplayService& GetDisplay() { return m_Display; }
   cHeadlessRenderService& GetRender() { return m_Render; }
+  cHeadlessEventService& GetEvents() { return m_Events; }
+  cHeadlessKeyboardService& GetKeyboard() { return m_Keyboard; }
+  cHeadlessCursorService& GetCursor() { return m_Cursor; }
 
  private:
   cHeadlessFileService m_Files;
@@ -44,6 +50,9 @@ class cHeadlessPlatform : public cAllocated {
   cHeadlessAudioService m_Audio;
   cHeadlessDisplayService m_Display;
   cHeadlessRenderService m_Render;
+  cHeadlessEventService m_Events;
+  cHeadlessKeyboardService m_Keyboard;
+  cHeadlessCursorService m_Cursor;
   cPlatform m_Previous;
   bool m_Installed = false;
 };

@@ -3,4 +3,7 @@
 void cSdlPlatform::AddTo(cPlatform& bundle) {
   bundle.display = &m_Display;
   bundle.dialogs = &m_Dialogs;
+  bundle.events = &m_Events;
+  bundle.keyboard = &m_Keyboard;
+  bundle.cursor = &m_Cursor;
 }

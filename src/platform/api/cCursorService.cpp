@@ -1,0 +1,3 @@
+#include "platform/api/cCursorService.h"
+
+cCursorService::~cCursorService() = default;

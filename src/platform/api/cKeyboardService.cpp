@@ -1,0 +1,3 @@
+#include "platform/api/cKeyboardService.h"
+
+cKeyboardService::~cKeyboardService() = default;

@@ -1,0 +1,47 @@
+#pragma once
+// The keyboard as a snapshot of every key, read once a frame. Keys are
+// numbered by the PC keyboard's scan codes (Escape 1, Backspace 14,
+// Enter 28, Shift 42 and 54, Space 57, keypad Enter 0x9C, arrows 0xC8 up,
+// 0xD0 down, 0xCB left, 0xCD right, Delete 211); a held key reads 0x80.
+
+#include <cstdint>
+
+#include "base/Memory.h"
+
+// Key numbers the engine itself names.
+enum eKeyCode : uint8_t {
+  kKeyEscape = 0x01,
+  kKeyBackspace = 0x0E,
+  kKeyTab = 0x0F,
+  kKeyEnter = 0x1C,
+  kKeyLeftControl = 0x1D,
+  kKeyLeftShift = 0x2A,
+  kKeyRightShift = 0x36,
+  kKeySpace = 0x39,
+  kKeyF1 = 0x3B,
+  kKeyPadEnter = 0x9C,
+  kKeyUp = 0xC8,
+  kKeyLeft = 0xCB,
+  kKeyRight = 0xCD,
+  kKeyDown = 0xD0,
+  kKeyDelete = 0xD3,
+};
+
+class cKeyboardService : public cAllocated {
+ public:
+  static constexpr int32_t kKeyCount = 256;
+  static constexpr uint8_t kHeld = 0x80;
+
+  cKeyboardService() = default;
+  cKeyboardService(const cKeyboardService&) = delete;
+  cKeyboardService& operator=(const cKeyboardService&) = delete;
+  virtual ~cKeyboardService();
+
+  // The keyboard is read only between Acquire and Unacquire; the window
+  // takes it again whenever it is activated.
+  virtual void Acquire() = 0;
+  virtual void Unacquire() = 0;
+  // Fills all 256 bytes. False, with every byte 0, while the keyboard is not
+  // acquired or the game's window lacks the focus.
+  virtual bool GetState(uint8_t state[kKeyCount]) = 0;
+};

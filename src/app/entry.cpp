@@ -1,0 +1,108 @@
+#include "app/entry.h"
+
+#include "app/cScreen.h"
+#include "app/cTesk.h"
+#include "core/Log.h"
+#include "core/cInterpreter.h"
+#include "core/cJobHandler.h"
+#include "gui/cInterface.h"
+#include "platform/api/cCursorService.h"
+#include "platform/api/cPlatform.h"
+#include "platform/api/cPlatformWindow.h"
+
+namespace {
+void System(const char* what) { Log(what, 0); }
+
+void BringToFront() {
+  if (cPlatformWindow* window = cScreen::GetMainWindow()) {
+    window->Show();
+    window->RestoreAndRaise();
+    window->Focus();
+  }
+}
+
+// The system pointer is hidden over the window while the game draws its own.
+void ShowSystemCursor(bool show) {
+  cCursorService* cursor = GetPlatform().cursor;
+  if (!cursor) return;
+  if (show) {
+    while (cursor->ShowCursor(true) < 0) {
+    }
+  } else {
+    while (cursor->ShowCursor(false) >= 0) {
+    }
+  }
+}
+}  // namespace
+
+void WindowProc(cTesk* application, const sPlatformEvent& event) {
+  cInterface* interface = application ? cTesk::GetInterface() : nullptr;
+  switch (event.kind) {
+    case eEventKind::Activated:
+      if (interface) interface->AcquireKeyboard();
+      System("System: Activate...");
+      break;
+    case eEventKind::CloseRequested:
+      System("System: Close...");
+      if (application) application->RequestQuit();
+      break;
+    case eEventKind::RestoreRequested:
+      System("System: Restore...");
+      BringToFront();
+      break;
+    case eEventKind::InstancePoke:
+      // A second start of the game: this one comes to the front instead.
+      BringToFront();
+      break;
+    case eEventKind::Character:
+      if (interface) interface->OnChar(event.character);
+      break;
+    case eEventKind::PointerMoved:
+      if (!interface) break;
+      interface->SetMousePosition(event.x, event.y);
+      if (!cScreen::IsMouseTracked()) {
+        if (application->IsCustomCursors()) ShowSystemCursor(false);
+        cScreen::SetMouseTracked(true);
+      }
+      break;
+    case eEventKind::ButtonDown:
+      if (interface) interface->OnMouseDown(event.button);
+      break;
+    case eEventKind::ButtonUp:
+      if (interface) interface->OnMouseUp(event.button);
+      break;
+    case eEventKind::Wheel:
+      if (interface) interface->OnMouseWheel(event.wheel);
+      break;
+    case eEventKind::PointerLeft:
+      if (!interface) break;
+      interface->OnMouseUp(2);  // only the right button is let go
+      if (application->IsCustomCursors()) ShowSystemCursor(true);
+      cScreen::SetMouseTracked(false);
+      break;
+    case eEventKind::HostLine: {
+      // Lines never run against a world the job thread is building: while
+      // jobs are queued they are dropped.
+      cJobHandler* jobs = cTesk::GetJobHandler();
+      cInterpreter* interpreter = cInterpreter::GetInstance();
+      if (interpreter && (!jobs || jobs->GetQueueLength() == 0)) interpreter->Execute(nullptr, event.line);
+      break;
+    }
+  }
+}
+
+void RunEventLoop(cTesk* application) {
+  for (;;) {
+    if (cEventService* events = GetPlatform().events) {
+      events->Pump();
+      sPlatformEvent event;
+      bool handled = false;
+      while (events->PollEvent(event)) {
+        WindowProc(application, event);
+        handled = true;
+      }
+      (void)handled;
+    }
+    if (application->Frame()) break;
+  }
+}

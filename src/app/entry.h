@@ -1,0 +1,13 @@
+#pragma once
+// The window procedure: each event of the platform's pump turned into calls
+// of the application, the interface layer and, for the editor host's lines,
+// the interpreter.
+
+#include "platform/api/cEventService.h"
+
+class cTesk;
+
+void WindowProc(cTesk* application, const sPlatformEvent& event);
+// The event loop: pump and handle events, and step a frame whenever none
+// waits, until a frame step asks to quit.
+void RunEventLoop(cTesk* application);

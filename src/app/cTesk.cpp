@@ -24,13 +24,6 @@ const char* const kDashes = "---------------------------------------------------
 void Sleep(uint32_t milliseconds) {
   if (cClockService* clock = GetPlatform().clock) clock->Sleep(milliseconds);
 }
-
-int32_t Truncate(float value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483648.0f) return INT32_MAX;
-  if (value <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
 }  // namespace
 
 cTesk::cTesk() : m_ApplicationName("Tesk") { g_Application = this; }
@@ -72,8 +65,8 @@ void cTesk::ExecuteCommand(cCommand* command) {
       m_QuitRequested = true;
       break;
     case kScreenSize:
-      m_ScreenWidth = Truncate(command->GetArgNumber(0));
-      m_ScreenHeight = Truncate(command->GetArgNumber(1));
+      m_ScreenWidth = command->GetArgInt(0);
+      m_ScreenHeight = command->GetArgInt(1);
       if (m_Renderer && m_Renderer->GetScreen()) m_Renderer->SetScreenSize(m_ScreenWidth, m_ScreenHeight);
       break;
     case kFullscreen:

@@ -62,3 +62,10 @@ uint32_t ParseHex(const char* text) {
   uint32_t v = static_cast<uint32_t>(value);
   return negative ? 0u - v : v;
 }
+
+int32_t TruncateToInt(float value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483648.0f) return INT32_MAX;
+  if (value <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}

@@ -10,3 +10,6 @@ double ParseDecimal(const char* text);
 // optional blanks, sign and "0x"; a value past 32 bits gives all bits set; a
 // minus sign negates ("-1" gives all 32 bits set); 0 when there is none.
 uint32_t ParseHex(const char* text);
+// Toward zero; a number outside the 32-bit range stops at its end, and one
+// that is no number gives 0 (a script can write 1e10 or nan).
+int32_t TruncateToInt(float value);

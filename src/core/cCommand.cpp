@@ -90,6 +90,8 @@ cString cCommand::GetArgText(int32_t i) const {
 float cCommand::GetArgNumber(int32_t i) const {
   return i >= 0 && i < m_Arguments.GetCount() ? m_Arguments[i]->GetNumber() : 0.0f;
 }
+int32_t cCommand::GetArgInt(int32_t i) const { return TruncateToInt(GetArgNumber(i)); }
+
 int32_t cCommand::GetArgHex(int32_t i) const {
   return i >= 0 && i < m_Arguments.GetCount() ? m_Arguments[i]->GetHex() : 0;
 }

@@ -50,6 +50,8 @@ class cCommand : public cSearchable {
   // gives no argument; -1 when it held none.
   int32_t GetEmptyQuoteAt() const { return m_EmptyQuoteAt; }
   float GetArgNumber(int32_t i) const;
+  // The number truncated toward zero, held to the 32-bit range.
+  int32_t GetArgInt(int32_t i) const;
   int32_t GetArgHex(int32_t i) const;
   void AddArgument(const cString& text);
 

@@ -42,15 +42,6 @@ class cKey {
 };
 
 void Info(const cString& line) { Log(line, 0); }
-
-// Toward zero; a number outside the 32-bit range (a script can write 1e10)
-// stops at its end, and one that is no number gives 0.
-int32_t Truncate(float value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483648.0f) return INT32_MAX;
-  if (value <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
 }  // namespace
 
 cInterpreter::cInterpreter() {
@@ -340,7 +331,7 @@ void cInterpreter::ExecuteCommand(cCommand* command) {
     return;
   }
   auto* entry = TNEW cChar();
-  entry->m_Glyph = Truncate(command->GetArgNumber(1));
+  entry->m_Glyph = command->GetArgInt(1);
   m_Chars.AddNamed(entry, code);
 }
 

@@ -14,13 +14,6 @@ namespace {
 std::atomic<int32_t> g_MaterialCount{0};
 
 enum eCommand { kAssignLocalToStage = 0, kClearStage = 1 };
-
-int32_t Truncate(float value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483648.0f) return INT32_MAX;
-  if (value <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
 }  // namespace
 
 cMaterial::cMaterial() {
@@ -63,10 +56,10 @@ void cMaterial::RegisterCommands(cModule* module) {
 void cMaterial::ExecuteCommand(cCommand* command) {
   switch (command->GetId()) {
     case kAssignLocalToStage:
-      AssignLocalToStage(command->GetArgText(0), Truncate(command->GetArgNumber(1)));
+      AssignLocalToStage(command->GetArgText(0), command->GetArgInt(1));
       break;
     case kClearStage:
-      ClearStage(Truncate(command->GetArgNumber(0)));
+      ClearStage(command->GetArgInt(0));
       break;
     default:
       break;

@@ -293,13 +293,6 @@ const sBuiltIn kBuiltIns[] = {
      .stage0ColorOp = 5,
      .twoSided = true},
 };
-
-int32_t Truncate(float value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483648.0f) return INT32_MAX;
-  if (value <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
 }  // namespace
 
 cLock& cResourceManager::GetLock() {
@@ -739,13 +732,13 @@ void cResourceManager::ExecuteCommand(cCommand* command) {
       DestroyAllMaterials(false);
       break;
     case kCreateTexture: {
-      const int32_t size = Truncate(command->GetArgNumber(1));
+      const int32_t size = command->GetArgInt(1);
       CreateTexture(name, size, size, ConstantOf(command, 2), ConstantOf(command, 3),
-                    Truncate(command->GetArgNumber(4)) != 0);
+                    command->GetArgInt(4) != 0);
       break;
     }
     case kLoadTexture:
-      LoadTexture(name, name, ConstantOf(command, 1), Truncate(command->GetArgNumber(2)) != 0);
+      LoadTexture(name, name, ConstantOf(command, 1), command->GetArgInt(2) != 0);
       break;
     case kCopyTexture: {
       cTexture* destination = FindForCommand(name);

@@ -35,6 +35,7 @@ cInterface::cInterface() {
     interpreter->AddCommand(this, kMouseDown, "mousedown 1");
     interpreter->AddCommand(this, kMouseUp, "mouseup 1");
     interpreter->AddCommand(this, kMouseWheel, "mousewheel 120");
+    interpreter->AddCommand(this, kConsole, "console 1");
   }
   g_Interface = this;
 }
@@ -48,7 +49,7 @@ cInterface::~cInterface() {
 cInterface* cInterface::GetInterface() { return g_Interface; }
 
 void cInterface::ExecuteCommand(cCommand* command) {
-  const auto number = [command](int32_t i) { return static_cast<int32_t>(command->GetArgNumber(i)); };
+  const auto number = [command](int32_t i) { return command->GetArgInt(i); };
   switch (command->GetId()) {
     case kMouseMove:
       SetMousePosition(static_cast<int16_t>(number(0)), static_cast<int16_t>(number(1)));
@@ -64,6 +65,15 @@ void cInterface::ExecuteCommand(cCommand* command) {
       break;
     case kMouseWheel:
       if (m_Hovered) m_Hovered->OnWheel(static_cast<int16_t>(number(0)));
+      break;
+    case kConsole:
+      // Opens (1) or closes (0) the console's input line.
+      if (cConsole* console = cConsole::GetInstance()) {
+        if (number(0) != 0)
+          console->OpenInput();
+        else
+          console->CloseInput();
+      }
       break;
     default:
       break;
@@ -288,6 +298,13 @@ void cInterface::OnKeyDown(int32_t key) {
     // Its release is the console's too, also after Escape has closed the line.
     m_Swallowed[key] = 1;
     if (key == kKeyEscape) console->CloseInput();
+    return;
+  }
+  if (key == kKeyConsole && console) {
+    // The console key opens the line instead of reaching the widgets; its
+    // character has gone to them already, before the frame saw the key.
+    m_Swallowed[key] = 1;
+    console->OpenInput();
     return;
   }
   // The lowest widget, normally the bottom fader, is left out.

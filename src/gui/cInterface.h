@@ -18,7 +18,9 @@ class cMousePointer;
 
 class cInterface : public cLayer {
  public:
-  enum eCommandId { kMouseMove = 0, kMouseMax = 1, kMouseDown = 2, kMouseUp = 3, kMouseWheel = 4 };
+  enum eCommandId { kMouseMove = 0, kMouseMax = 1, kMouseDown = 2, kMouseUp = 3, kMouseWheel = 4, kConsole = 5 };
+  // The key that opens the console's input line: the one left of 1 (grave, tilde).
+  static constexpr int32_t kKeyConsole = 0x29;
   static constexpr int32_t kSortKey = 5000;
   // A press within this many seconds of the last one on the same widget is a double click.
   static constexpr float kDoubleClickTime = 0.5f;

@@ -256,6 +256,22 @@ TEST_F(InterfaceTest, TheOpenConsoleLineTakesKeysAndEscapeClosesIt) {
   EXPECT_EQ(recorder.events, Events{"13 Keys 99 0"});
 }
 
+TEST_F(InterfaceTest, TheConsoleKeyAndCommandOpenTheLine) {
+  AddWidget("Keys", 0, 0, 10, 10);
+  cHeadlessKeyboardService& keyboard = platform.GetKeyboard();
+  keyboard.SetKey(cInterface::kKeyConsole, true);
+  Frame();
+  EXPECT_TRUE(console.IsInputOn());
+  keyboard.SetKey(cInterface::kKeyConsole, false);
+  Frame();
+  EXPECT_TRUE(recorder.events.empty()) << "the console key's press and release are the console's";
+
+  interpreter.Execute(ui, "console 0");
+  EXPECT_FALSE(console.IsInputOn());
+  interpreter.Execute(ui, "console");
+  EXPECT_TRUE(console.IsInputOn());
+}
+
 TEST_F(InterfaceTest, CharactersFromTheEventPumpReachOnChar) {
   AddWidget("Typed", 0, 0, 10, 10);
   cEventService* events = GetPlatform().events;

@@ -46,44 +46,18 @@ uint32_t cGlSurface::Release() {
 
 cDeviceTexture* cGlSurface::GetTexture() { return m_Texture; }
 
-cGlTexture::cGlTexture(cGlDevice* device, const sTextureDesc& desc) : m_Device(device), m_Desc(desc), m_Surface(this) {
-  if (!IsRenderTarget()) m_Pixels.assign(static_cast<size_t>(desc.width) * desc.height * FormatBytes(desc.format), 0);
-}
+cGlTexture::cGlTexture(cGlDevice* device, const sTextureDesc& desc)
+    : cMemoryTexture(desc, false), m_Device(device), m_Surface(this) {}
 
 cGlTexture::~cGlTexture() = default;
 
-uint32_t cGlTexture::AddRef() { return ++m_Refs; }
-
-uint32_t cGlTexture::Release() {
-  const uint32_t left = --m_Refs;
-  if (left == 0) {
-    cGlDevice* device;
-    {
-      std::lock_guard lock(m_Lock);
-      device = m_Device;
-    }
-    // The GL names wait for the main thread; the object goes now.
-    if (device) device->Retire(this);
-    delete this;
+void cGlTexture::OnLastRelease() {
+  cGlDevice* device;
+  {
+    std::lock_guard lock(m_Lock);
+    device = m_Device;
   }
-  return left;
-}
-
-bool cGlTexture::Lock(sLockedRect& locked, bool readOnly) {
-  std::lock_guard lock(m_Lock);
-  if (m_Locked || IsRenderTarget()) return false;
-  m_Locked = true;
-  m_LockedReadOnly = readOnly;
-  locked.pitch = m_Desc.width * FormatBytes(m_Desc.format);
-  locked.bits = m_Pixels.data();
-  return true;
-}
-
-void cGlTexture::Unlock() {
-  std::lock_guard lock(m_Lock);
-  if (!m_Locked) return;
-  m_Locked = false;
-  if (!m_LockedReadOnly) m_Changed = true;
+  if (device) device->Retire(this);
 }
 
 cDeviceSurface* cGlTexture::GetSurface() {
@@ -114,24 +88,24 @@ bool cGlTexture::Prepare(const sGlFunctions& gl) {
       gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_Depth);
       const bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
       gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-      m_Changed = false;
+      m_Uploaded = m_ChangeCount;
       if (!complete) return false;
     } else {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, upload.internal, m_Desc.width, m_Desc.height, 0, upload.format, upload.type,
                    m_Pixels.data());
       if (HasMipLevels()) gl.GenerateMipmap(GL_TEXTURE_2D);
-      m_Changed = false;
+      m_Uploaded = m_ChangeCount;
     }
     return true;
   }
   glBindTexture(GL_TEXTURE_2D, m_Name);
   // A lock still open means the pixels are half written: the last upload stays.
-  if (m_Changed && !m_Locked && !IsRenderTarget()) {
+  if (m_Uploaded != m_ChangeCount && !m_Locked && !IsRenderTarget()) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_Desc.width, m_Desc.height, upload.format, upload.type, m_Pixels.data());
     if (HasMipLevels()) gl.GenerateMipmap(GL_TEXTURE_2D);
-    m_Changed = false;
+    m_Uploaded = m_ChangeCount;
   }
   return true;
 }
@@ -144,7 +118,7 @@ bool cGlTexture::ReadFramebuffer(const sGlFunctions& gl, GLuint framebuffer) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   // Framebuffers hold their rows top first, as textures do.
   glReadPixels(0, 0, m_Desc.width, m_Desc.height, format.format, format.type, m_Pixels.data());
-  m_Changed = true;
+  ++m_ChangeCount;
   return true;
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/api/cDeviceSurface.h"
-#include "platform/api/cDeviceTexture.h"
+#include "platform/api/cMemoryTexture.h"
 #include "platform/gl/GlFunctions.h"
 
 class cGlDevice;
@@ -65,18 +65,12 @@ struct sGlSampler {
   GLint wrapT = -1;
 };
 
-class cGlTexture : public cDeviceTexture {
+class cGlTexture : public cMemoryTexture {
  public:
   cGlTexture(cGlDevice* device, const sTextureDesc& desc);
 
-  uint32_t AddRef() override;
-  uint32_t Release() override;
-  const sTextureDesc& GetDesc() const override { return m_Desc; }
-  bool Lock(sLockedRect& locked, bool readOnly) override;
-  void Unlock() override;
   cDeviceSurface* GetSurface() override;
 
-  bool IsRenderTarget() const { return (m_Desc.usage & eUsage::RenderTarget) != 0; }
   bool HasMipLevels() const { return (m_Desc.usage & eUsage::AutoGenMipMap) != 0; }
   // Main thread, with the device's context current. Makes the GL texture
   // (and, for a render target, its framebuffer) when it is missing, and
@@ -93,15 +87,12 @@ class cGlTexture : public cDeviceTexture {
 
  private:
   ~cGlTexture() override;
+  // The GL names wait for the main thread; the object goes now.
+  void OnLastRelease() override;
 
-  mutable std::mutex m_Lock;
   cGlDevice* m_Device;
-  sTextureDesc m_Desc;
-  std::vector<uint8_t> m_Pixels;
-  std::atomic<uint32_t> m_Refs{1};
-  bool m_Locked = false;
-  bool m_LockedReadOnly = false;
-  bool m_Changed = true;
+  // The change count at the last upload; -1 before the first.
+  int32_t m_Uploaded = -1;
   GLuint m_Name = 0;
   GLuint m_Framebuffer = 0;
   GLuint m_Depth = 0;

@@ -31,65 +31,22 @@ uint8_t* cHeadlessSurface::GetBits() { return m_Texture ? m_Texture->GetBits() :
 uint32_t cHeadlessSurface::GetRefCount() const { return m_Texture ? m_Texture->GetRefCount() : m_Refs.load(); }
 
 cHeadlessTexture::cHeadlessTexture(cHeadlessDevice* device, const sTextureDesc& desc)
-    : m_Device(device), m_Desc(desc), m_Surface(this) {
-  m_Pixels.assign(static_cast<size_t>(GetPitch()) * static_cast<size_t>(desc.height), 0);
-}
+    : cMemoryTexture(desc, true), m_Device(device), m_Surface(this) {}
 
 cHeadlessTexture::~cHeadlessTexture() = default;
 
-uint32_t cHeadlessTexture::AddRef() { return ++m_Refs; }
-
-uint32_t cHeadlessTexture::Release() {
-  const uint32_t left = --m_Refs;
-  if (left == 0) {
-    cHeadlessDevice* device;
-    {
-      std::lock_guard lock(m_Lock);
-      device = m_Device;
-    }
-    if (device) device->Forget(this);
-    delete this;
+void cHeadlessTexture::OnLastRelease() {
+  cHeadlessDevice* device;
+  {
+    std::lock_guard lock(m_Lock);
+    device = m_Device;
   }
-  return left;
-}
-
-bool cHeadlessTexture::Lock(sLockedRect& locked, bool readOnly) {
-  std::lock_guard lock(m_Lock);
-  // A render target's pixels are the device's, as on a real one.
-  if (m_Locked || (m_Desc.usage & eUsage::RenderTarget)) return false;
-  m_Locked = true;
-  m_LockedReadOnly = readOnly;
-  ++m_LockCount;
-  locked.pitch = GetPitch();
-  locked.bits = m_Pixels.data();
-  return true;
-}
-
-void cHeadlessTexture::Unlock() {
-  std::lock_guard lock(m_Lock);
-  if (!m_Locked) return;
-  m_Locked = false;
-  if (!m_LockedReadOnly) ++m_ChangeCount;
+  if (device) device->Forget(this);
 }
 
 cDeviceSurface* cHeadlessTexture::GetSurface() {
   AddRef();
   return &m_Surface;
-}
-
-bool cHeadlessTexture::IsLocked() const {
-  std::lock_guard lock(m_Lock);
-  return m_Locked;
-}
-
-int32_t cHeadlessTexture::GetLockCount() const {
-  std::lock_guard lock(m_Lock);
-  return m_LockCount;
-}
-
-int32_t cHeadlessTexture::GetChangeCount() const {
-  std::lock_guard lock(m_Lock);
-  return m_ChangeCount;
 }
 
 void cHeadlessTexture::Orphan() {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/api/cDeviceSurface.h"
-#include "platform/api/cDeviceTexture.h"
+#include "platform/api/cMemoryTexture.h"
 
 class cHeadlessDevice;
 class cHeadlessTexture;
@@ -40,39 +40,21 @@ class cHeadlessSurface : public cDeviceSurface {
   std::atomic<uint32_t> m_Refs{1};
 };
 
-class cHeadlessTexture : public cDeviceTexture {
+// Render targets keep their pixels too: the headless device's clears,
+// draws and copies move real pixels.
+class cHeadlessTexture : public cMemoryTexture {
  public:
   cHeadlessTexture(cHeadlessDevice* device, const sTextureDesc& desc);
 
-  uint32_t AddRef() override;
-  uint32_t Release() override;
-  const sTextureDesc& GetDesc() const override { return m_Desc; }
-  bool Lock(sLockedRect& locked, bool readOnly) override;
-  void Unlock() override;
   cDeviceSurface* GetSurface() override;
-
-  uint8_t* GetBits() { return m_Pixels.data(); }
-  int32_t GetPitch() const { return m_Desc.width * FormatBytes(m_Desc.format); }
-  uint32_t GetRefCount() const { return m_Refs.load(); }
-  bool IsLocked() const;
-  int32_t GetLockCount() const;
-  // Unlocks after a lock that could write.
-  int32_t GetChangeCount() const;
   // The device has gone; the texture lives on as an image.
   void Orphan();
   cHeadlessSurface* GetLevel() { return &m_Surface; }
 
  private:
   ~cHeadlessTexture() override;
+  void OnLastRelease() override;
 
-  mutable std::mutex m_Lock;
   cHeadlessDevice* m_Device;
-  sTextureDesc m_Desc;
-  std::vector<uint8_t> m_Pixels;
-  std::atomic<uint32_t> m_Refs{1};
-  bool m_Locked = false;
-  bool m_LockedReadOnly = false;
-  int32_t m_LockCount = 0;
-  int32_t m_ChangeCount = 0;
   cHeadlessSurface m_Surface;
 };

@@ -1,0 +1,133 @@
+// The data the generator ships, loaded the way the engine loads it: the
+// language texts and the character map, the fonts with their metrics, the
+// pointer pictures and the reflection pictures. Runs in the build folder,
+// whose Data/ the generator wrote.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/cFileSystem.h"
+#include "core/cInterpreter.h"
+#include "graphics/cRenderer.h"
+#include "graphics/cResourceManager.h"
+#include "graphics/cTexture.h"
+#include "gui/cFont.h"
+#include "platform/headless/cHeadlessPlatform.h"
+#include "platform/posix/cPosixFileService.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+class GeneratedDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cPlatform bundle = platform.GetBundle();
+    bundle.files = &disk;
+    previous = GetPlatform();
+    SetPlatform(bundle);
+    ASSERT_TRUE(renderer.Create());
+    sScreenRequest request;
+    request.width = 640;
+    request.height = 480;
+    request.windowed = true;
+    ASSERT_TRUE(renderer.InitDevice(request));
+    log.Clear();
+  }
+  void TearDown() override {
+    renderer.Shutdown();
+    SetPlatform(previous);
+  }
+
+  // The pixel as an ARGB word, read through a lock as the engine reads it.
+  static uint32_t Pixel(cTexture* texture, int32_t x, int32_t y) {
+    const sTextureImage& image = texture->Lock(true);
+    uint32_t argb = 0;
+    if (image.bits) std::memcpy(&argb, image.bits + y * image.pitch + x * 4, 4);
+    texture->Unlock();
+    return argb;
+  }
+
+  // How many pixels of the rectangle show anything.
+  static int32_t Covered(cTexture* texture, int32_t left, int32_t top, int32_t size) {
+    const sTextureImage& image = texture->Lock(true);
+    int32_t covered = 0;
+    for (int32_t y = top; y < top + size && image.bits; ++y) {
+      for (int32_t x = left; x < left + size; ++x) covered += image.bits[y * image.pitch + x * 4 + 3] > 0x80;
+    }
+    texture->Unlock();
+    return covered;
+  }
+
+  cHeadlessPlatform platform;
+  cPosixFileService disk;
+  cPlatform previous;
+  cLogCapture log;
+  cInterpreter interpreter;
+  cFileSystem files;
+  cRenderer renderer;
+};
+
+TEST_F(GeneratedDataTest, TheLanguageAndTheCharacterMapLoadWithoutComplaint) {
+  interpreter.LoadLanguage();
+  EXPECT_TRUE(log.Entries().empty()) << log.Only();
+  EXPECT_EQ(interpreter.GetText("GUI_OK"), "OK");
+  EXPECT_EQ(interpreter.GetText("GUI_NEWPLAYER"), "New player");
+  for (int32_t code : {0x20, 0x41, 0x7A, 0x80, 0xE9, 0xFF}) EXPECT_EQ(interpreter.MapChar(code), code) << code;
+}
+
+TEST_F(GeneratedDataTest, EveryFontHasItsGlyphsAndTheirAdvances) {
+  for (const char* name : {"system", "menufont_01", "menufont_02"}) {
+    SCOPED_TRACE(name);
+    cFont font;
+    ASSERT_TRUE(font.Load(name));
+    cTexture* texture = font.GetTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), 1024);
+    EXPECT_EQ(texture->GetHeight(), 1024);
+    EXPECT_TRUE(texture->IsKept());
+    // Cells of 64 pixels by byte value: "A" (0x41) in column 1 of row 4, the
+    // blank (0x20) empty, "é" (0xE9) drawn.
+    EXPECT_GT(Covered(texture, 1 * 64, 4 * 64, 64), 100);
+    EXPECT_EQ(Covered(texture, 0 * 64, 2 * 64, 64), 0);
+    EXPECT_GT(Covered(texture, 9 * 64, 14 * 64, 64), 100);
+    // The metrics came from the file, not the one-cell default.
+    EXPECT_LT(font.GetAdvance('i'), font.GetAdvance('W'));
+    EXPECT_GT(font.GetAdvance(' '), 0.0f);
+    EXPECT_LT(font.GetAdvance('W'), 1.0f);
+    EXPECT_EQ(font.GetAdvance(300), 1.0f);
+  }
+  EXPECT_TRUE(log.Entries().empty()) << log.Only();
+}
+
+TEST_F(GeneratedDataTest, ThePointerPicturesHaveTheirTipAtTheHotSpot) {
+  cResourceManager* manager = renderer.GetResourceManager();
+  for (const char* name : {"gui/gizmos/cursor_v1_a", "gui/gizmos/cursor_v1_b"}) {
+    SCOPED_TRACE(name);
+    cTexture* texture = manager->GetTexture(name, true);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->GetWidth(), 64);
+    // Drawn 1.3 times its size, 16 units left of and 26 above the hot spot:
+    // the tip sits at about (12.3, 20) in the picture.
+    EXPECT_GT(Pixel(texture, 13, 22) >> 24, 0xC0u);
+    EXPECT_EQ(Pixel(texture, 2, 2) >> 24, 0u);
+    EXPECT_EQ(Pixel(texture, 60, 60) >> 24, 0u);
+  }
+  EXPECT_TRUE(log.Entries().empty()) << log.Only();
+}
+
+TEST_F(GeneratedDataTest, TheReflectionPicturesAreOpaqueAndBrighterAbove) {
+  cResourceManager* manager = renderer.GetResourceManager();
+  for (const char* name : {"glass_reflection_01", "glass_reflection_02"}) {
+    SCOPED_TRACE(name);
+    cTexture* texture = manager->GetTexture(name, true);
+    ASSERT_EQ(texture->GetWidth(), 128);
+    const uint32_t sky = Pixel(texture, 10, 30), ground = Pixel(texture, 64, 120);
+    EXPECT_EQ(sky >> 24, 0xFFu);
+    EXPECT_EQ(ground >> 24, 0xFFu);
+    EXPECT_GT((sky >> 8 & 0xFF) + (sky & 0xFF), (ground >> 8 & 0xFF) + (ground & 0xFF));
+  }
+}
+
+}  // namespace

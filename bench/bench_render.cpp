@@ -1,7 +1,10 @@
 // Draws per second through the OpenGL device: N lit, textured cubes a frame,
 // each with its own world matrix, the states re-applied per mesh through the
-// renderer's caches as the frame does. Where Irrlicht 1.8 is installed the
-// same scene goes through its OpenGL driver in the same run, for comparison.
+// renderer's caches as the frame does. Beside it the same cubes as models of
+// bodies in a layer, drawn by the renderer's whole frame (layer update,
+// material passes, Present): frames per second of cRenderer::Render. Where
+// Irrlicht 1.8 is installed the same scene goes through its OpenGL driver in
+// the same run, for comparison.
 // Needs a display: run it under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1.
 
 #include <benchmark/benchmark.h>
@@ -11,10 +14,15 @@
 #include <vector>
 
 #include "core/cMatrix.h"
+#include "graphics/cLayer.h"
+#include "graphics/cLight.h"
+#include "graphics/cModel.h"
 #include "graphics/cRenderer.h"
+#include "graphics/cResourceManager.h"
 #include "platform/gl/cGlRenderService.h"
 #include "platform/posix/cPosixPlatform.h"
 #include "platform/sdl/cSdlPlatform.h"
+#include "scene/cBody.h"
 
 #ifdef TESK_WITH_IRRLICHT
 #include "IrrlichtScene.h"
@@ -187,6 +195,105 @@ void BM_DrawThroughGlDevice(benchmark::State& state) {
   scene.Close();
 }
 BENCHMARK(BM_DrawThroughGlDevice)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The engine's frame: n bodies in one layer, each with a cube model whose
+// subset holds one lit, textured material, under one directional light.
+class cFrameScene {
+ public:
+  bool Open(int n) {
+    if (!std::getenv("DISPLAY") || !m_Sdl.Open()) return false;
+    cPlatform bundle = m_Posix.GetBundle();
+    bundle.hostLink = nullptr;
+    m_Sdl.AddTo(bundle);
+    m_Gl.AddTo(bundle);
+    SetPlatform(bundle);
+    sScreenRequest request;
+    request.title = "bench";
+    request.width = kWidth;
+    request.height = kHeight;
+    request.windowed = true;
+    if (!m_Renderer.Create() || !m_Renderer.InitDevice(request)) return false;
+    cResourceManager* manager = m_Renderer.GetResourceManager();
+    cTexture* checker = manager->CreateTexture("bench/checker", 64, 64, 3, cTexture::kMipmapped, false);
+    if (!checker) return false;
+    const sTextureImage& image = checker->Lock(false);
+    if (!image.bits) return false;
+    const std::vector<uint32_t> texels = Checker();
+    for (int y = 0; y < 64; ++y) std::memcpy(image.bits + y * image.pitch, &texels[y * 64], 64 * 4);
+    checker->Unlock();
+    cMaterial* material = manager->CreateMaterial("bench/lit");
+    material->GetStates().lighting = 1;
+    material->GetColors().diffuse = 0xFFFFFFFF;
+    material->GetColors().ambient = 0xFF606060;
+    material->GetStageStates(0).colorOp = eTextureOp::Modulate2X;
+    material->AssignTexture(0, checker);
+
+    std::vector<sVertex> vertices;
+    std::vector<uint16_t> indices;
+    MakeCube(vertices, indices);
+    m_Light.SetDirectional(0.3f, -0.4f, 0.866f, 1.0f);
+    m_Lights.Add(&m_Light);
+    m_Layer = TNEW cLayer();
+    m_Layer->SetSortKey(128);
+    m_Layer->EnableBodyUpdates();
+    m_Layer->SetLights(&m_Lights);
+    for (int i = 0; i < n; ++i) {
+      auto* model = TNEW cModel();
+      model->SetVertexFormat(cModel::kPositionNormalColorTex);
+      model->SetUsedVertexCount(static_cast<int32_t>(vertices.size()), true);
+      std::memcpy(model->GetVertices(), vertices.data(), vertices.size() * sizeof(sVertex));
+      model->SetUsedIndexCount(0, static_cast<int32_t>(indices.size()), true);
+      std::memcpy(model->GetIndices(0), indices.data(), indices.size() * sizeof(uint16_t));
+      model->SetSubsetMaterial(0, material);
+      float x, y, s;
+      Place(i, n, x, y, s);
+      cMatrix local;
+      local.m[0] = local.m[5] = local.m[10] = s;
+      local.SetTranslation({x, y, 20.0f});
+      m_Layer->AddModel(model)->SetLocalMatrix(local);
+    }
+    m_Renderer.AddLayer(m_Layer);
+    return true;
+  }
+
+  void Close() {
+    delete m_Layer;  // its bodies and their models, before the materials go
+    m_Layer = nullptr;
+    m_Renderer.Shutdown();
+    m_Sdl.Close();
+  }
+
+  void Frame() {
+    m_Renderer.Render(0.016f);
+    m_Sdl.GetDisplay().PumpEvents();
+  }
+
+ private:
+  cPosixPlatform m_Posix;
+  cSdlPlatform m_Sdl;
+  cGlRenderService m_Gl;
+  cRenderer m_Renderer;
+  cLayer* m_Layer = nullptr;
+  cLight m_Light;
+  cArray<cLight*> m_Lights;
+};
+
+void BM_RenderFrame(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  cFrameScene scene;
+  if (!scene.Open(n)) {
+    scene.Close();
+    state.SkipWithError("no display or no device: run under xvfb-run");
+    return;
+  }
+  scene.Frame();  // first uploads out of the way
+  for (auto _ : state) scene.Frame();
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draws/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
+  scene.Close();
+}
+BENCHMARK(BM_RenderFrame)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef TESK_WITH_IRRLICHT
 void BM_DrawThroughIrrlicht(benchmark::State& state) {

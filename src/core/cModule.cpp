@@ -165,15 +165,26 @@ void cModule::SortChildren() {
   for (int32_t i = 0; i < m_Children.GetCount(); ++i) GetChild(i)->SortChildren();
 }
 
+namespace {
+// By identity: a name renamed in place by another list no longer says where it sits.
+bool IsFiledIn(const cSortedList& list, const cSearchable* element) {
+  for (int32_t i = 0; i < list.GetCount(); ++i) {
+    if (list.Get(i) == element) return true;
+  }
+  return false;
+}
+}  // namespace
+
 cGroup* cModule::JoinGroup(const cString& name) {
   if (cGroup* joined = m_Groups.FindAs<cGroup>(name)) return joined;
   cInterpreter* interpreter = cInterpreter::GetInstance();
   if (!interpreter) return nullptr;
   cGroup* group = interpreter->GetGroup(name);
-  if (m_Parent && group->m_Members.Find(m_Name)) {
+  if (m_Parent && group->m_Members.Find(m_Name) && IsFiledIn(m_Parent->m_Children, this)) {
     // The group gives a taken name its raised number. The module is re-filed
     // under that name in its parent's child list too, so that list stays in
-    // name order, and the name is raised until both lists are free of it.
+    // name order, and the name is raised until both lists are free of it. A
+    // module taken out of its parent keeps the pointer but is not filed again.
     m_Parent->m_Children.RemoveItem(this);
     while (group->m_Members.Find(m_Name) || m_Parent->m_Children.Find(m_Name)) {
       cSortedList::RaiseTrailingNumber(m_Name);

@@ -259,8 +259,9 @@ void cRenderer::DrawModel(cModel* model, int32_t subset) {
       m_ScissorOn = true;
     }
     const cVector at = model->GetRenderMatrix().GetTranslation();
-    const float w = static_cast<float>(m_CurrentTarget ? m_CurrentTarget->GetWidth() : GetScreenWidth());
-    const float h = static_cast<float>(m_CurrentTarget ? m_CurrentTarget->GetHeight() : GetScreenHeight());
+    // Measured on the back buffer, whichever surface is the target.
+    const float w = static_cast<float>(m_BackBuffer ? m_BackBuffer->GetWidth() : GetScreenWidth());
+    const float h = static_cast<float>(m_BackBuffer ? m_BackBuffer->GetHeight() : GetScreenHeight());
     const float v = static_cast<float>(GetVirtualWidth());
     sDeviceRect rect;
     if (v > 0.0f) {

@@ -17,15 +17,7 @@ cModule::~cModule() {
   m_Children.RemoveAll();
 }
 
-void cModule::SetName(const cString& name) {
-  if (m_Parent) {
-    m_Parent->m_Children.RemoveItem(this);
-    m_Name = name;
-    m_Parent->m_Children.Add(this);
-  } else {
-    m_Name = name;
-  }
-}
+void cModule::SetName(const cString& name) { Refile(name); }
 
 void cModule::ExecuteCommand(cCommand*) {}
 
@@ -107,7 +99,19 @@ cString cModule::Save(const cString& indent, bool withChildren) {
 }
 
 void cModule::AddChild(cModule* child) {
-  m_Children.Add(child);
+  if (child->m_Groups.GetCount() == 0) {
+    m_Children.Add(child);
+  } else {
+    // A taken name is raised here as the child list would raise it, but
+    // until the child's groups are free of it too, and the groups file it
+    // again under it, so that they stay in name order as well.
+    child->LeaveGroupLists();
+    while (m_Children.Find(child->m_Name) || child->IsNameInGroups(child->m_Name)) {
+      cSortedList::RaiseTrailingNumber(child->m_Name);
+    }
+    m_Children.Add(child);
+    child->EnterGroupLists();
+  }
   child->m_Parent = this;
 }
 
@@ -175,24 +179,44 @@ bool IsFiledIn(const cSortedList& list, const cSearchable* element) {
 }
 }  // namespace
 
+void cModule::LeaveGroupLists() {
+  for (int32_t i = 0; i < m_Groups.GetCount(); ++i) m_Groups.GetAs<cGroup>(i)->m_Members.RemoveItem(this);
+}
+
+void cModule::EnterGroupLists() {
+  for (int32_t i = 0; i < m_Groups.GetCount(); ++i) m_Groups.GetAs<cGroup>(i)->m_Members.Add(this);
+}
+
+bool cModule::IsNameInGroups(const cString& name) const {
+  for (int32_t i = 0; i < m_Groups.GetCount(); ++i) {
+    if (m_Groups.GetAs<cGroup>(i)->m_Members.Find(name)) return true;
+  }
+  return false;
+}
+
+void cModule::Refile(const cString& name) {
+  // A module taken out of its parent keeps the pointer but is not filed again.
+  const bool inParent = m_Parent && IsFiledIn(m_Parent->m_Children, this);
+  if (inParent) m_Parent->m_Children.RemoveItem(this);
+  LeaveGroupLists();
+  m_Name = name;
+  while ((inParent && m_Parent->m_Children.Find(m_Name)) || IsNameInGroups(m_Name)) {
+    cSortedList::RaiseTrailingNumber(m_Name);
+  }
+  if (inParent) m_Parent->m_Children.Add(this);
+  EnterGroupLists();
+}
+
 cGroup* cModule::JoinGroup(const cString& name) {
   if (cGroup* joined = m_Groups.FindAs<cGroup>(name)) return joined;
   cInterpreter* interpreter = cInterpreter::GetInstance();
   if (!interpreter) return nullptr;
   cGroup* group = interpreter->GetGroup(name);
-  if (m_Parent && group->m_Members.Find(m_Name) && IsFiledIn(m_Parent->m_Children, this)) {
-    // The group gives a taken name its raised number. The module is re-filed
-    // under that name in its parent's child list too, so that list stays in
-    // name order, and the name is raised until both lists are free of it. A
-    // module taken out of its parent keeps the pointer but is not filed again.
-    m_Parent->m_Children.RemoveItem(this);
-    while (group->m_Members.Find(m_Name) || m_Parent->m_Children.Find(m_Name)) {
-      cSortedList::RaiseTrailingNumber(m_Name);
-    }
-    m_Parent->m_Children.Add(this);
-  }
-  group->AddMember(this);
+  // The group gives a taken name its raised number; the module is filed
+  // again under it in its parent's child list and its other groups, so that
+  // every list stays in name order.
   m_Groups.Add(group);
+  Refile(m_Name);
   return group;
 }
 

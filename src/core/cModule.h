@@ -14,7 +14,8 @@ class cModule : public cSearchable {
   cModule();
   ~cModule() override;
 
-  // Re-files the module in its parent's child list, so a taken name becomes a numbered one.
+  // Files the module again in its parent's child list and its groups, so a
+  // taken name becomes a numbered one and every list stays in name order.
   void SetName(const cString& name) override;
   virtual void ExecuteCommand(cCommand* command);
   // Copies the bound field into the property before it is read.
@@ -80,4 +81,10 @@ class cModule : public cSearchable {
 
  private:
   friend class cGroup;
+  // Files the module under the name, raised until neither its parent's child
+  // list (when it sits there) nor any of its groups holds it.
+  void Refile(const cString& name);
+  void LeaveGroupLists();
+  void EnterGroupLists();
+  bool IsNameInGroups(const cString& name) const;
 };

@@ -520,6 +520,31 @@ TEST_F(cModuleTest, JoiningAGroupMayRenameTheModule) {
   bee->SetParent(nullptr);
 }
 
+TEST_F(cModuleTest, RenamesByTheChildListOrByNameKeepTheGroupsInOrder) {
+  cModule* world = Make("World");
+  Make("Bee", world);
+  Make("Bee1", Make("Elsewhere"))->JoinGroup("Swarm");
+  // Joined before it has a parent, as entities join in their build step.
+  cModule* bee = Make("Bee");
+  cGroup* swarm = bee->JoinGroup("Swarm");
+  Make("Ant")->JoinGroup("Swarm");
+
+  // The child list raises the taken name past the group's "Bee1" too, and
+  // the group files the bee again under the name it got.
+  world->AddChild(bee);
+  EXPECT_EQ(bee->GetName(), "Bee2");
+  EXPECT_EQ(world->FindChild("Bee2"), bee);
+  EXPECT_EQ(swarm->FindMember("Bee2"), bee);
+
+  // A new name takes the bee to its place in the group as well.
+  bee->SetName("Aardvark");
+  EXPECT_EQ(swarm->FindMember("Aardvark"), bee);
+  EXPECT_EQ(swarm->GetMember(0), bee);
+  EXPECT_EQ(world->FindChild("Aardvark"), bee);
+  world->RemoveChild(bee);
+  bee->SetParent(nullptr);
+}
+
 TEST_F(cModuleTest, DeletedModuleLeavesEveryGroup) {
   cModule* bee = TNEW cModule();
   bee->SetName("Bee");

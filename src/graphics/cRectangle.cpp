@@ -13,12 +13,6 @@ void cRectangle::Rebuild() {
   }
   SetUsedVertexCount(4, true);
   SetUsedIndexCount(0, 6, true);
-  auto* v = reinterpret_cast<sVertexColorTex*>(GetVertices());
-  v[0] = {0.0f, 0.0f, 0.0f, m_Colors[0], 0.0f, 0.0f};
-  v[1] = {m_Width, 0.0f, 0.0f, m_Colors[1], 1.0f, 0.0f};
-  v[2] = {0.0f, m_Height, 0.0f, m_Colors[2], 0.0f, 1.0f};
-  v[3] = {m_Width, m_Height, 0.0f, m_Colors[3], 1.0f, 1.0f};
-  static const uint16_t kIndices[6] = {0, 1, 2, 3, 2, 1};
-  uint16_t* i = GetIndices16(0);
-  for (int k = 0; k < 6; ++k) i[k] = kIndices[k];
+  PutQuad(reinterpret_cast<sVertexColorTex*>(GetVertices()), GetIndices16(0), 0, 0.0f, 0.0f, m_Width, m_Height, 0.0f,
+          m_Colors, 0.0f, 0.0f, 1.0f, 1.0f);
 }

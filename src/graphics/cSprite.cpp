@@ -80,13 +80,7 @@ void cSprite::Rebuild() {
     bottom = -h / 2.0f - m_Bottom * h;
   }
 
-  auto* v = reinterpret_cast<sVertexColorTex*>(GetVertices());
   const uint32_t c = m_SpriteColor;
-  v[0] = {left, top, 0.0f, c, u0, v0};
-  v[1] = {right, top, 0.0f, c, u0 + du, v0};
-  v[2] = {left, bottom, 0.0f, c, u0, v0 + dv};
-  v[3] = {right, bottom, 0.0f, c, u0 + du, v0 + dv};
-  static const uint16_t kIndices[6] = {0, 1, 2, 3, 2, 1};
-  uint16_t* i = GetIndices16(0);
-  for (int k = 0; k < 6; ++k) i[k] = kIndices[k];
+  PutQuad(reinterpret_cast<sVertexColorTex*>(GetVertices()), GetIndices16(0), 0, left, top, right, bottom, 0.0f,
+          {c, c, c, c}, u0, v0, u0 + du, v0 + dv);
 }

@@ -6,6 +6,7 @@
 #include "core/cInterpreter.h"
 #include "graphics/Vertices.h"
 #include "graphics/cModel.h"
+#include "gui/cFont.h"
 
 namespace {
 constexpr int32_t kReservedVertices = 4 * cConsoleView::kMaxQuads;
@@ -150,21 +151,10 @@ void cConsoleView::Update(float t, float dt) {
       for (int32_t i = 0; i < m_RowLength; ++i) {
         const auto glyph = static_cast<uint8_t>(m_Row[i]);
         const float x0 = i * m_GlyphWidth * 0.7f, x1 = x0 + m_GlyphWidth;
-        const float u0 = static_cast<float>(glyph % 16) / 16.0f, u1 = u0 + 1.0f / 16.0f;
-        const float v0 = static_cast<float>(glyph / 16) / 16.0f, v1 = v0 + 1.0f / 16.0f;
-        sVertexColorTex* q = v + 4 * quads;
-        q[0] = {x0, top, 0.0f, m_TopColor, u0, v0};
-        q[1] = {x1, top, 0.0f, m_TopColor, u1, v0};
-        q[2] = {x0, bottom, 0.0f, m_BottomColor, u0, v1};
-        q[3] = {x1, bottom, 0.0f, m_BottomColor, u1, v1};
-        uint16_t* k = index + 6 * quads;
-        const auto base = static_cast<uint16_t>(4 * quads);
-        k[0] = base;
-        k[1] = static_cast<uint16_t>(base + 1);
-        k[2] = static_cast<uint16_t>(base + 2);
-        k[3] = static_cast<uint16_t>(base + 3);
-        k[4] = static_cast<uint16_t>(base + 2);
-        k[5] = static_cast<uint16_t>(base + 1);
+        float u0, v0, u1, v1;
+        cFont::GetGlyphCell(glyph, u0, v0, u1, v1);
+        PutQuad(v, index, quads, x0, top, x1, bottom, 0.0f, {m_TopColor, m_TopColor, m_BottomColor, m_BottomColor},
+                u0, v0, u1, v1);
         ++quads;
       }
     }

@@ -26,6 +26,13 @@ class cFont : public cAllocated {
   cTexture* GetTexture() const { return m_Texture; }
   // A glyph number outside the table advances one cell.
   float GetAdvance(int32_t glyph) const { return glyph >= 0 && glyph < kGlyphCount ? m_Advances[glyph] : 1.0f; }
+  // The texture rectangle of glyph g's cell: column g mod 16, row g / 16.
+  static void GetGlyphCell(int32_t glyph, float& u0, float& v0, float& u1, float& v1) {
+    u0 = static_cast<float>(glyph % 16) / 16.0f;
+    v0 = static_cast<float>(glyph / 16) / 16.0f;
+    u1 = u0 + 1.0f / 16.0f;
+    v1 = v0 + 1.0f / 16.0f;
+  }
   void SetAdvance(int32_t glyph, float advance) {
     if (glyph >= 0 && glyph < kGlyphCount) m_Advances[glyph] = advance;
   }

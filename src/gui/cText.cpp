@@ -288,21 +288,9 @@ void cText::Layout() {
         top = m_OffsetY - line * m_GlyphHeight + line * m_GlyphHeight * m_LineSpacing;
         bottom = top - m_GlyphHeight;
       }
-      const float u0 = static_cast<float>(glyph % 16) / 16.0f, u1 = u0 + 1.0f / 16.0f;
-      const float v0 = static_cast<float>(glyph / 16) / 16.0f, v1 = v0 + 1.0f / 16.0f;
-      sVertexColorTex* q = v + 4 * quads;
-      q[0] = {x0, top, m_OffsetZ, c1, u0, v0};
-      q[1] = {x1, top, m_OffsetZ, c1, u1, v0};
-      q[2] = {x0, bottom, m_OffsetZ, c2, u0, v1};
-      q[3] = {x1, bottom, m_OffsetZ, c2, u1, v1};
-      uint16_t* k = index + 6 * quads;
-      const auto base = static_cast<uint16_t>(4 * quads);
-      k[0] = base;
-      k[1] = static_cast<uint16_t>(base + 1);
-      k[2] = static_cast<uint16_t>(base + 2);
-      k[3] = static_cast<uint16_t>(base + 3);
-      k[4] = static_cast<uint16_t>(base + 2);
-      k[5] = static_cast<uint16_t>(base + 1);
+      float u0, v0, u1, v1;
+      cFont::GetGlyphCell(glyph, u0, v0, u1, v1);
+      PutQuad(v, index, quads, x0, top, x1, bottom, m_OffsetZ, {c1, c1, c2, c2}, u0, v0, u1, v1);
       ++quads;
       if (x1 > m_ExtentX) m_ExtentX = x1;
       const float low = m_OffsetY + (line + 1) * m_GlyphHeight + line * m_GlyphHeight * m_LineSpacing;

@@ -93,15 +93,13 @@ void WindowProc(cTesk* application, const sPlatformEvent& event) {
 
 void RunEventLoop(cTesk* application) {
   for (;;) {
-    if (cEventService* events = GetPlatform().events) {
+    // An application that did not start (another instance runs) has no
+    // window to hear from, and must not take the host's lines from the first.
+    cEventService* events = application->IsInitialised() ? GetPlatform().events : nullptr;
+    if (events) {
       events->Pump();
       sPlatformEvent event;
-      bool handled = false;
-      while (events->PollEvent(event)) {
-        WindowProc(application, event);
-        handled = true;
-      }
-      (void)handled;
+      while (events->PollEvent(event)) WindowProc(application, event);
     }
     if (application->Frame()) break;
   }

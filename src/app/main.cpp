@@ -30,7 +30,9 @@ int main() {
 
   int exitCode = 0;
   {
+    // Until the game's own application class stands here, the engine's does.
     auto* application = TNEW cTesk();
+    application->SetName("Tesk");
     application->Init();
     RunEventLoop(application);
     exitCode = application->HasFailed() ? 1 : 0;

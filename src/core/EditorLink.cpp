@@ -12,12 +12,18 @@ std::atomic<bool> g_KeyRefusalLogged{false};
 std::atomic<bool> g_SizeRefusalLogged{false};
 
 void LogOnce(std::atomic<bool>& logged, const cString& message) {
-  // Logged without a loop back: the log line itself would go to the host.
+  // Marked before it is logged: the line goes to the host too, and should
+  // that be refused, it is not logged again.
   if (!logged.exchange(true)) Log(message, 3, "EditorLink", cString());
 }
 }  // namespace
 
-void OpenEditorLink() { g_Open = true; }
+// Each opening reports its own first refusal of each kind.
+void OpenEditorLink() {
+  g_KeyRefusalLogged = false;
+  g_SizeRefusalLogged = false;
+  g_Open = true;
+}
 void CloseEditorLink() { g_Open = false; }
 bool IsEditorLinkOpen() { return g_Open; }
 

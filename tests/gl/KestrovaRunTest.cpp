@@ -1,0 +1,245 @@
+// The built game run as a person runs it: from a run folder holding the
+// generated data, with its own user and runtime folders, and the host tool
+// attached. The host drives it with command lines; the screen is read back
+// from the display and written as a picture.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PngWriter.h"
+#include "XDisplayProbe.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Generous: a sanitizer build on software GL starts slowly.
+constexpr int kWaitSeconds = 90;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int seconds = kWaitSeconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// A child process in a folder of its own, its output in files, its input
+// from a pipe when asked. Killed when the test ends early.
+class cProcess {
+ public:
+  cProcess(const std::vector<std::string>& arguments, const std::string& folder,
+           const std::vector<std::string>& environment, const std::string& output, bool withInput) {
+    int input[2] = {-1, -1};
+    if (withInput && ::pipe(input) != 0) return;
+    std::vector<char*> argv, envp;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const std::string out = output + ".out", err = output + ".err";
+    m_Pid = ::fork();
+    if (m_Pid == 0) {
+      const int in = withInput ? input[0] : ::open("/dev/null", O_RDONLY);
+      ::dup2(in, 0);
+      ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+      ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+      if (withInput) ::close(input[1]);
+      if (::chdir(folder.c_str()) != 0) ::_exit(126);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+    if (withInput) {
+      ::close(input[0]);
+      m_Input = input[1];
+    }
+  }
+  ~cProcess() {
+    CloseInput();
+    if (m_Pid > 0) {
+      ::kill(m_Pid, SIGKILL);
+      ::waitpid(m_Pid, nullptr, 0);
+    }
+  }
+  cProcess(const cProcess&) = delete;
+  cProcess& operator=(const cProcess&) = delete;
+
+  bool IsStarted() const { return m_Pid > 0; }
+  bool Write(const std::string& text) {
+    return m_Input >= 0 && ::write(m_Input, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
+  void CloseInput() {
+    if (m_Input >= 0) ::close(m_Input);
+    m_Input = -1;
+  }
+  // The exit code; -1 when it has not ended in time or died of a signal.
+  int Wait(int seconds = kWaitSeconds) {
+    int code = -1;
+    WaitUntil(
+        [&] {
+          int status = 0;
+          if (m_Pid <= 0 || ::waitpid(m_Pid, &status, WNOHANG) != m_Pid) return false;
+          m_Pid = -1;
+          code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+          return true;
+        },
+        seconds);
+    return code;
+  }
+
+ private:
+  pid_t m_Pid = -1;
+  int m_Input = -1;
+};
+
+int Red(uint32_t p) { return static_cast<int>((p >> 16) & 0xFF); }
+int Green(uint32_t p) { return static_cast<int>((p >> 8) & 0xFF); }
+int Blue(uint32_t p) { return static_cast<int>(p & 0xFF); }
+
+class KestrovaRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: ./test.sh runs these under Xvfb";
+    ASSERT_TRUE(fs::exists(std::string(TESK_BUILD_FOLDER) + "/Data/Textures/Fonts/system.ttx"))
+        << "the gamedata target makes it";
+    std::string pattern = (fs::temp_directory_path() / "kestrova-run-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    fs::create_directories(root + "/run");
+    fs::copy(std::string(TESK_BUILD_FOLDER) + "/Data", root + "/run/Data", fs::copy_options::recursive);
+    fs::create_directories(root + "/data/OrvaneGames/Kestrova");
+    std::ofstream(root + "/data/OrvaneGames/Kestrova/config.tsc", std::ios::binary) << "fullscreen 0\r\n";
+    fs::create_directories(root + "/runtime");
+    ::chmod((root + "/runtime").c_str(), 0700);
+
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("XDG_DATA_HOME=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
+        environment.push_back(entry);
+    }
+    environment.push_back("XDG_DATA_HOME=" + root + "/data");
+    environment.push_back("XDG_RUNTIME_DIR=" + root + "/runtime");
+    environment.push_back("LIBGL_ALWAYS_SOFTWARE=1");
+    environment.push_back("SDL_AUDIODRIVER=dummy");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!root.empty()) fs::remove_all(root, ignored);
+  }
+
+  std::string HostOutput() const { return ReadFile(root + "/host.out"); }
+  bool HostSaw(const std::string& line) {
+    return WaitUntil([&] { return HostOutput().find(line + "\n") != std::string::npos; });
+  }
+  std::string Report() const {
+    return "\nhost:\n" + HostOutput() + ReadFile(root + "/host.err") + "\ngame:\n" + ReadFile(root + "/game.err");
+  }
+
+  std::string root;
+  std::vector<std::string> environment;
+};
+
+TEST_F(KestrovaRunTest, TheGameStartsTalksToTheHostShowsItsConsoleAndQuitsCleanly) {
+  cProcess host({TESK_HOST_TOOL, "--until-disconnect", "--seconds", "300"}, root, environment, root + "/host", true);
+  ASSERT_TRUE(host.IsStarted());
+  // The host listens before the game looks for it.
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(root + "/host.err").find("listening") != std::string::npos; }));
+  cProcess game({TESK_KESTROVA}, root + "/run", environment, root + "/game", false);
+  ASSERT_TRUE(game.IsStarted());
+
+  ASSERT_TRUE(HostSaw("[start]")) << Report();
+  const std::string started = HostOutput();
+  EXPECT_NE(started.find("[consoleoutput] Tesk Engine ["), std::string::npos);
+  EXPECT_NE(started.find("[consoleoutput] Tesk[UNKNOWN]: User path: " + root + "/data/OrvaneGames/Kestrova\n"),
+            std::string::npos);
+  EXPECT_NE(started.find("[consoleoutput] Tesk: Config file found. Loading...\n"), std::string::npos);
+  EXPECT_NE(started.find("[consoleoutput] Tesk: Application initialized.\n"), std::string::npos);
+  EXPECT_LT(started.find("[consoleoutput] Tesk: Application initialized.\n"), started.find("[start]"));
+
+  ASSERT_TRUE(host.Write("echo hello\n"));
+  ASSERT_TRUE(HostSaw("[consoleoutput] hello")) << Report();
+
+  // The console's input line open, and the pointer moved over the window by hand.
+  ASSERT_TRUE(host.Write("Interface/console 1\n"));
+  sWindowRect window;
+  ASSERT_TRUE(WaitUntil([&] { return FindTopLevelWindow("Kestrova: Velloran", window); })) << Report();
+  const int32_t pointerX = window.x + window.width / 2, pointerY = window.y + window.height / 2;
+  ASSERT_TRUE(MovePointer(pointerX, pointerY));
+
+  std::vector<uint32_t> screen;
+  int32_t width = 0, height = 0;
+  const auto count = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1, auto test) {
+    int n = 0;
+    for (int32_t y = std::max(y0, 0); y < std::min(y1, height); ++y)
+      for (int32_t x = std::max(x0, 0); x < std::min(x1, width); ++x)
+        n += test(screen[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
+    return n;
+  };
+  // The rows fade from clear at a glyph's top to white at its foot; the pointer is white.
+  const auto lit = [](uint32_t p) { return Red(p) + Green(p) + Blue(p) > 150; };
+  const auto white = [](uint32_t p) { return Red(p) + Green(p) + Blue(p) > 600; };
+  // The console's rows fill the window's upper part, left to right; the
+  // pointer's white arrow points from the pointer's spot down to the right.
+  const int32_t rowsBottom = window.y + window.height * 400 / 1200;
+  const auto consoleShown = [&] { return count(window.x, window.y, window.x + window.width, rowsBottom, lit); };
+  const auto pointerShown = [&] { return count(pointerX, pointerY, pointerX + 48, pointerY + 48, white); };
+  // The screen fades in from black once frames run, which takes the window being in front.
+  const bool drawn = WaitUntil([&] {
+    if (!CaptureScreen(screen, width, height)) return false;
+    return consoleShown() > 500 && pointerShown() > 20;
+  });
+  fs::create_directories(TESK_PICTURES);
+  const std::string picture = std::string(TESK_PICTURES) + "/kestrova.png";
+  ASSERT_TRUE(WritePng(picture, screen, width, height)) << picture;
+  EXPECT_TRUE(drawn) << "console " << consoleShown() << ", pointer " << pointerShown() << "; see " << picture
+                     << Report();
+  // Below the rows and away from the pointer the window stays dark.
+  const auto dark = [](uint32_t p) { return Red(p) + Green(p) + Blue(p) < 30; };
+  EXPECT_GT(count(window.x + window.width / 8, window.y + window.height * 3 / 4, window.x + window.width / 4,
+                  window.y + window.height * 7 / 8, dark),
+            window.width * window.height / 64 * 9 / 10);
+
+  // A second start while this one runs gives up at once, leaving this one be.
+  {
+    cProcess second({TESK_KESTROVA}, root + "/run", environment, root + "/second", false);
+    EXPECT_EQ(second.Wait(), 0);
+    EXPECT_EQ(ReadFile(root + "/second.err"), "") << "it started nothing that would log";
+  }
+  ASSERT_TRUE(host.Write("echo again\n"));
+  ASSERT_TRUE(HostSaw("[consoleoutput] again")) << Report();
+
+  ASSERT_TRUE(host.Write("quit\n"));
+  EXPECT_EQ(game.Wait(), 0) << Report();
+  // The host ends once the game has hung up.
+  EXPECT_EQ(host.Wait(), 0) << Report();
+  // Their lock files stay, as lock files do; the sockets go.
+  std::string left;
+  for (const fs::directory_entry& entry : fs::directory_iterator(root + "/runtime"))
+    if (entry.path().extension() != ".lock") left += " " + entry.path().filename().string();
+  EXPECT_EQ(left, "") << "the game's instance name and the host's socket are given up";
+}
+
+}  // namespace

@@ -238,6 +238,14 @@ bool cRenderer::CheckDevice() {
 void cRenderer::Release() {
   if (!m_DeviceUp) return;
   for (cDeviceListener* listener : m_Listeners) listener->OnDeviceRelease();
+  // The stages let go of their textures first, so that the textures' own
+  // release leaves them without references.
+  if (g_Device) {
+    for (int32_t stage = 0; stage < kStageCount; ++stage) {
+      if (m_StageTextureCache[stage]) g_Device->SetTexture(static_cast<uint32_t>(stage), nullptr);
+      m_StageTextureCache[stage] = nullptr;
+    }
+  }
   if (m_ResourceManager) {
     // Materials by force, then textures: nothing may keep a device texture
     // past the device.

@@ -4,17 +4,14 @@
 // size themselves by one over their life; scripts fill it with "clear" and
 // "addvalue".
 
-#include "base/cArray.h"
+#include "graphics/cKeyCurve.h"
 #include "core/cModule.h"
 
 class cCharacteristic : public cModule {
  public:
   enum eCommandId { kClear = 1, kAddValue = 2 };
 
-  struct sKey {
-    float x;
-    float value;
-  };
+  using sKey = cKeyCurve<float>::sKey;
 
   cCharacteristic();
   ~cCharacteristic() override;
@@ -29,11 +26,11 @@ class cCharacteristic : public cModule {
   float GetValue(float x) const;
   void Clear() { m_Keys.Clear(); }
   // -1 without keys; else the key at x, or where x would go (0 .. count).
-  int32_t FindKey(float x) const;
+  int32_t FindKey(float x) const { return m_Keys.FindKey(x); }
 
   int32_t GetKeyCount() const { return m_Keys.GetCount(); }
-  const sKey& GetKey(int32_t i) const { return m_Keys[i]; }
+  const sKey& GetKey(int32_t i) const { return m_Keys.Get(i); }
 
  private:
-  cArray<sKey> m_Keys;
+  cKeyCurve<float> m_Keys;
 };

@@ -4,17 +4,14 @@
 // flow particles take their colour from one over their life; scripts fill
 // it with "clear" and "addcolor".
 
-#include "base/cArray.h"
+#include "graphics/cKeyCurve.h"
 #include "core/cModule.h"
 
 class cColorGradient : public cModule {
  public:
   enum eCommandId { kClear = 1, kAddColor = 2 };
 
-  struct sKey {
-    float x;
-    uint32_t color;
-  };
+  using sKey = cKeyCurve<uint32_t>::sKey;
 
   cColorGradient();
   ~cColorGradient() override;
@@ -29,11 +26,11 @@ class cColorGradient : public cModule {
   uint32_t GetColor(float x) const;
   void Clear() { m_Keys.Clear(); }
   // -1 without keys; else the key at x, or where x would go (0 .. count).
-  int32_t FindKey(float x) const;
+  int32_t FindKey(float x) const { return m_Keys.FindKey(x); }
 
   int32_t GetKeyCount() const { return m_Keys.GetCount(); }
-  const sKey& GetKey(int32_t i) const { return m_Keys[i]; }
+  const sKey& GetKey(int32_t i) const { return m_Keys.Get(i); }
 
  private:
-  cArray<sKey> m_Keys;
+  cKeyCurve<uint32_t> m_Keys;
 };

@@ -131,7 +131,7 @@ TEST(CurvesTest, ScriptsClearAndFillTheCurvesOfAFlow) {
   interpreter.Execute(&colour, "addcolor 0.7 1f80c0ff");
   interpreter.Execute(&colour, "addcolor 0.2");  // the colour from the template: white
   ASSERT_EQ(colour.GetKeyCount(), 2);
-  EXPECT_EQ(colour.GetKey(1).color, 0x1F80C0FFu);
+  EXPECT_EQ(colour.GetKey(1).value, 0x1F80C0FFu);
   EXPECT_EQ(colour.GetColor(0.0f), 0xFFFFFFFFu);
   // The other flow keeps its keys.
   EXPECT_EQ(second.GetSizeCurve().GetKeyCount(), 3);

@@ -21,9 +21,6 @@ cTesk* g_Application = nullptr;
 
 const char* const kDashes = "----------------------------------------------------- ";
 
-void Sleep(uint32_t milliseconds) {
-  if (cClockService* clock = GetPlatform().clock) clock->Sleep(milliseconds);
-}
 }  // namespace
 
 cTesk::cTesk() : m_ApplicationName("Tesk") { g_Application = this; }
@@ -289,7 +286,7 @@ bool cTesk::Frame() {
     if (m_Renderer->HasBackBuffer()) Update(dt);
     m_Renderer->Render(dt);
     if (m_Renderer->HasBackBuffer() && m_JobHandler && m_JobHandler->GetQueueLength() > 0) {
-      Sleep(m_JobHandler->GetFrameWait());
+      PlatformSleep(m_JobHandler->GetFrameWait());
     }
     if (m_SoundManager) m_SoundManager->Update(dt);
   }
@@ -299,7 +296,7 @@ bool cTesk::Frame() {
 }
 
 void cTesk::Reset() {
-  while (m_JobHandler && m_JobHandler->GetQueueLength() > 0) Sleep(100);
+  while (m_JobHandler && m_JobHandler->GetQueueLength() > 0) PlatformSleep(100);
   ShutdownApplication();
   if (m_SoundManager) {
     m_EffectVolume = m_SoundManager->GetSFXVolume();

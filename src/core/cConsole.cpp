@@ -4,7 +4,6 @@
 
 #include "core/cInterpreter.h"
 #include "core/cJobHandler.h"
-#include "platform/api/cClockService.h"
 #include "platform/api/cPlatform.h"
 
 namespace {
@@ -114,8 +113,8 @@ void cConsole::OnKey(int32_t code) {
     case 13: {
       // Lines never run while the job thread may be running one.
       cJobHandler* jobs = cJobHandler::GetInstance();
-      cClockService* clock = GetPlatform().clock;
-      while (jobs && jobs->GetQueueLength() > 0 && clock) clock->Sleep(100);
+      while (jobs && jobs->GetQueueLength() > 0 && PlatformSleep(100)) {
+      }
       cInterpreter* interpreter = cInterpreter::GetInstance();
       const cString line = m_InputLine;
       Log("*" + (interpreter ? interpreter->GetCurrentModuleName() : cString()) + ">" + line, 0);

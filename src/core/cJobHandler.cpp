@@ -2,15 +2,11 @@
 
 #include "core/FatalError.h"
 #include "core/Log.h"
-#include "platform/api/cClockService.h"
 #include "platform/api/cPlatform.h"
 #include "platform/api/cThreadService.h"
 
 namespace {
 cJobHandler* g_JobHandler = nullptr;
-void Sleep(uint32_t ms) {
-  if (cClockService* clock = GetPlatform().clock) clock->Sleep(ms);
-}
 }  // namespace
 
 void cWorker::OnJob(cJob*) {}
@@ -79,7 +75,7 @@ void cJobHandler::RunJob(cJob* job) {
 }
 
 void cJobHandler::YieldIfBusy() {
-  if (GetQueueLength() > 0) Sleep(m_FrameWait);
+  if (GetQueueLength() > 0) PlatformSleep(m_FrameWait);
 }
 
 bool cJobHandler::IsJobThread() const {
@@ -105,6 +101,6 @@ void cJobHandler::Loop() {
       m_Length = m_Queue.GetCount();
       delete job;
     }
-    Sleep(m_PollInterval);
+    PlatformSleep(m_PollInterval);
   }
 }

@@ -7,7 +7,6 @@
 #include "core/Log.h"
 #include "graphics/cDeviceListener.h"
 #include "graphics/cResourceManager.h"
-#include "platform/api/cClockService.h"
 #include "platform/api/cDisplayService.h"
 #include "platform/api/cPlatform.h"
 #include "platform/api/cRenderService.h"
@@ -20,9 +19,6 @@ sDeviceCaps g_Caps;
 sTextureFormat g_Formats[cRenderer::kFormatCount] = {
     {eFormat::Unknown, 0}, {eFormat::A8, 1}, {eFormat::X8R8G8B8, 4}, {eFormat::A8R8G8B8, 4}};
 
-void Sleep(uint32_t milliseconds) {
-  if (cClockService* clock = GetPlatform().clock) clock->Sleep(milliseconds);
-}
 
 sColorValue Twentieths(uint32_t argb) {
   sColorValue c;
@@ -182,7 +178,7 @@ void cRenderer::LoseBackBuffer(const char* line) {
   if (m_ResourceManager) m_ResourceManager->OnDeviceLost();
   for (cDeviceListener* listener : m_Listeners) listener->OnDeviceLost();
   Log(line, 0);
-  Sleep(500);
+  PlatformSleep(500);
 }
 
 bool cRenderer::CheckDevice() {
@@ -200,7 +196,7 @@ bool cRenderer::CheckDevice() {
     LoseBackBuffer("Device lost (and tries to reset).");
     return false;
   }
-  Sleep(500);
+  PlatformSleep(500);
   Log("Device tries to reset...", 0);
   sPresentParameters parameters;
   m_Screen->GetPresentParameters(parameters);
@@ -225,7 +221,7 @@ bool cRenderer::CheckDevice() {
       if (result < 0) return false;
       break;
   }
-  Sleep(500);
+  PlatformSleep(500);
   TakeBackBuffer();
   if (m_ResourceManager) m_ResourceManager->OnDeviceReset();
   for (cDeviceListener* listener : m_Listeners) listener->OnDeviceReset();

@@ -3,6 +3,8 @@
 // the whole process: the program installs the real backends at start-up, a
 // test installs headless twins. The bundle does not own its services.
 
+#include <cstdint>
+
 class cFileService;
 class cThreadService;
 class cClockService;
@@ -35,3 +37,7 @@ struct cPlatform {
 // other threads read it. Until then every pointer is null.
 void SetPlatform(const cPlatform& platform);
 const cPlatform& GetPlatform();
+
+// Sleeps on the current bundle's clock (a headless clock moves on instead of
+// waiting); false, without sleeping, when the bundle has no clock.
+bool PlatformSleep(uint32_t milliseconds);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "cRealPlatform.h"
 #include "PngWriter.h"
 #include "core/cMatrix.h"
 #include "graphics/cRenderer.h"
@@ -60,21 +61,12 @@ int Over(int a, int b, int alpha) {
 class GlDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: ./test.sh runs these under Xvfb";
-    ASSERT_TRUE(sdl.Open()) << sdl.GetDisplay().GetError().GetText();
-    cPlatform bundle = posix.GetBundle();
-    bundle.hostLink = nullptr;
-    sdl.AddTo(bundle);
-    // A real box would wait for a click that never comes.
-    bundle.dialogs = &dialogs;
-    gl.AddTo(bundle);
-    SetPlatform(bundle);
-    installed = true;
+    if (!cRealPlatform::HasDisplay()) GTEST_SKIP() << "no display: ./test.sh runs these under Xvfb";
+    ASSERT_TRUE(real.Install()) << real.sdl.GetDisplay().GetError().GetText();
   }
   void TearDown() override {
     renderer.Shutdown();
-    if (installed) SetPlatform(previous);
-    sdl.Close();
+    real.Uninstall();
   }
 
   bool Start(int width = kWidth, int height = kHeight, bool windowed = true) {
@@ -146,7 +138,7 @@ class GlDeviceTest : public ::testing::Test {
   void End(const std::string& picture) {
     ASSERT_TRUE(device->EndScene());
     ASSERT_TRUE(device->Present());
-    sdl.GetDisplay().PumpEvents();
+    real.sdl.GetDisplay().PumpEvents();
     int32_t w = 0, h = 0;
     ASSERT_TRUE(device->CaptureBackBuffer(frame, w, h));
     ASSERT_EQ(w, kWidth);
@@ -174,12 +166,7 @@ class GlDeviceTest : public ::testing::Test {
     }
   }
 
-  cPlatform previous = GetPlatform();
-  bool installed = false;
-  cPosixPlatform posix;
-  cHeadlessDialogService dialogs;
-  cSdlPlatform sdl;
-  cGlRenderService gl;
+  cRealPlatform real;
   cLogCapture log;
   cRenderer renderer;
   cRenderDevice* device = nullptr;
@@ -196,7 +183,7 @@ TEST_F(GlDeviceTest, RealWindowAndDevice) {
   EXPECT_TRUE(log.Has("Renderer[RENDERER]: Device initialized."));
   EXPECT_GE(cRenderer::GetCaps().maxTextureWidth, 512);
   EXPECT_GE(renderer.GetStageCount(), 2);
-  EXPECT_TRUE(dialogs.GetShown().empty());
+  EXPECT_TRUE(real.dialogs.GetShown().empty());
 
   cPlatformWindow* window = cScreen::GetMainWindow();
   ASSERT_NE(window, nullptr);
@@ -207,7 +194,7 @@ TEST_F(GlDeviceTest, RealWindowAndDevice) {
   EXPECT_EQ(h, kHeight);
   // Given focus explicitly, the window is in front even without a window manager.
   for (int i = 0; i < 50 && !window->IsForeground(); ++i) {
-    sdl.GetDisplay().PumpEvents();
+    real.sdl.GetDisplay().PumpEvents();
     SDL_Delay(10);
   }
   EXPECT_TRUE(window->IsForeground());
@@ -465,7 +452,7 @@ TEST_F(GlDeviceTest, FullScreenWithoutAnExactModeFallsBack) {
                        "Creating DirectX 9 device...", "Window 800X600.", "Device successfully created."}));
   EXPECT_TRUE(renderer.GetScreen()->IsWindowed());
   EXPECT_EQ(renderer.GetScreenWidth(), 800);
-  EXPECT_TRUE(dialogs.GetShown().empty());
+  EXPECT_TRUE(real.dialogs.GetShown().empty());
 }
 
 TEST_F(GlDeviceTest, TexturesMadeOnAnotherThreadReachGlOnTheMainThread) {

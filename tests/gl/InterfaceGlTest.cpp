@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cRealPlatform.h"
 #include "PngWriter.h"
 #include "app/cScreen.h"
 #include "core/cConsole.h"
@@ -42,20 +43,13 @@ int Blue(uint32_t p) { return static_cast<int>(p & 0xFF); }
 class InterfaceGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: ./test.sh runs these under Xvfb";
+    if (!cRealPlatform::HasDisplay()) GTEST_SKIP() << "no display: ./test.sh runs these under Xvfb";
     // The generated game data lies in the build folder.
     previousFolder = std::filesystem::current_path();
     std::filesystem::current_path(TESK_BUILD_FOLDER);
     ASSERT_TRUE(std::filesystem::exists("Data/Textures/Fonts/menufont_01.ttx")) << "the gamedata target makes it";
     movedFolder = true;
-    ASSERT_TRUE(sdl.Open()) << sdl.GetDisplay().GetError().GetText();
-    cPlatform bundle = posix.GetBundle();
-    bundle.hostLink = nullptr;
-    sdl.AddTo(bundle);
-    bundle.dialogs = &dialogs;
-    gl.AddTo(bundle);
-    SetPlatform(bundle);
-    installed = true;
+    ASSERT_TRUE(real.Install()) << real.sdl.GetDisplay().GetError().GetText();
     console.Init();
     console.SetEchoToStderr(false);
     SetLogConsole(&console);
@@ -66,16 +60,15 @@ class InterfaceGlTest : public ::testing::Test {
     renderer.Shutdown();
     SetLogConsole(nullptr);
     console.Shutdown();
-    if (installed) SetPlatform(previous);
-    sdl.Close();
+    real.Uninstall();
     if (movedFolder) std::filesystem::current_path(previousFolder);
   }
 
   // One frame drawn and read back.
   void Draw(float dt) {
     renderer.Render(dt);
-    sdl.GetEvents().Pump();
-    sdl.GetEvents().Flush();
+    real.sdl.GetEvents().Pump();
+    real.sdl.GetEvents().Flush();
     int32_t w = 0, h = 0;
     ASSERT_TRUE(cRenderer::GetDevice()->CaptureBackBuffer(frame, w, h));
     ASSERT_EQ(w, renderer.GetScreenWidth());
@@ -97,14 +90,9 @@ class InterfaceGlTest : public ::testing::Test {
     return n;
   }
 
-  cPlatform previous = GetPlatform();
+  cRealPlatform real;
   std::filesystem::path previousFolder;
   bool movedFolder = false;
-  bool installed = false;
-  cPosixPlatform posix;
-  cHeadlessDialogService dialogs;
-  cSdlPlatform sdl;
-  cGlRenderService gl;
   cConsole console;
   cInterpreter interpreter;
   cFileSystem files;
@@ -176,7 +164,7 @@ TEST_F(InterfaceGlTest, PanelButtonsTextAndConsoleFromTheGeneratedFonts) {
   cPlatformWindow* window = cScreen::GetMainWindow();
   ASSERT_NE(window, nullptr);
   for (int i = 0; i < 100 && !window->IsForeground(); ++i) {
-    sdl.GetEvents().Pump();
+    real.sdl.GetEvents().Pump();
     usleep(10000);
   }
   ASSERT_TRUE(window->IsForeground());

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cRealPlatform.h"
 #include "PngWriter.h"
 #include "core/cFileSystem.h"
 #include "core/cInterpreter.h"
@@ -88,23 +89,15 @@ cModel* NewGround(int32_t cells) {
 class SceneGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: ./test.sh runs these under Xvfb";
-    ASSERT_TRUE(sdl.Open()) << sdl.GetDisplay().GetError().GetText();
-    cPlatform bundle = posix.GetBundle();
-    bundle.hostLink = nullptr;
-    sdl.AddTo(bundle);
-    bundle.dialogs = &dialogs;
-    gl.AddTo(bundle);
-    SetPlatform(bundle);
-    installed = true;
+    if (!cRealPlatform::HasDisplay()) GTEST_SKIP() << "no display: ./test.sh runs these under Xvfb";
+    ASSERT_TRUE(real.Install()) << real.sdl.GetDisplay().GetError().GetText();
   }
   void TearDown() override {
     // The layers' bodies and models go before the materials they hold.
     delete world;
     delete screen;
     renderer.Shutdown();
-    if (installed) SetPlatform(previous);
-    sdl.Close();
+    real.Uninstall();
   }
 
   cTexture* SolidTexture(const char* name, int32_t size, uint32_t (*texel)(int32_t x, int32_t y, int32_t size)) {
@@ -123,7 +116,7 @@ class SceneGlTest : public ::testing::Test {
 
   void Draw() {
     renderer.Render(0.02f);
-    sdl.GetDisplay().PumpEvents();
+    real.sdl.GetDisplay().PumpEvents();
     int32_t w = 0, h = 0;
     ASSERT_TRUE(cRenderer::GetDevice()->CaptureBackBuffer(frame, w, h));
     ASSERT_EQ(w, kWidth);
@@ -147,12 +140,7 @@ class SceneGlTest : public ::testing::Test {
     return false;
   }
 
-  cPlatform previous = GetPlatform();
-  bool installed = false;
-  cPosixPlatform posix;
-  cHeadlessDialogService dialogs;
-  cSdlPlatform sdl;
-  cGlRenderService gl;
+  cRealPlatform real;
   cLogCapture log;
   cInterpreter interpreter;
   cFileSystem files;

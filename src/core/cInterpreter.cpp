@@ -74,6 +74,15 @@ cModule* cInterpreter::GetRoot() const {
   return top;
 }
 
+void cInterpreter::ForgetModule(const cModule* module) {
+  if (m_Root == module) m_Root = nullptr;
+  cModule* heir = module->GetParent();
+  if (m_Current == module) m_Current = heir;
+  for (sRemembered* r = m_Remembered; r; r = r->outer) {
+    if (r->module == module) r->module = heir;
+  }
+}
+
 cString cInterpreter::GetCurrentModuleName() const { return m_Current ? m_Current->GetName() : cString(); }
 cString cInterpreter::GetCurrentModuleType() const { return m_Current ? m_Current->GetType() : cString(); }
 
@@ -180,11 +189,13 @@ bool cInterpreter::Execute(cModule* target, const cString& line) {
   }
 
   // 2. The target is current for this line only.
-  cModule* remembered = m_Current;
-  if (target)
+  sRemembered remembered{m_Current, m_Remembered};
+  if (target) {
+    m_Remembered = &remembered;
     m_Current = target;
-  else if (!m_Current)
+  } else if (!m_Current) {
     m_Current = GetRoot();
+  }
 
   bool terminated = false;
   cCommand command;
@@ -216,7 +227,10 @@ bool cInterpreter::Execute(cModule* target, const cString& line) {
     }
   }
 
-  if (target) m_Current = remembered;
+  if (target) {
+    m_Current = remembered.module;
+    m_Remembered = remembered.outer;
+  }
   return terminated;
 }
 
@@ -359,8 +373,11 @@ void cInterpreter::Run(const cString& name, cModule* module) {
     return;
   }
   cFS_File* file = files->Open(name + ".tsc");
-  cModule* remembered = m_Current;
-  if (module) m_Current = module;
+  sRemembered remembered{m_Current, m_Remembered};
+  if (module) {
+    m_Remembered = &remembered;
+    m_Current = module;
+  }
   if (!file->Exists()) {
     Log("File '" + name + ".tsc' not found.", 2);
   } else {
@@ -369,7 +386,10 @@ void cInterpreter::Run(const cString& name, cModule* module) {
       if (Execute(nullptr, file->ReadLine())) break;
     }
   }
-  if (module) m_Current = remembered;
+  if (module) {
+    m_Current = remembered.module;
+    m_Remembered = remembered.outer;
+  }
   files->Close(file);
 }
 

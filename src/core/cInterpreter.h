@@ -49,6 +49,10 @@ class cInterpreter : public cModule {
   cModule* GetRoot() const;
 
   void SetCurrentModule(cModule* module) { m_Current = module; }
+  // Called by every module as it goes: it must not stay current, nor be made
+  // current again when a line or a script ends. Its parent takes its place
+  // (none: the root, at the next line).
+  void ForgetModule(const cModule* module);
   cModule* GetCurrentModule() const { return m_Current; }
   cString GetCurrentModuleName() const;
   cString GetCurrentModuleType() const;
@@ -89,6 +93,13 @@ class cInterpreter : public cModule {
   cSortedList m_Constants;
   cSortedList m_GroupTable;
   cModule* m_Current = nullptr;
+  // The modules that lines with a target and scripts with a module will make
+  // current again, innermost first, each kept on its caller's stack.
+  struct sRemembered {
+    cModule* module;
+    sRemembered* outer;
+  };
+  sRemembered* m_Remembered = nullptr;
   int32_t m_RunDepth = 0;
   cSortedList m_Texts;
   cSortedList m_Chars;

@@ -12,6 +12,7 @@ cModule::cModule() : m_Type("UNKNOWN") {
 }
 
 cModule::~cModule() {
+  if (cInterpreter* interpreter = cInterpreter::GetInstance()) interpreter->ForgetModule(this);
   m_Properties.DeleteAll();
   while (m_Groups.GetCount() > 0) LeaveGroup(m_Groups.Get(m_Groups.GetCount() - 1)->GetName());
   m_Children.RemoveAll();

@@ -15,6 +15,7 @@
 #include "core/cInterpreter.h"
 #include "core/cJobHandler.h"
 #include "graphics/cRenderer.h"
+#include "graphics/cResourceManager.h"
 #include "gui/cConsoleView.h"
 #include "gui/cInterface.h"
 #include "sound/cSoundManager.h"
@@ -311,6 +312,33 @@ TEST_F(TeskTest, QuitFromTheHostEndsTheEventLoop) {
   EXPECT_TRUE(tesk.IsQuitRequested());
   EXPECT_EQ(tesk.updates.size(), 1u) << "the frame after the line ends it";
   EXPECT_EQ(platform.GetEvents().GetPumpCount(), 1);
+}
+
+TEST_F(TeskTest, AModuleThatGoesIsNeverCurrentAgainAndTheNextLineRunsAboveIt) {
+  cHookedTesk& tesk = Start();
+  cInterpreter* interpreter = tesk.GetInterpreter();
+  Execute("Renderer/ResourceManager/CreateMaterial foo");
+  for (const char* line : {"enter Renderer", "enter ResourceManager", "enter foo"}) Execute(line);
+  ASSERT_EQ(interpreter->GetCurrentModuleName(), "foo");
+  // The line's own target restores the material once the line is done.
+  Execute("*/Renderer/ResourceManager/DestroyMaterial foo");
+  cModule* manager = tesk.GetRenderer()->GetResourceManager();
+  EXPECT_EQ(interpreter->GetCurrentModule(), manager);
+  size_t before = Lines().size();
+  Execute("echo \"after the material\"");
+  EXPECT_EQ(Lines().size(), before + 1);
+  EXPECT_EQ(Lines().back(), "after the material");
+
+  // A reset takes the renderer down while it is current, from a line whose
+  // target is the root.
+  Execute("root");
+  Execute("enter Renderer");
+  Execute("*/reset");
+  EXPECT_EQ(interpreter->GetCurrentModule(), &tesk);
+  before = Lines().size();
+  Execute("echo \"after the reset\"");
+  EXPECT_EQ(Lines().size(), before + 1);
+  EXPECT_EQ(Lines().back(), "after the reset");
 }
 
 TEST_F(TeskTest, ResetRunsTheHooksAndTheConfigAgainAndRebuildsScreenAndSound) {

@@ -40,6 +40,24 @@ constexpr sAttempt kAttempts[12] = {
 };
 
 cString Size(int32_t width, int32_t height) { return cString::FromInt(width, 0) + "X" + cString::FromInt(height, 0); }
+
+// Below this a window has no room for the interface, and a size of nothing
+// cannot be made at all.
+constexpr int32_t kMinWindowSide = 64;
+
+// A window's size, held to what the display can show: none asked, or more
+// than three quarters of the usable area in either direction, gives three
+// quarters in both.
+void BoundWindowSize(int32_t areaWidth, int32_t areaHeight, int32_t& width, int32_t& height) {
+  const int32_t largestWidth = 3 * (areaWidth / 4);
+  const int32_t largestHeight = 3 * (areaHeight / 4);
+  if (width == 0 || height == 0 || width > largestWidth || height > largestHeight) {
+    width = largestWidth;
+    height = largestHeight;
+  }
+  if (width < kMinWindowSide) width = kMinWindowSide;
+  if (height < kMinWindowSide) height = kMinWindowSide;
+}
 }  // namespace
 
 cScreen::cScreen() {
@@ -88,12 +106,7 @@ bool cScreen::Create(const sScreenRequest& request, cRenderDevice** deviceSlot) 
     desc.title = request.title;
     desc.className = kWindowClass;
     if (windowed) {
-      const int32_t largestWidth = 3 * (areaWidth / 4);
-      const int32_t largestHeight = 3 * (areaHeight / 4);
-      if (width == 0 || height == 0 || width > largestWidth || height > largestHeight) {
-        width = largestWidth;
-        height = largestHeight;
-      }
+      BoundWindowSize(areaWidth, areaHeight, width, height);
       const sFrameMetrics frame = display->GetFrameMetrics();
       desc.outerWidth = width + 2 * frame.frameWidth;
       desc.outerHeight = height + 2 * frame.frameHeight + frame.captionHeight;
@@ -238,6 +251,11 @@ void cScreen::Destroy() {
 
 void cScreen::SetSize(int32_t width, int32_t height) {
   if (!m_Created || !m_Windowed || !m_Window) return;
+  // As large as a new window could be made, and no larger: the window system
+  // and the driver give up on sizes far past the display.
+  int32_t areaWidth = 0, areaHeight = 0;
+  if (cDisplayService* display = GetPlatform().display) display->GetFullScreenArea(areaWidth, areaHeight);
+  BoundWindowSize(areaWidth, areaHeight, width, height);
   m_Width = width;
   m_Height = height;
   m_Window->SetOuterSize(width, height);

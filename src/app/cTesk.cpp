@@ -62,6 +62,13 @@ void cTesk::ExecuteCommand(cCommand* command) {
       m_QuitRequested = true;
       break;
     case kScreenSize:
+      // Neither a size below nothing nor one that is no number can be shown.
+      if (!(command->GetArgNumber(0) >= 0.0f) || !(command->GetArgNumber(1) >= 0.0f)) {
+        Log("Cannot set screen size '" + command->GetArgText(0) + " x " + command->GetArgText(1) +
+                "'. A size is a number of 0 or more.",
+            2);
+        break;
+      }
       m_ScreenWidth = command->GetArgInt(0);
       m_ScreenHeight = command->GetArgInt(1);
       if (m_Renderer && m_Renderer->GetScreen()) m_Renderer->SetScreenSize(m_ScreenWidth, m_ScreenHeight);

@@ -195,6 +195,42 @@ TEST_F(TeskTest, ScreenSizeResizesAWindowedScreenAtOnceAndOnlyStoresItInFullScre
   }
 }
 
+TEST_F(TeskTest, ScreenSizeHoldsAWindowToTheDisplayAndRefusesWhatIsNoSize) {
+  WriteConfig("fullscreen 0\r\n");
+  Start();
+  // The headless display's usable area is 1280 x 960.
+  struct sCase {
+    const char* line;
+    const char* call;  // null: refused
+  };
+  const sCase cases[] = {
+      {"screensize 40000 40000", "SetOuterSize 960x720"}, {"screensize 1e10 1e10", "SetOuterSize 960x720"},
+      {"screensize 800 4000", "SetOuterSize 960x720"},    {"screensize 10 10", "SetOuterSize 64x64"},
+      {"screensize -5 -5", nullptr},                      {"screensize nan nan", nullptr},
+      {"screensize 640 -1", nullptr},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    Execute("screensize 700 500");
+    platform.GetDisplay().ClearCalls();
+    const size_t before = Lines().size();
+    Execute(c.line);
+    std::vector<std::string> calls;
+    for (const cString& call : platform.GetDisplay().GetCalls()) calls.emplace_back(call.GetText());
+    if (c.call) {
+      EXPECT_EQ(calls, std::vector<std::string>{c.call});
+      EXPECT_EQ(Lines().size(), before);
+    } else {
+      EXPECT_TRUE(calls.empty());
+      EXPECT_EQ(app->GetScreenWidth(), 700) << "a refused size is not kept either";
+      ASSERT_EQ(Lines().size(), before + 1);
+      const std::string line = c.line;
+      EXPECT_EQ(Lines().back(), "Game[GAME]: Warning: Cannot set screen size '" + line.substr(11, line.find(' ', 11) - 11) +
+                                    " x " + line.substr(line.find(' ', 11) + 1) + "'. A size is a number of 0 or more.");
+    }
+  }
+}
+
 TEST_F(TeskTest, EngineCommandsChangeWhatTheyName) {
   cHookedTesk& tesk = Start();
   platform.GetDisplay().ClearCalls();

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +147,9 @@ class KestrovaRunTest : public ::testing::Test {
     environment.push_back("SDL_AUDIODRIVER=dummy");
   }
   void TearDown() override {
+    // The game goes first, so that the host sees it hang up.
+    game.reset();
+    host.reset();
     std::error_code ignored;
     if (!root.empty()) fs::remove_all(root, ignored);
   }
@@ -158,19 +162,30 @@ class KestrovaRunTest : public ::testing::Test {
     return "\nhost:\n" + HostOutput() + ReadFile(root + "/host.err") + "\ngame:\n" + ReadFile(root + "/game.err");
   }
 
+  // The host tool listening, then the game started against it, which greets
+  // the host with "start".
+  void StartHostAndGame() {
+    host = std::make_unique<cProcess>(std::vector<std::string>{TESK_HOST_TOOL, "--until-disconnect", "--seconds", "300"},
+                                      root, environment, root + "/host", true);
+    ASSERT_TRUE(host->IsStarted());
+    // The host listens before the game looks for it.
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(root + "/host.err").find("listening") != std::string::npos; }));
+    game = std::make_unique<cProcess>(std::vector<std::string>{TESK_KESTROVA}, root + "/run", environment,
+                                      root + "/game", false);
+    ASSERT_TRUE(game->IsStarted());
+    ASSERT_TRUE(HostSaw("[start]")) << Report();
+  }
+
   std::string root;
   std::vector<std::string> environment;
+  std::unique_ptr<cProcess> host;
+  std::unique_ptr<cProcess> game;
 };
 
 TEST_F(KestrovaRunTest, TheGameStartsTalksToTheHostShowsItsConsoleAndQuitsCleanly) {
-  cProcess host({TESK_HOST_TOOL, "--until-disconnect", "--seconds", "300"}, root, environment, root + "/host", true);
-  ASSERT_TRUE(host.IsStarted());
-  // The host listens before the game looks for it.
-  ASSERT_TRUE(WaitUntil([&] { return ReadFile(root + "/host.err").find("listening") != std::string::npos; }));
-  cProcess game({TESK_KESTROVA}, root + "/run", environment, root + "/game", false);
-  ASSERT_TRUE(game.IsStarted());
-
-  ASSERT_TRUE(HostSaw("[start]")) << Report();
+  ASSERT_NO_FATAL_FAILURE(StartHostAndGame());
+  cProcess& host = *this->host;
+  cProcess& game = *this->game;
   const std::string started = HostOutput();
   EXPECT_NE(started.find("[consoleoutput] Tesk Engine ["), std::string::npos);
   EXPECT_NE(started.find("[consoleoutput] Tesk[UNKNOWN]: User path: " + root + "/data/OrvaneGames/Kestrova\n"),
@@ -240,6 +255,42 @@ TEST_F(KestrovaRunTest, TheGameStartsTalksToTheHostShowsItsConsoleAndQuitsCleanl
   for (const fs::directory_entry& entry : fs::directory_iterator(root + "/runtime"))
     if (entry.path().extension() != ".lock") left += " " + entry.path().filename().string();
   EXPECT_EQ(left, "") << "the game's instance name and the host's socket are given up";
+}
+
+// Lines a player or a host could send that once ended the program: a module
+// made current and then destroyed, and window sizes no display can show.
+TEST_F(KestrovaRunTest, LinesThatTakeTheCurrentModuleAwayOrAskForAnySizeLeaveItRunning) {
+  ASSERT_NO_FATAL_FAILURE(StartHostAndGame());
+  cProcess& host = *this->host;
+  cProcess& game = *this->game;
+
+  const auto send = [&](const std::vector<std::string>& lines, const std::string& answer) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return host.Write(text + "echo " + answer + "\n") && HostSaw("[consoleoutput] " + answer);
+  };
+  ASSERT_TRUE(send({"Renderer/ResourceManager/CreateMaterial foo", "enter Renderer", "enter ResourceManager",
+                    "enter foo", "*/Renderer/ResourceManager/DestroyMaterial foo"},
+                   "material"))
+      << Report();
+  ASSERT_TRUE(send({"root", "enter Renderer", "*/reset"}, "reset")) << Report();
+  ASSERT_TRUE(send({"screensize 40000 40000"}, "huge")) << Report();
+  ASSERT_TRUE(send({"screensize 1e10 1e10"}, "vast")) << Report();
+  ASSERT_TRUE(send({"screensize -5 -5", "screensize nan nan"}, "refused")) << Report();
+  const std::string output = HostOutput();
+  EXPECT_NE(output.find("Warning: Cannot set screen size '-5 x -5'. A size is a number of 0 or more."),
+            std::string::npos);
+  EXPECT_NE(output.find("Warning: Cannot set screen size 'nan x nan'. A size is a number of 0 or more."),
+            std::string::npos);
+  // The window is as large as the display allows, and no larger.
+  sWindowRect window;
+  ASSERT_TRUE(FindTopLevelWindow("Kestrova: Velloran", window));
+  EXPECT_LE(window.width, 1280);
+  EXPECT_LE(window.height, 1024);
+
+  ASSERT_TRUE(host.Write("quit\n"));
+  EXPECT_EQ(game.Wait(), 0) << Report();
+  EXPECT_EQ(host.Wait(), 0) << Report();
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ TEST_F(LayerTest, TheScreenPerspectiveFollowsTheWindowAndOrthographicStays) {
   layer.Update(0.1f);
   EXPECT_FLOAT_EQ(AspectOf(layer.GetProjection()), 1.6f) << "without a screen it keeps what it had";
 
+  platform.GetDisplay().SetFullScreenArea(1600, 1200);  // room for a 1000 x 500 window
   StartRenderer(640, 480);
   layer.Update(0.1f);
   EXPECT_NEAR(AspectOf(layer.GetProjection()), 640.0f / 480.0f, 1e-5f);

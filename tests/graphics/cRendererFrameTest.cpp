@@ -216,6 +216,7 @@ TEST_F(RendererFrameTest, InterfaceSpaceIsTwelveHundredHighAndAsWideAsTheWindow)
   struct sCase {
     int32_t width, height, virtualWidth;
   };
+  platform.GetDisplay().SetFullScreenArea(2560, 1600);  // room for every window below
   for (const sCase& c : {sCase{1024, 768, 1600}, sCase{640, 480, 1600}, sCase{1280, 1024, 1500},
                          sCase{1920, 1080, 2133}, sCase{800, 1200, 800}}) {
     renderer.SetScreenSize(c.width, c.height);

@@ -266,7 +266,13 @@ void cText::Layout() {
       if (left < 0) {
         float lineWidth = 0.0f;
         MeasureLine(i, plain, left, lineWidth);
-        if (left == 0) left = 1;  // the glyph that started the line is drawn in any case
+        if (left == 0) {
+          // Cut at the space that starts it: the space goes, and the next
+          // line starts with what follows it.
+          newLine();
+          i += bytes;
+          continue;
+        }
         if (m_Alignment == kCentred)
           pen += (m_Width - lineWidth) * 0.5f;
         else if (m_Alignment == kRight)

@@ -145,6 +145,23 @@ TEST_F(TextTest, LinesWrapAtTheLastSpaceAndAWordAloneIsNeverCut) {
   g = Glyphs(t);
   EXPECT_FLOAT_EQ(g[2].x0, 36.0f);
 
+  // A line that would start with the space it is cut at drops the space
+  // and starts again after it; every letter is drawn.
+  struct sCase {
+    const char* text;
+    const char* rows;  // the rows drawn, split by "|"
+  };
+  for (const sCase& c : {sCase{" Hello world", "|Hello|world"}, sCase{"AAAA  BBBB", "AAAA||BBBB"}}) {
+    t = MakeText(c.text, 64.0f);
+    std::string rows;
+    int row = 0;
+    for (const sGlyph& glyph : Glyphs(t)) {
+      for (; row < static_cast<int>(glyph.top / 24.0f); ++row) rows += '|';
+      rows += static_cast<char>(glyph.glyph);
+    }
+    EXPECT_EQ(rows, c.rows) << "'" << c.text << "'";
+  }
+
   // A line feed starts a line of its own.
   t = MakeText("A\n\nB");
   g = Glyphs(t);

@@ -297,7 +297,7 @@ void cInterface::OnKeyDown(int32_t key) {
   if (console && console->IsInputOn()) {
     // Its release is the console's too, also after Escape has closed the line.
     m_Swallowed[key] = 1;
-    if (key == kKeyEscape) console->CloseInput();
+    if (key == kKeyEscape || key == kKeyConsole) console->CloseInput();
     return;
   }
   if (key == kKeyConsole && console) {
@@ -323,12 +323,23 @@ void cInterface::OnKeyUp(int32_t key) {
   }
 }
 
+bool cInterface::IsConsoleKeyDown() const {
+  if (m_Keys[kKeyConsole]) return true;
+  uint8_t now[cKeyboardService::kKeyCount];
+  cKeyboardService* keyboard = GetPlatform().keyboard;
+  return keyboard && keyboard->GetState(now) && now[kKeyConsole] == cKeyboardService::kHeld;
+}
+
 void cInterface::OnChar(int32_t character) {
   cConsole* console = cConsole::GetInstance();
+  // The console key opens and closes the line and is never typed into it,
+  // neither as it is held nor as it is pressed to close it.
   if (console && console->IsInputOn()) {
-    console->OnKey(character);
+    if (!IsConsoleKeyDown()) console->OnKey(character);
     return;
   }
+  // Nor do its repeats reach the widgets while it is held after closing the line.
+  if (m_Swallowed[kKeyConsole] && IsConsoleKeyDown()) return;
   for (int32_t i = m_Roots.GetCount() - 1; i >= 1; --i) {
     if (cInterfaceObject* widget = TopWidget(i)) widget->OnChar(character);
   }

@@ -94,6 +94,9 @@ class cInterface : public cLayer {
  private:
   void AddTopWidget(cInterfaceObject* widget, const cString& name, int32_t sortKey);
   cInterfaceObject* TopWidget(int32_t i) const;
+  // The console key held now or at the last frame: the characters it types
+  // arrive before the frame sees the key.
+  bool IsConsoleKeyDown() const;
 
   bool m_Initialised = false;
   int16_t m_PixelX = 512;

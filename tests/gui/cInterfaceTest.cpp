@@ -272,6 +272,33 @@ TEST_F(InterfaceTest, TheConsoleKeyAndCommandOpenTheLine) {
   EXPECT_TRUE(console.IsInputOn());
 }
 
+TEST_F(InterfaceTest, TheConsoleKeyOpensAndClosesTheLineAndIsNeverTypedIntoIt) {
+  AddWidget("Keys", 0, 0, 10, 10);
+  cHeadlessKeyboardService& keyboard = platform.GetKeyboard();
+  // Held: the frame opens the line, then the key repeats its character.
+  keyboard.SetKey(cInterface::kKeyConsole, true);
+  Frame();
+  ASSERT_TRUE(console.IsInputOn());
+  for (int i = 0; i < 6; ++i) ui->OnChar('`');
+  keyboard.SetKey(cInterface::kKeyConsole, false);
+  Frame();
+  for (const char c : std::string("heldline")) ui->OnChar(c);
+  EXPECT_STREQ(console.GetInputLine().GetText(), "heldline");
+
+  // Tapped while the line is open: its character comes before the frame.
+  keyboard.SetKey(cInterface::kKeyConsole, true);
+  ui->OnChar('`');
+  EXPECT_STREQ(console.GetInputLine().GetText(), "heldline");
+  Frame();
+  EXPECT_FALSE(console.IsInputOn()) << "the key closes the line it opened";
+  ui->OnChar('`');  // still held: a repeat
+  keyboard.SetKey(cInterface::kKeyConsole, false);
+  Frame();
+  EXPECT_TRUE(recorder.events.empty()) << recorder.events[0];
+  ui->OnChar('x');
+  EXPECT_EQ(recorder.events, Events{"13 Keys 120 0"});
+}
+
 TEST_F(InterfaceTest, CharactersFromTheEventPumpReachOnChar) {
   AddWidget("Typed", 0, 0, 10, 10);
   cEventService* events = GetPlatform().events;

@@ -49,7 +49,15 @@ void AppendPropertyLine(cString& out, const cString& indent, const cProperty* pr
   out += '"';
   if (property->IsString()) {
     out += " \"";
-    out += property->GetString();
+    // A line break would end the line inside the text, and what followed it
+    // would run as a command of its own.
+    const cString& text = property->GetString();
+    const int32_t start = out.GetLength();
+    out += text;
+    char* written = out.GetBuffer();
+    for (int32_t i = start; i < out.GetLength(); ++i) {
+      if (written[i] == '\r' || written[i] == '\n') written[i] = ' ';
+    }
     out += '"';
   } else {
     for (int32_t v = 0; v < property->GetValueCount(); ++v) {

@@ -247,7 +247,7 @@ TEST_F(SaveTest, ASaveReadsBackIntoAFreshTree) {
   interpreter.SetRoot(root);
 }
 
-TEST_F(SaveTest, TextsWithQuotesOrLineEndsDoNotSurviveASave) {
+TEST_F(SaveTest, TextsWithQuotesDoNotSurviveASaveAndLineBreaksBecomeBlanks) {
   struct sCase {
     const char* written;
     const char* read;
@@ -259,7 +259,10 @@ TEST_F(SaveTest, TextsWithQuotesOrLineEndsDoNotSurviveASave) {
       {"tab\tand, comma", "tab\tand, comma", {}},
       {"it's", "it", {}},
       {"say \"hi\"", "say ", {}},
-      {"one\r\ntwo", "one", {Interpreter(2, "Command 'two' is not available in module 'Flower1' [FLOWER].")}},
+      // A line break in a text never ends the saved line, so its tail never runs.
+      {"one\r\ntwo", "one  two", {}},
+      {"first line\n*/echo INJECTED", "first line */echo INJECTED", {}},
+      {"lone\rreturn", "lone return", {}},
   };
   for (const sCase& c : cases) {
     flower->label = c.written;

@@ -19,8 +19,10 @@ int32_t CellOf(float value, float size) {
 }
 
 int32_t CountOf(const cCellRange& r) {
-  const int64_t n = (static_cast<int64_t>(r.maxX) - r.minX + 1) * (static_cast<int64_t>(r.maxY) - r.minY + 1) *
-                    (static_cast<int64_t>(r.maxZ) - r.minZ + 1);
+  // Each side is at most 2^25 + 1 cells: two of them multiply within 64 bits.
+  const int64_t xy = (static_cast<int64_t>(r.maxX) - r.minX + 1) * (static_cast<int64_t>(r.maxY) - r.minY + 1);
+  if (xy > INT32_MAX) return INT32_MAX;
+  const int64_t n = xy * (static_cast<int64_t>(r.maxZ) - r.minZ + 1);
   return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
 }
 
@@ -50,6 +52,7 @@ cCellRange cHashSpace::CellRange(int32_t level, float cellSize, const cBox& box)
   // Halving is exact, so each level's cells split their parents' exactly.
   float size = cellSize;
   for (int32_t i = 0; i < level; ++i) size *= 0.5f;
+  for (int32_t i = 0; i > level; --i) size *= 2.0f;
   cCellRange r;
   r.minX = CellOf(box.min.x, size);
   r.maxX = CellOf(box.max.x, size);
@@ -73,7 +76,7 @@ cHashSection* cHashSpace::GetSection(int32_t level, int32_t x, int32_t y, int32_
   if (!create) return nullptr;
   auto* cell = TNEW cHashSection(level, x, y, z);
   if (!cell) return nullptr;
-  if (level > 0) {
+  if (level > m_TopLevel) {
     // Rounded down, so that a cell lies inside its parent on both sides of
     // zero: -1 belongs under -1, not under 0.
     cHashSection* parent = GetSection(level - 1, x >> 1, y >> 1, z >> 1, true);
@@ -96,9 +99,42 @@ int32_t cHashSpace::CountObjects(const cCellRange& range) {
   return n;
 }
 
+cCellRange cHashSpace::BodyRange(int32_t level, const cBoundedObject* body) const {
+  cCellRange r = CellRange(level, m_CellSize, body->m_WorldBox);
+  if (r.count <= kMaxBodyCells || level > kMinLevel) return r;
+  // Only a box reaching past any world gets here: it keeps the cells
+  // nearest the origin, four a side.
+  const auto keep = [](int32_t& lo, int32_t& hi) {
+    if (hi - lo < 4) return;
+    if (lo > 0) {
+      hi = lo + 3;
+    } else if (hi < 0) {
+      lo = hi - 3;
+    } else {
+      lo = lo < -2 ? -2 : lo;
+      hi = lo + 3 < hi ? lo + 3 : hi;
+    }
+  };
+  keep(r.minX, r.maxX);
+  keep(r.minY, r.maxY);
+  keep(r.minZ, r.maxZ);
+  r.count = CountOf(r);
+  return r;
+}
+
 int32_t cHashSpace::ChooseLevel(const cBoundedObject* body, cCellRange& range) {
   int32_t level = 0;
   range = CellRange(0, m_CellSize, body->m_WorldBox);
+  if (range.count > kMaxBodyCells) {
+    // A large body goes to coarser cells instead of spreading over many.
+    while (range.count > kMaxBodyCells && level > kMinLevel) range = CellRange(--level, m_CellSize, body->m_WorldBox);
+    if (range.count > kMaxBodyCells) {
+      ::Log("Cannot file a body whole. Its box reaches too far; it is filed in the cells nearest the origin.", 2,
+            "HashSpace");
+      range = BodyRange(level, body);
+    }
+    return level;
+  }
   while (level < kMaxLevel) {
     const cCellRange finer = CellRange(level + 1, m_CellSize, body->m_WorldBox);
     // Finer cells would spread a large body over too many of them.
@@ -123,7 +159,7 @@ void cHashSpace::Add(cBoundedObject* body) {
   }
 
   cCellRange range;
-  ChooseLevel(body, range);
+  if (ChooseLevel(body, range) < m_TopLevel) RaiseTopLevel(range.level);
 
   // Pairing checks a mark on the other body instead of searching lists: a
   // body being filed starts without neighbours, so a marked body is one it
@@ -149,6 +185,25 @@ void cHashSpace::Add(cBoundedObject* body) {
   }
   body->m_CellRange = range;
   body->m_Space = this;
+}
+
+void cHashSpace::RaiseTopLevel(int32_t level) {
+  cArray<cHashSection*> top;
+  for (int32_t b = 0; b < m_Cells.GetBucketCount(); ++b) {
+    const cSortedList* bucket = m_Cells.GetBucket(b);
+    if (!bucket) continue;
+    for (int32_t i = 0; i < bucket->GetCount(); ++i) {
+      cHashSection* cell = bucket->GetAs<cHashSection>(i);
+      if (cell->m_Level == m_TopLevel) top.Add(cell);
+    }
+  }
+  m_TopLevel = level;
+  for (cHashSection* cell : top) {
+    cHashSection* parent = GetSection(cell->m_Level - 1, cell->m_X >> 1, cell->m_Y >> 1, cell->m_Z >> 1, true);
+    cell->m_Parent = parent;
+    if (parent) parent->m_Children.Add(cell);
+  }
+  top.Clear();
 }
 
 void cHashSpace::Pair(cBoundedObject* body, cBoundedObject* other) {
@@ -188,7 +243,7 @@ void cHashSpace::Refile(cBoundedObject* body) {
     Add(body);
     return;
   }
-  const cCellRange now = CellRange(body->m_CellRange.level, m_CellSize, body->m_WorldBox);
+  const cCellRange now = BodyRange(body->m_CellRange.level, body);
   if (now.SameCells(body->m_CellRange)) return;
   Remove(body);
   Add(body);
@@ -213,4 +268,5 @@ void cHashSpace::Empty() {
   LetGoOfAll();
   m_Cells.DeleteAll();
   m_Cells.Resize(kBuckets);
+  m_TopLevel = 0;
 }

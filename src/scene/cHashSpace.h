@@ -20,6 +20,11 @@ class cHashSpace : public cAllocated {
   static constexpr int32_t kCrowdLimit = 128;
   // However crowded, bodies go no finer than this: 100 units shrink to 1/655.
   static constexpr int32_t kMaxLevel = 16;
+  // A body is filed in at most this many cells: a larger one goes to coarser
+  // levels (negative ones, each cell twice the size of the one below), down
+  // to kMinLevel, whose cells are 100 units doubled 20 times.
+  static constexpr int32_t kMaxBodyCells = 64;
+  static constexpr int32_t kMinLevel = -20;
 
   cHashSpace();
   // Lets go of every body still filed and deletes every cell.
@@ -49,6 +54,12 @@ class cHashSpace : public cAllocated {
 
  private:
   int32_t ChooseLevel(const cBoundedObject* body, cCellRange& range);
+  // The cells of a body's box at a level; at most kMaxBodyCells of them at
+  // the coarsest level, however large the box.
+  cCellRange BodyRange(int32_t level, const cBoundedObject* body) const;
+  // Makes the level the coarsest: every cell of the coarsest level so far
+  // gets its chain of parents up to it.
+  void RaiseTopLevel(int32_t level);
   void Pair(cBoundedObject* body, cBoundedObject* other);
   void PairWithDescendants(cBoundedObject* body, const cHashSection* cell);
   void LetGoOfAll();
@@ -57,4 +68,6 @@ class cHashSpace : public cAllocated {
   cHashTable m_Cells;
   int32_t m_CrowdLimit = kCrowdLimit;
   uint32_t m_Mark = 0;
+  // The coarsest level any body was filed at; its cells have no parent.
+  int32_t m_TopLevel = 0;
 };

@@ -236,4 +236,48 @@ TEST(cHashSpaceTest, ABodyFarAwayOrNotANumberStillGetsCells) {
   EXPECT_EQ(lost.GetSectionCount(), 1);
 }
 
+TEST(cHashSpaceTest, AHugeBodyIsFiledInAFewCoarseCellsAndStillMeetsTheSmallOnes) {
+  for (const float radius : {5000.0f, 1e5f}) {
+    SCOPED_TRACE(radius);
+    cHashSpace space;
+    cBoxBody* before = Cube(1, {radius * 0.8f, -radius * 0.8f, 10});
+    space.Add(before);
+    cBoxBody huge({-radius, -radius, -radius}, {radius, radius, radius});
+    space.Add(&huge);
+    EXPECT_LT(huge.GetCellRange().level, 0);
+    EXPECT_LE(huge.GetSectionCount(), cHashSpace::kMaxBodyCells);
+    EXPECT_LT(space.GetCellCount(), 4 * cHashSpace::kMaxBodyCells);
+    cBoxBody* after = Cube(1, {-radius * 0.8f, radius * 0.8f, -10});
+    space.Add(after);
+    EXPECT_EQ(after->GetCellRange().level, 0);
+    EXPECT_TRUE(huge.IsNeighbour(before) && before->IsNeighbour(&huge)) << "filed before it";
+    EXPECT_TRUE(huge.IsNeighbour(after) && after->IsNeighbour(&huge)) << "filed after it";
+    EXPECT_FALSE(before->IsNeighbour(after));
+
+    // Moving inside its coarse cells keeps it where it is.
+    const int32_t level = huge.GetCellRange().level;
+    huge.MoveTo({1, 1, 1});
+    space.Refile(&huge);
+    EXPECT_EQ(huge.GetCellRange().level, level);
+    EXPECT_TRUE(huge.IsNeighbour(after));
+    delete before;
+    delete after;
+  }
+
+  // A box reaching past any world is held to the cells nearest the origin.
+  cLogCapture log;
+  cHashSpace space;
+  const float inf = std::numeric_limits<float>::infinity();
+  cBoxBody endless({-inf, -inf, -inf}, {inf, inf, inf});
+  space.Add(&endless);
+  EXPECT_EQ(endless.GetSectionCount(), cHashSpace::kMaxBodyCells);
+  ASSERT_EQ(log.Entries().size(), 1u);
+  EXPECT_EQ(log.Entries()[0].Line(),
+            "HashSpace: Warning: Cannot file a body whole. Its box reaches too far; it is filed in the cells nearest "
+            "the origin.");
+  log.Clear();
+  space.Refile(&endless);
+  EXPECT_TRUE(log.Entries().empty()) << "it stays in the same cells";
+}
+
 }  // namespace

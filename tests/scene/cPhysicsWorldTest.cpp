@@ -138,6 +138,20 @@ TEST(cPhysicsWorldTest, ASensorHasItsContactsReportedButNotResolved) {
   EXPECT_EQ(sensor.GetContactCount(), 0);
 }
 
+TEST(cPhysicsWorldTest, AHugeSphereMeetsASmallOneAtItsSurface) {
+  cpSphere huge, small;
+  Place(huge, "huge", {0, 0, 0}, 1, {});
+  huge.SetRadius(5000);
+  huge.SetKeepContacts(true);
+  Place(small, "small", {5000.5f, 0, 0}, 1, {});
+  cPhysicsWorld world;
+  world.Add(&huge);
+  world.Add(&small);
+  world.Step();
+  ASSERT_EQ(huge.GetContactCount(), 1);
+  EXPECT_EQ(huge.GetContact(0).GetOther(&huge), &small);
+}
+
 TEST(cPhysicsWorldTest, ASensorAgainstAPlaneStillGetsTheResponse) {
   cpPlane ground;
   PlaceGround(ground, 5);

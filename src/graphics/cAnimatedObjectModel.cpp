@@ -84,9 +84,10 @@ struct cAnimatedObject::sModelText {
     blockLines = 0;
     blockWord = word;
   }
-  // A counted block must be whole: a short one is a cut file.
+  // The vertices and the triangles must be whole: short, they are a cut
+  // file. A block of vertex fields may end early, leaving the rest unset.
   bool CloseBlock() {
-    const bool counted = block != kNone && block != kCluster && block != kDeformers;
+    const bool counted = block == kVertices || block == kTriangles;
     block = kNone;
     if (counted && blockLines != blockSize) {
       return Fail(cString("the block of '") + blockWord + "' ends after " + cString::FromInt(blockLines, 0) + " of " +

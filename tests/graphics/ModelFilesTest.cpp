@@ -249,6 +249,43 @@ TEST_F(ModelFileTest, ClustersWithoutTrianglesLeaveNoSubsetAndTexturesStayWithTh
   EXPECT_EQ(Manager()->GetTexture("empty_tex", false), nullptr) << "a cluster without triangles loads nothing";
 }
 
+TEST_F(ModelFileTest, ABlockOfVertexFieldsMayEndEarlyAndLeavesTheRestUnset) {
+  struct sCase {
+    std::vector<const char*> block;  // the block's keyword lines, then two data lines
+    const char* line;
+    // Vertex v's field: whether it holds what the line gave.
+    bool (*given)(const cSkin* skin, int32_t v);
+  };
+  const sCase cases[] = {
+      {{"*NORMALS"}, "0 0 1", [](const cSkin* s, int32_t v) { return VerticesOf(s)[v].nz == 1.0f; }},
+      {{"*UVS"}, "0.5 0.25", [](const cSkin* s, int32_t v) { return VerticesOf(s)[v].u == 0.5f; }},
+      {{"*VERTEXCOLORS"}, "255 0 0 255",
+       [](const cSkin* s, int32_t v) { return VerticesOf(s)[v].color == 0xFFFF0000u; }},
+      {{"*DEFORMERS", "M", "*WEIGHTS"}, "1",
+       [](const cSkin* s, int32_t v) {
+         for (const cSkin::sInfluence& influence : s->GetSkinVertex(v).influences)
+           if (influence.bone == 0 && influence.weight == 1.0f) return true;
+         return false;
+       }},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.block.back());
+    std::string text = TextLines({"*MESH M", "*PARENT Scene_Root", "*VERTICES 4", "0 0 0", "1 0 0", "0 1 0", "1 1 0",
+                                  "*INDICES 2", "0 1 2", "1 3 2"});
+    for (const char* line : c.block) text += std::string(line) + "\r\n";
+    text += TextLines({c.line, c.line, "*NEUTRALPOS 0 0 0"});
+    WriteModelText("short", text);
+    log.Clear();
+    cAnimatedObject object;
+    ASSERT_TRUE(object.LoadModel(1.0f, 0xFFFFFFFF, "short"));
+    EXPECT_TRUE(log.Entries().empty()) << log.Only();
+    const cSkin* skin = cAnimatedObject::SkinOf(object.FindNode("M"));
+    ASSERT_NE(skin, nullptr);
+    for (int32_t v = 0; v < 4; ++v) EXPECT_EQ(c.given(skin, v), v < 2) << "vertex " << v;
+    EXPECT_TRUE(work.Has("Data/Models/short.t3d"));
+  }
+}
+
 TEST_F(ModelFileTest, AParentNotFoundLeavesTheNodeUnlinkedUntilTheBinaryIsLoaded) {
   std::string text = RigText();
   const std::string line = "*PARENT Root\r\n";

@@ -27,6 +27,12 @@ struct cAnimatedObject::sKeyLine {
 };
 
 bool cAnimatedObject::ConvertAnimationText(cFS_File* file, int32_t index, bool loop, cString& error) {
+  // Converted without a node, the file would become an empty binary form
+  // and be lost once the model is mended.
+  if (m_Nodes.GetCount() == 0) {
+    error = "The object has no node to key.";
+    return false;
+  }
   cArray<sKeyLine> keys;
   cCommand command;
   cBone* node = nullptr;
@@ -46,6 +52,8 @@ bool cAnimatedObject::ConvertAnimationText(cFS_File* file, int32_t index, bool l
     const bool position = word.Equals("*LOCALPOS");
     if (!position && !word.Equals("*LOCALROT")) continue;
     ++keyLines;
+    // A key line of no node is read past, whatever it holds.
+    if (!node) continue;
     if (command.GetArgumentCount() < 4) {
       error = "Line " + Number(line) + ": too few values.";
       return false;
@@ -58,7 +66,6 @@ bool cAnimatedObject::ConvertAnimationText(cFS_File* file, int32_t index, bool l
         return false;
       }
     }
-    if (!node) continue;
     sKeyLine key{node, !position, v[0] / kFramesPerSecond, {}};
     if (position) {
       key.values[0] = -v[1], key.values[1] = v[2], key.values[2] = v[3];
@@ -67,8 +74,10 @@ bool cAnimatedObject::ConvertAnimationText(cFS_File* file, int32_t index, bool l
     }
     keys.Add(key);
   }
-  if (keyLines == 0) {
-    error = "The file holds no key.";
+  // Keys that all missed the object's nodes are for another model; a file
+  // without any key is an animation in which nothing moves.
+  if (keyLines > 0 && keys.GetCount() == 0) {
+    error = "No key line names a node of the object.";
     return false;
   }
   // The file fills the track: keys of an earlier load of the index go.

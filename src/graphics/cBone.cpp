@@ -150,24 +150,33 @@ void cBone::Update(float t, float dt) {
   if (t == 0.0f && dt == 0.0f) return;
   if (cAnimationTrack* current = TrackAt(m_Current)) {
     current->Advance(dt);
+    // A track without keys is an animation that does not move this node: it
+    // keeps its local matrix, and a blend has only the other track to show.
+    const bool keyedNow = current->GetKeyCount() > 0;
     if (cAnimationTrack* target = TrackAt(m_Target)) {
       target->Advance(dt);
       m_BlendElapsed += dt;
       if (m_BlendElapsed > m_BlendDuration) m_BlendElapsed = m_BlendDuration;
-      // A blend of no time is finished at once.
-      const float w = m_BlendDuration > 0.0f ? m_BlendElapsed / m_BlendDuration : 1.0f;
-      const cVector p0 = current->GetPosition(), r0 = current->GetRotation();
-      const cVector p1 = target->GetPosition(), r1 = target->GetRotation();
-      auto mix = [w](float a, float b) { return a * (1.0f - w) + b * w; };
-      m_Local.SetIdentity();
-      MatrixSetEuler(m_Local, mix(r0.x, r1.x), mix(r0.y, r1.y), mix(r0.z, r1.z));
-      m_Local.SetTranslation({mix(p0.x, p1.x), mix(p0.y, p1.y), mix(p0.z, p1.z)});
+      if (keyedNow && target->GetKeyCount() > 0) {
+        // A blend of no time is finished at once.
+        const float w = m_BlendDuration > 0.0f ? m_BlendElapsed / m_BlendDuration : 1.0f;
+        const cVector p0 = current->GetPosition(), r0 = current->GetRotation();
+        const cVector p1 = target->GetPosition(), r1 = target->GetRotation();
+        auto mix = [w](float a, float b) { return a * (1.0f - w) + b * w; };
+        m_Local.SetIdentity();
+        MatrixSetEuler(m_Local, mix(r0.x, r1.x), mix(r0.y, r1.y), mix(r0.z, r1.z));
+        m_Local.SetTranslation({mix(p0.x, p1.x), mix(p0.y, p1.y), mix(p0.z, p1.z)});
+      } else if (target->GetKeyCount() > 0) {
+        m_Local = target->GetMatrix();
+      } else if (keyedNow) {
+        m_Local = current->GetMatrix();
+      }
       if (m_BlendElapsed >= m_BlendDuration) {
         m_Current = m_Target;
         m_Target = -1;
         m_BlendDuration = m_BlendElapsed = 0.0f;
       }
-    } else {
+    } else if (keyedNow) {
       m_Local = current->GetMatrix();
     }
   }

@@ -275,10 +275,11 @@ TEST_F(MalformedAnimationTest, ADamagedTextAnimationChangesNoKeyAndIsKept) {
     const char* reason;
   } cases[] = {
       {"a short key line", TextLines({"*BONE Arm", "*LOCALPOS 0 1 2 3", "*LOCALPOS 9 1 2"}), "Line 3: too few values."},
-      {"a short key line of no node", TextLines({"*LOCALROT 0 1"}), "Line 1: too few values."},
       {"a value that is no number", TextLines({"*BONE Arm", "*LOCALROT 0 inf 0 0"}),
        "Line 2: a value is not a finite number."},
-      {"no key at all", TextLines({"*BONE Arm", "0 1 2 3"}), "The file holds no key."},
+      // Keys for another model: converted, the file would be lost for this one.
+      {"keys of no node", TextLines({"*LOCALROT 0 1", "*BONE Ghost", "*LOCALPOS 0 1 2 3"}),
+       "No key line names a node of the object."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,6 +291,16 @@ TEST_F(MalformedAnimationTest, ADamagedTextAnimationChangesNoKeyAndIsKept) {
     EXPECT_EQ(ModelFile("bad.tant"), c.text);
     EXPECT_FALSE(work.Has("Data/Models/bad.tan"));
   }
+
+  // An object whose model did not load has no node to key: the text waits
+  // for the model to be mended.
+  cAnimatedObject empty;
+  WriteAnimationText("lift", RigAnimationText());
+  log.Clear();
+  EXPECT_FALSE(empty.LoadAnimation(0, true, 1.0f, "lift"));
+  EXPECT_EQ(log.Only(), "Unnamed[ANIMATEDOBJECT]: Warning: Cannot convert animation 'lift'. The object has no node to key.");
+  EXPECT_EQ(ModelFile("lift.tant"), RigAnimationText());
+  EXPECT_FALSE(work.Has("Data/Models/lift.tan"));
 }
 
 TEST_F(MalformedAnimationTest, ADamagedBinaryAnimationChangesNoKey) {

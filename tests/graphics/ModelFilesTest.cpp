@@ -392,6 +392,38 @@ TEST_F(ModelFileTest, AnAnimationIsConvertedOnceWithItsTimesBeforeTheSpeed) {
   EXPECT_FALSE(reread->IsLooping());
 }
 
+TEST_F(ModelFileTest, KeyLinesOfNoNodeAreReadPastAndAFileWithoutKeysMovesNothing) {
+  WriteModelText("rig", RigText());
+  cAnimatedObject rig;
+  ASSERT_TRUE(rig.LoadModel(1.0f, 0xFFFFFFFF, "rig"));
+  // Short lines before any node and under a node the rig does not have.
+  WriteAnimationText("odd", TextLines({"*LOCALROT 0 1", "*BONE Ghost", "*LOCALPOS 0 1", "*BONE Arm",
+                                       "*LOCALPOS 0 -10 0 4"}));
+  ASSERT_TRUE(rig.LoadAnimation(0, true, 1.0f, "odd"));
+  EXPECT_TRUE(log.Entries().empty()) << log.Only();
+  ASSERT_EQ(rig.FindNode("Arm")->GetTrack(0)->GetKeyCount(), 1);
+
+  // No key line at all: one empty entry a node.
+  WriteAnimationText("still", TextLines({"*BONE Arm", "; nothing is keyed"}));
+  ASSERT_TRUE(rig.LoadAnimation(1, true, 1.0f, "still"));
+  EXPECT_TRUE(log.Entries().empty()) << log.Only();
+  EXPECT_EQ(ModelFile("still.tan"), cBytes().Int(3).Int(0).Int(0).Int(0).Get());
+  EXPECT_FALSE(work.Has("Data/Models/still.tant"));
+
+  // Under it every node keeps its own place: the arm stays 10 from the root.
+  rig.PlayAnimation(1);
+  rig.Update(1.0f, 0.5f);
+  const cMatrix& arm = rig.FindNode("Arm")->GetLocalMatrix();
+  EXPECT_FLOAT_EQ(arm.m[12], 10.0f);
+  EXPECT_FLOAT_EQ(arm.m[0], 1.0f);
+  // And blending there from a keyed animation shows the keyed one alone.
+  rig.PlayAnimation(0);
+  rig.BlendToAnimation(1, 1.0f);
+  rig.Update(1.0f, 0.5f);
+  EXPECT_FLOAT_EQ(rig.FindNode("Arm")->GetLocalMatrix().m[14], 4.0f);
+  EXPECT_FLOAT_EQ(rig.FindNode("Root")->GetLocalMatrix().m[12], 0.0f);
+}
+
 TEST_F(ModelFileTest, AShortBinaryAnimationFillsTheFirstNodesOnly) {
   WriteModelText("rig", RigText());
   cBytes one;

@@ -462,16 +462,23 @@ bool cTexture::LoadCache(const cString& name, const cString& fileName, int32_t k
                   3);
   }
   // A header alone names a size and leaves the pixels as a new texture has
-  // them; a pixel block that stops short is a damaged file.
+  // them; a pixel block that stops short gives the bytes it holds, and the
+  // rest of the picture is cleared.
   const int64_t pixelBytes = static_cast<int64_t>(width) * height * 4;
   const bool headerOnly = size == kHeaderBytes;
-  if (!headerOnly && size - kHeaderBytes < pixelBytes) {
-    files->Close(file);
-    return refuse("It holds " + cString::FromInt(size - kHeaderBytes, 0) + " of the " +
-                      cString::FromInt(static_cast<int>(pixelBytes), 0) + " pixel bytes its header names.",
-                  3);
+  const int64_t present = size - kHeaderBytes;
+  uint8_t* whole = nullptr;
+  if (!headerOnly && present < pixelBytes) {
+    whole = static_cast<uint8_t*>(MemAlloc(pixelBytes, "cTexture", __LINE__));
+    if (!whole) {
+      files->Close(file);
+      return refuse("Its pixels do not fit in memory.", 3);
+    }
+    std::memcpy(whole, data + kHeaderBytes, static_cast<size_t>(present));
+    std::memset(whole + present, 0, static_cast<size_t>(pixelBytes - present));
   }
   if (!Create(name, width, height, 3, kind, withChannels)) {
+    MemFree(whole);
     files->Close(file);
     return false;
   }
@@ -479,7 +486,7 @@ bool cTexture::LoadCache(const cString& name, const cString& fileName, int32_t k
   m_UsedWidth = std::clamp(usedWidth, 0, width);
   m_UsedHeight = std::clamp(usedHeight, 0, height);
 
-  const uint8_t* pixels = headerOnly ? nullptr : data + kHeaderBytes;
+  const uint8_t* pixels = headerOnly ? nullptr : whole ? whole : data + kHeaderBytes;
   if (m_Kind == kTemporary) {
     if (m_HasChannels && pixels) ReadPlanes(m_Planes, 4, pixels, width * 4, width, height);
   } else {
@@ -493,6 +500,7 @@ bool cTexture::LoadCache(const cString& name, const cString& fileName, int32_t k
     Unlock();
     if (m_HasChannels) ReadChannels();
   }
+  MemFree(whole);
   files->Close(file);
   return true;
 }

@@ -167,6 +167,21 @@ TEST_F(TextureTest, CacheFilesLoadTheirSizesAndPixels) {
   cTexture* temporary = Manager()->LoadTexture("temp", "two", cTexture::kTemporary, true);
   EXPECT_EQ(temporary->GetD3DTexture(), nullptr);
   ExpectPixel(PlanesAt(temporary, 0), {0x11 / 256.0f, 0x22 / 256.0f, 0x33 / 256.0f, 0x44 / 256.0f});
+
+  // A pixel block cut short gives the bytes it holds, a pixel cut in two
+  // included; the rest of the picture is cleared.
+  std::string cut = TtxBytes(2, 2, 2, 2, {0x11223344, 0x55667788, 0x99AABBCC});
+  cut.resize(cut.size() - 2);
+  WriteTtx("cut", cut);
+  log.Clear();
+  cTexture* shortened = Manager()->LoadTexture("cut", "cut", cTexture::kNormal, true);
+  EXPECT_TRUE(log.Entries().empty()) << log.Only();
+  EXPECT_EQ(PixelOf(shortened, 1, 0), 0x55667788u);
+  EXPECT_EQ(PixelOf(shortened, 0, 1), 0x0000BBCCu);
+  EXPECT_EQ(PixelOf(shortened, 1, 1), 0u);
+  cTexture* shortTemporary = Manager()->LoadTexture("cutTemp", "cut", cTexture::kTemporary, true);
+  ExpectPixel(PlanesAt(shortTemporary, 1), {0x55 / 256.0f, 0x66 / 256.0f, 0x77 / 256.0f, 0x88 / 256.0f});
+  ExpectPixel(PlanesAt(shortTemporary, 3), {0, 0, 0, 0});
 }
 
 TEST_F(TextureTest, DamagedOrMissingCacheFilesAreRefusedAndLeaveAnEmptyTexture) {
@@ -180,7 +195,6 @@ TEST_F(TextureTest, DamagedOrMissingCacheFilesAreRefusedAndLeaveAnEmptyTexture) 
       {"negative", TtxBytes(-2, 2, 2, 2), 3, "Its size -2 x 2 is outside 1 to 4096."},
       {"zero", TtxBytes(4, 0, 4, 0), 3, "Its size 4 x 0 is outside 1 to 4096."},
       {"huge", TtxBytes(0x7FFFFFFF, 0x7FFFFFFF, 1, 1), 3, "Its size 2147483647 x 2147483647 is outside 1 to 4096."},
-      {"short", TtxBytes(2, 2, 2, 2, {1, 2, 3}), 3, "It holds 12 of the 16 pixel bytes its header names."},
       {"stub", std::string(10, '\x01'), 3, "The file is shorter than its header."},
       {"missing", "", 2, "File not found; the texture stays empty."},
   };

@@ -1,5 +1,6 @@
 #include "base/Numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,39 @@ int HexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// Whether a number too large or too small for a double was too large: the
+// place of its first digit that is not 0, in digits (of four bits for a
+// hexadecimal one), plus its exponent (in bits for a hexadecimal one).
+bool IsTooLarge(const char* p, const char* end, bool hex) {
+  const int64_t digitBits = hex ? 4 : 1;
+  int64_t place = 0;
+  bool seenDigit = false, afterPoint = false;
+  for (; p < end; ++p) {
+    if (*p == '.') {
+      afterPoint = true;
+      continue;
+    }
+    const int d = HexDigit(*p);
+    if (d < 0 || (!hex && d > 9)) break;
+    if (d == 0 && !seenDigit) {
+      if (afterPoint) place -= digitBits;
+      continue;
+    }
+    if (!seenDigit) seenDigit = true;
+    if (!afterPoint) place += digitBits;
+  }
+  int64_t exponent = 0;
+  if (p < end && (*p == 'e' || *p == 'E' || *p == 'p' || *p == 'P')) {
+    ++p;
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    // Held far past any double, and well inside 64 bits.
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) exponent = std::min<int64_t>(exponent * 10 + (*p - '0'), 1 << 30);
+    if (negative) exponent = -exponent;
+  }
+  return place + exponent > 0;
 }
 }  // namespace
 
@@ -24,19 +58,16 @@ double ParseDecimal(const char* text) {
   const char* end = text + std::strlen(text);
   double value = 0.0;
   std::from_chars_result r{};
-  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
-      (HexDigit(text[2]) >= 0 || (text[2] == '.' && HexDigit(text[3]) >= 0))) {
+  const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+                   (HexDigit(text[2]) >= 0 || (text[2] == '.' && HexDigit(text[3]) >= 0));
+  if (hex) {
     r = std::from_chars(text + 2, end, value, std::chars_format::hex);
   } else {
     r = std::from_chars(text, end, value, std::chars_format::general);
   }
   if (r.ec == std::errc::result_out_of_range) {
     // Overflow reads as infinity, underflow as zero, as strtod gives them.
-    bool tiny = false;
-    for (const char* p = text; p < r.ptr; ++p) {
-      if ((*p == 'e' || *p == 'E' || *p == 'p' || *p == 'P') && p[1] == '-') tiny = true;
-    }
-    value = tiny ? 0.0 : HUGE_VAL;
+    value = IsTooLarge(hex ? text + 2 : text, r.ptr, hex) ? HUGE_VAL : 0.0;
   } else if (r.ec != std::errc()) {
     return 0.0;  // nothing converted: no sign either, as strtod gives it
   }

@@ -3,6 +3,9 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "base/Numbers.h"
 
@@ -16,7 +19,13 @@ TEST(NumbersTest, DecimalReadsLikeStrtodInTheCLocale) {
       "0x1Ag",  "1e400",  "-1e400", "1e-400", "1e-310",   "inf",     "-infinity", "in",   "00012", "1.5e3x",
       "- 1",    "--1",    "+-1",    "1_0",   "4294967296", "0.1",    "3.4028235e38",
   };
-  for (const char* text : texts) {
+  // Out of range either way, whatever the sign of the exponent says.
+  const std::string zeros(400, '0');
+  const std::string large[] = {"1" + zeros + "e-1", "-1" + zeros + "e-5", "0." + zeros + "1e300",
+                               "0x1" + zeros + "p-8", "0x0." + zeros + "1p8"};
+  std::vector<const char*> all(std::begin(texts), std::end(texts));
+  for (const std::string& text : large) all.push_back(text.c_str());
+  for (const char* text : all) {
     const double expected = std::strtod(text, nullptr);
     EXPECT_EQ(ParseDecimal(text), expected) << '"' << text << '"';
   }

@@ -153,12 +153,17 @@ void cTesk::Init() {
   m_FileSystem = TNEW cFileSystem();
 
   const cString userPath = GetUserPath();
-  m_FileSystem->SetUserFolder(userPath);
-  if (cFileService* files = GetPlatform().files) {
-    files->MakeFolder(userPath + "/OrvaneGames");
-    files->MakeFolder(userPath + "/OrvaneGames/Kestrova");
+  if (userPath.IsEmpty()) {
+    // Never the file system's root instead: the game runs, and keeps nothing.
+    Log("Cannot find the user folder. The configuration, the profiles and the saves are not kept.", 3);
+  } else {
+    m_FileSystem->SetUserFolder(userPath);
+    if (cFileService* files = GetPlatform().files) {
+      files->MakeFolder(userPath + "/OrvaneGames");
+      files->MakeFolder(userPath + "/OrvaneGames/Kestrova");
+    }
+    Log("User path: " + userPath + "/OrvaneGames/Kestrova", 0);
   }
-  Log("User path: " + userPath + "/OrvaneGames/Kestrova", 0);
 
   m_Interpreter->LoadLanguage();
   RegisterCommands();

@@ -38,7 +38,8 @@ void cFS_File::Open(const cString& name, const cString& directory) {
   m_DiskPath.Clear();
 
   cFileService* files = GetPlatform().files;
-  if (!files) return;
+  // Only the user root can be missing: its files neither exist nor can be made.
+  if (!files || directory.IsEmpty()) return;
   cString path;
   if (!files->ResolvePath(directory, name, path)) {
     FileLog("Cannot open file '" + name + "'. The name leaves its folder.", 2);

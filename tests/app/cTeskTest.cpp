@@ -157,6 +157,25 @@ TEST_F(TeskTest, TheUserFolderKeepsEveryByteOfALongPath) {
   EXPECT_FLOAT_EQ(tesk.GetStoredSFXVolume(), 0.25f);
 }
 
+TEST_F(TeskTest, WithoutAUserFolderTheGameRunsAndKeepsNothing) {
+  platform.GetFiles().SetUserDataFolder("");
+  cHookedTesk& tesk = Start();
+  EXPECT_TRUE(tesk.IsInitialised());
+  EXPECT_EQ(Count("Game[GAME]: Warning: Cannot find the user folder. The configuration, the profiles and the saves "
+                  "are not kept."),
+            1);
+  EXPECT_FALSE(platform.GetFiles().HasFolder("/OrvaneGames"));
+  EXPECT_FALSE(platform.GetFiles().HasFolder("OrvaneGames"));
+  // Files of the user root neither exist nor can be made anywhere else.
+  cFileSystem* files = cFileSystem::GetInstance();
+  cFS_File* file = files->Open("@OrvaneGames\\Kestrova\\config.tsc");
+  EXPECT_FALSE(file->Exists());
+  EXPECT_FALSE(file->IsWritable());
+  EXPECT_FALSE(file->WriteLine("fullscreen 0"));
+  files->Close(file);
+  EXPECT_FALSE(platform.GetFiles().HasFile("OrvaneGames/Kestrova/config.tsc"));
+}
+
 TEST_F(TeskTest, ConfigLinesAreStoredBeforeTheScreenAndTheSoundAndApplied) {
   WriteConfig("screensize 800 600\r\nfullscreen 0\r\nSFXVolume 0.5\r\n");
   cHookedTesk& tesk = Start();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -63,13 +64,21 @@ TEST(LocalSocketsTest, TheFolderIsTheRuntimeFolderElseTheUserDataFolder) {
       {"relative", "/d", "/h", "/d"},
       {nullptr, nullptr, "/h", "/h/.local/share"},
       {nullptr, "relative", "/h", "/h/.local/share"},
-      {nullptr, nullptr, nullptr, ""},
   };
   for (const sCase& c : cases) {
     cScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
     cScopedEnv data("XDG_DATA_HOME", c.data);
     cScopedEnv home("HOME", c.home);
     EXPECT_STREQ(DefaultSocketFolder().GetText(), c.folder) << (c.runtime ? c.runtime : "(none)");
+  }
+  {
+    // Without any of them, the home folder the system gives this user.
+    cScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+    cScopedEnv data("XDG_DATA_HOME", nullptr);
+    cScopedEnv home("HOME", nullptr);
+    const passwd* user = getpwuid(geteuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(std::string(DefaultSocketFolder().GetText()), std::string(user->pw_dir) + "/.local/share");
   }
   cScopedEnv runtime("XDG_RUNTIME_DIR", "/run/user/7");
   EXPECT_STREQ(SocketPath(cString(), cString("TeskEngine")).GetText(), "/run/user/7/TeskEngine.sock");

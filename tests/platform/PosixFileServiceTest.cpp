@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -267,8 +268,11 @@ TEST_F(PosixFileServiceTest, UserDataFolderFollowsTheXdgRules) {
   EXPECT_STREQ(files.GetUserDataFolder().GetText(), "/home/player/.local/share");
   unsetenv("XDG_DATA_HOME");
   EXPECT_STREQ(files.GetUserDataFolder().GetText(), "/home/player/.local/share");
+  // Without $HOME, the home folder the system gives this user; never the root.
   unsetenv("HOME");
-  EXPECT_STREQ(files.GetUserDataFolder().GetText(), "");
+  const passwd* user = getpwuid(geteuid());
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(std::string(files.GetUserDataFolder().GetText()), std::string(user->pw_dir) + "/.local/share");
 }
 
 }  // namespace

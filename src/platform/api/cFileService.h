@@ -57,7 +57,8 @@ class cFileService : public cAllocated {
   // False when the folder cannot be read.
   virtual bool ListFolder(const cString& folder, const cString& pattern, std::vector<cString>& names,
                           bool withFolders = false) = 0;
-  // The user's data folder: $XDG_DATA_HOME, else $HOME/.local/share. It may not
+  // The user's data folder: $XDG_DATA_HOME, else the home folder's .local/share
+  // (the home folder from $HOME, else from the password database). It may not
   // exist yet. Empty when neither can be found.
   virtual cString GetUserDataFolder() = 0;
   // Writes the whole buffer to the path so that the old file stays whole until

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/api/PathRules.h"
+#include "platform/posix/UserFolders.h"
 
 namespace {
 
@@ -141,11 +142,7 @@ cString SocketFileName(const cString& name) {
 cString DefaultSocketFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime && runtime[0] == '/') return cString(runtime);
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && data[0] == '/') return cString(data);
-  const char* home = std::getenv("HOME");
-  if (home && home[0]) return JoinPath(cString(home), cString(".local/share"));
-  return cString();
+  return FindUserDataFolder();
 }
 
 cString SocketPath(const cString& folder, const cString& name) {

@@ -13,7 +13,7 @@
 // ".sock" follows. "TeskEditor - Orvane Games" gives "TeskEditor_-_Orvane_Games.sock".
 cString SocketFileName(const cString& name);
 // $XDG_RUNTIME_DIR when it is absolute, else the user data folder
-// ($XDG_DATA_HOME when absolute, else $HOME/.local/share); empty when none.
+// (FindUserDataFolder); empty when none.
 cString DefaultSocketFolder();
 // The socket of `name` in `folder` (the default folder when empty); empty
 // when no folder is known or the path does not fit a socket address.

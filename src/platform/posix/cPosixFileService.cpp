@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 
 #include "platform/api/PathRules.h"
+#include "platform/posix/UserFolders.h"
 #include "platform/posix/cPosixFile.h"
 
 namespace {
@@ -156,14 +156,7 @@ bool cPosixFileService::ListFolder(const cString& folder, const cString& pattern
   return true;
 }
 
-cString cPosixFileService::GetUserDataFolder() {
-  // A relative $XDG_DATA_HOME is to be ignored.
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && data[0] == '/') return cString(data);
-  const char* home = std::getenv("HOME");
-  if (home && home[0]) return JoinPath(cString(home), cString(".local/share"));
-  return cString();
-}
+cString cPosixFileService::GetUserDataFolder() { return FindUserDataFolder(); }
 
 sIoResult cPosixFileService::SaveFile(const cString& path, const void* bytes, int64_t size) {
   const sIoResult failed{true, 0};

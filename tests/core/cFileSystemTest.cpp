@@ -81,6 +81,17 @@ TEST_F(cFileSystemTest, TheFirstCharacterPicksTheRoot) {
   EXPECT_TRUE(log.Entries().empty()) << log.Only();
 }
 
+TEST_F(cFileSystemTest, TheDataAndUserRootsAreFoundInAnyLetterCase) {
+  work.Write("data/Scripts/low.tsc", "data");
+  work.Write("USER/up.tsc", "user");
+  cFS_File* data = files.Open("Scripts/low.tsc");
+  cFS_File* user = files.Open("#up.tsc");
+  EXPECT_EQ(Bytes(data), "data");
+  EXPECT_EQ(Bytes(user), "user");
+  files.Close(data);
+  files.Close(user);
+}
+
 TEST_F(cFileSystemTest, AMissingFileIsMadeWhenWrittenAndClosed) {
   work.Write("home/.keep", "");
   work.Write("User/.keep", "");

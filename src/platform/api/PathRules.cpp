@@ -114,7 +114,14 @@ cString LeafName(const cString& path) {
 bool ResolveBelowRoot(const cString& root, const cString& name, const tEntryLookup& lookup, cString& path) {
   std::vector<cString> segments;
   if (!SplitBelowRoot(name, segments)) return false;
-  cString result = root;
+  // A root below the working folder ("Data", "User") is spelt on disk in any
+  // letter case, like the rest of the path; an absolute one is used as given.
+  cString result;
+  std::vector<cString> rootSegments;
+  if (SplitBelowRoot(root, rootSegments))
+    segments.insert(segments.begin(), rootSegments.begin(), rootSegments.end());
+  else
+    result = root;
   bool onDisk = true;
   cString entry;
   for (const cString& segment : segments) {

@@ -38,8 +38,9 @@ class cFileService : public cAllocated {
   // segments are dropped; each segment is matched against what is on disk
   // without regard to letter case (an exact spelling wins when both exist).
   // From the first segment that does not exist on, the rest is kept as given,
-  // so that new files and folders can be made under the result. The root is
-  // used as given. False, with the path left alone, when the name would leave
+  // so that new files and folders can be made under the result. An absolute
+  // root is used as given; one below the working folder is matched like the
+  // name. False, with the path left alone, when the name would leave
   // its root: a ".." segment, a leading separator or a drive letter.
   virtual bool ResolvePath(const cString& root, const cString& name, cString& path) = 0;
 

@@ -2,6 +2,7 @@
 
 #include "app/cScreen.h"
 #include "app/cTesk.h"
+#include "core/EditorLink.h"
 #include "core/Log.h"
 #include "core/cInterpreter.h"
 #include "core/cJobHandler.h"
@@ -79,6 +80,9 @@ void WindowProc(cTesk* application, const sPlatformEvent& event) {
       interface->OnMouseUp(2);  // only the right button is let go
       if (application->IsCustomCursors()) ShowSystemCursor(true);
       cScreen::SetMouseTracked(false);
+      break;
+    case eEventKind::HostOversize:
+      RefuseEditorMessage();
       break;
     case eEventKind::HostLine: {
       // Lines never run against a world the job thread is building: while

@@ -32,6 +32,11 @@ bool IsEditorRunning() {
   return link && link->IsHostRunning();
 }
 
+void RefuseEditorMessage() {
+  Log("Cannot run a line from the editor. It is longer than 131008 bytes; the link to the editor is dropped.", 3,
+      "EditorLink", cString());
+}
+
 void NotifyEditor(int32_t length, const cString& key, const void* payload) {
   cHostLinkService* link = GetPlatform().hostLink;
   if (!g_Open || !link) return;

@@ -16,3 +16,6 @@ bool IsEditorLinkOpen();
 void NotifyEditor(int32_t length, const cString& key, const void* payload);
 // A host runs now.
 bool IsEditorRunning();
+// Says that the host sent a line longer than a message holds, which the link
+// dropped with its connection.
+void RefuseEditorMessage();

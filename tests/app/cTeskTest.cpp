@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -358,6 +359,27 @@ TEST_F(TeskTest, QueuedJobsCostTheFrameWaitWhileTheDeviceIsUsable) {
   EXPECT_EQ(Presents(), presents);
   worker.release = true;
   EXPECT_TRUE(WaitForNoJobs());
+}
+
+TEST_F(TeskTest, AHostLinePastTheLinksBoundIsLoggedOnceAsTheLinkDropsIt) {
+  cHookedTesk& tesk = Start();
+  platform.GetHostLink().QueueLine("echo before");
+  platform.GetHostLink().QueueOversize();
+  platform.GetHostLink().QueueLine("echo lost");
+  for (int pump = 0; pump < 2; ++pump) {
+    cEventService* events = GetPlatform().events;
+    events->Pump();
+    sPlatformEvent event;
+    while (events->PollEvent(event)) WindowProc(&tesk, event);
+  }
+  const std::string refusal =
+      "EditorLink: Warning: Cannot run a line from the editor. It is longer than 131008 bytes; the link to the editor "
+      "is dropped.";
+  EXPECT_EQ(Count(refusal), 1);
+  const std::vector<std::string> lines = Lines();
+  const auto before = std::find(lines.begin(), lines.end(), "before");
+  EXPECT_LT(before, std::find(lines.begin(), lines.end(), refusal));
+  EXPECT_EQ(Count("lost"), 0);
 }
 
 TEST_F(TeskTest, QuitFromTheHostEndsTheEventLoop) {

@@ -203,6 +203,9 @@ TEST_F(HostLinkTest, AFrameNoLinkCanCarryDropsTheConnection) {
   while (link.PollLine(line)) lines.emplace_back(line.GetText());
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "first");
+  // Told once, so that the game can say why the link went.
+  EXPECT_TRUE(link.TakeOversizeDrop());
+  EXPECT_FALSE(link.TakeOversizeDrop());
 }
 
 TEST_F(HostLinkTest, ALinkDroppedByTheHostIsMadeAgain) {
@@ -217,6 +220,7 @@ TEST_F(HostLinkTest, ALinkDroppedByTheHostIsMadeAgain) {
   sHostFrame frame;
   ASSERT_TRUE(host.Read(frame));
   EXPECT_EQ(frame.payload, "one");
+  EXPECT_FALSE(link.TakeOversizeDrop()) << "a host that hangs up sent nothing too long";
 }
 
 TEST_F(HostLinkTest, AHostThatAnnouncesNothingOffersNoSurface) {

@@ -30,6 +30,8 @@ std::string Describe(const sPlatformEvent& e) {
       return "left";
     case eEventKind::HostLine:
       return std::string("host ") + e.line.GetText();
+    case eEventKind::HostOversize:
+      return "host oversize";
     case eEventKind::InstancePoke:
       return "poke";
   }
@@ -52,6 +54,7 @@ TEST(InputTest, OnePumpGathersTheWindowsEventsThenPokesThenHostLines) {
 
   cHeadlessEventService& events = platform.GetEvents();
   platform.GetHostLink().QueueLine("screensize 800 600");
+  platform.GetHostLink().QueueOversize();
   platform.GetInstance().QueuePoke();
   events.QueueActivated(true);
   events.QueuePointer(70000, -3);  // kept to 16 bits, as the window's words are
@@ -69,7 +72,8 @@ TEST(InputTest, OnePumpGathersTheWindowsEventsThenPokesThenHostLines) {
   events.Pump();
   EXPECT_EQ(Drain(events),
             (std::vector<std::string>{"activated", "move 4464 -3", "down 2", "char 97", "wheel -240", "up 2", "left",
-                                      "restore", "close", "deactivated", "poke", "host screensize 800 600"}));
+                                      "restore", "close", "deactivated", "poke", "host screensize 800 600",
+                                      "host oversize"}));
   // What arrives after a pump waits for the next one.
   events.QueueCharacter(13);
   EXPECT_TRUE(Drain(events).empty());

@@ -20,6 +20,11 @@ void cEventService::Pump() {
     sPlatformEvent host;
     host.kind = eEventKind::HostLine;
     while (platform.hostLink->PollLine(host.line)) Post(host);
+    if (platform.hostLink->TakeOversizeDrop()) {
+      sPlatformEvent oversize;
+      oversize.kind = eEventKind::HostOversize;
+      Post(oversize);
+    }
   }
 }
 

@@ -22,6 +22,7 @@ enum class eEventKind : uint8_t {
   Wheel,  // wheel: 120 a notch, positive away from the user
   PointerLeft,
   HostLine,      // line: one command line from the editor host
+  HostOversize,  // the host sent more than a message can hold; its link was dropped
   InstancePoke,  // a later instance asked this one to come to the front
 };
 

@@ -42,6 +42,10 @@ class cHostLinkService : public cAllocated {
   // The next command line from the host, read up to its first NUL; false when
   // none waits. Never waits. Main thread.
   virtual bool PollLine(cString& line) = 0;
+  // True once after the link dropped its connection because the host sent a
+  // message longer than it can carry (a payload past kHostMaxPayload), so
+  // that the caller can say so. Main thread.
+  virtual bool TakeOversizeDrop() = 0;
   // The X11 window id of the drawing surface the host offers; 0 when it
   // offers none or no host runs.
   virtual uint64_t GetHostSurface() = 0;

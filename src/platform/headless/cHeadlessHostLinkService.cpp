@@ -34,6 +34,19 @@ bool cHeadlessHostLinkService::PollLine(cString& line) {
   return true;
 }
 
+bool cHeadlessHostLinkService::TakeOversizeDrop() {
+  std::lock_guard lock(m_Lock);
+  // The real link drops what came after it with the connection.
+  if (!m_Oversize || !m_Lines.empty()) return false;
+  m_Oversize = false;
+  return true;
+}
+
+void cHeadlessHostLinkService::QueueOversize() {
+  std::lock_guard lock(m_Lock);
+  m_Oversize = true;
+}
+
 uint64_t cHeadlessHostLinkService::GetHostSurface() {
   std::lock_guard lock(m_Lock);
   return m_Running ? m_Surface : 0;
@@ -56,7 +69,8 @@ void cHeadlessHostLinkService::SetTimingOut(bool timingOut) {
 
 void cHeadlessHostLinkService::QueueLine(const cString& line) {
   std::lock_guard lock(m_Lock);
-  m_Lines.push_back(line);
+  // Sent after a message too long for the link, it goes with the connection.
+  if (!m_Oversize) m_Lines.push_back(line);
 }
 
 std::vector<sHostMessage> cHeadlessHostLinkService::GetSent() const {

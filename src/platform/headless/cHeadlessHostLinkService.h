@@ -21,6 +21,7 @@ class cHeadlessHostLinkService : public cHostLinkService {
   bool IsHostRunning() override;
   eHostSend Send(const cString& key, const void* payload, int32_t length) override;
   bool PollLine(cString& line) override;
+  bool TakeOversizeDrop() override;
   uint64_t GetHostSurface() override;
 
   void SetHostRunning(bool running);
@@ -29,6 +30,9 @@ class cHeadlessHostLinkService : public cHostLinkService {
   void SetTimingOut(bool timingOut);
   // A line the host sends; only a running host's lines are polled.
   void QueueLine(const cString& line);
+  // After the lines queued so far, a message longer than the link carries:
+  // the link is dropped, and lines queued after it never arrive.
+  void QueueOversize();
 
   // Messages that reached the host, in order, and every result given.
   std::vector<sHostMessage> GetSent() const;
@@ -39,6 +43,7 @@ class cHeadlessHostLinkService : public cHostLinkService {
   mutable std::mutex m_Lock;  // the job thread sends too
   bool m_Running = false;
   bool m_TimingOut = false;
+  bool m_Oversize = false;
   uint64_t m_Surface = 0;
   std::deque<cString> m_Lines;
   std::vector<sHostMessage> m_Sent;

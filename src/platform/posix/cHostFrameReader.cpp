@@ -17,12 +17,14 @@ cHostFrameReader::cHostFrameReader() : m_Buffer(kHostMaxFrame) {}
 void cHostFrameReader::Clear() {
   m_Used = 0;
   m_Broken = false;
+  m_Oversize = false;
 }
 
 bool cHostFrameReader::CheckHead() {
   if (m_Used < 4) return true;
   const uint32_t count = ReadCount(m_Buffer.data());
-  if (count < static_cast<uint32_t>(kHostKeyField) || count > static_cast<uint32_t>(kHostBufferSize)) m_Broken = true;
+  if (count > static_cast<uint32_t>(kHostBufferSize)) m_Oversize = true;
+  if (count < static_cast<uint32_t>(kHostKeyField) || m_Oversize) m_Broken = true;
   return !m_Broken;
 }
 

@@ -33,6 +33,8 @@ class cHostFrameReader : public cAllocated {
   // Forgets everything, for a new connection.
   void Clear();
   bool IsBroken() const { return m_Broken; }
+  // Broken by a length past the largest frame.
+  bool IsOversize() const { return m_Oversize; }
 
  private:
   // False when the frame at the buffer's start has a length outside 64..max.
@@ -41,4 +43,5 @@ class cHostFrameReader : public cAllocated {
   std::vector<uint8_t> m_Buffer;
   int32_t m_Used = 0;
   bool m_Broken = false;
+  bool m_Oversize = false;
 };

@@ -67,7 +67,10 @@ void cPosixHostLinkService::PumpLocked() {
       // Other keys are for later hosts and games; this one passes them by.
     }
     if (read == eHostRead::Empty) return;
-    if (read == eHostRead::Closed || read == eHostRead::Broken) DropLocked();
+    if (read == eHostRead::Closed || read == eHostRead::Broken) {
+      if (m_Reader.IsOversize()) m_OversizeDropped = true;
+      DropLocked();
+    }
   }
 }
 
@@ -112,6 +115,13 @@ bool cPosixHostLinkService::PollLine(cString& line) {
   line = m_Lines.front();
   m_Lines.pop_front();
   return true;
+}
+
+bool cPosixHostLinkService::TakeOversizeDrop() {
+  std::lock_guard lock(m_Lock);
+  const bool dropped = m_OversizeDropped;
+  m_OversizeDropped = false;
+  return dropped;
 }
 
 uint64_t cPosixHostLinkService::GetHostSurface() {

@@ -23,6 +23,7 @@ class cPosixHostLinkService : public cHostLinkService {
   bool IsHostRunning() override;
   eHostSend Send(const cString& key, const void* payload, int32_t length) override;
   bool PollLine(cString& line) override;
+  bool TakeOversizeDrop() override;
   uint64_t GetHostSurface() override;
 
   const cString& GetSocketPath() const { return m_Path; }
@@ -47,6 +48,7 @@ class cPosixHostLinkService : public cHostLinkService {
   int64_t m_QuietUntil = 0;
   cHostFrameReader m_Reader;
   std::deque<cString> m_Lines;
+  bool m_OversizeDropped = false;
   bool m_SurfaceKnown = false;
   uint64_t m_Surface = 0;
   // The one outgoing frame: length, key field and payload.

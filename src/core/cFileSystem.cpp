@@ -99,6 +99,10 @@ cString cFS_File::ReadLine() {
   int32_t length = lf ? static_cast<int32_t>(static_cast<const uint8_t*>(lf) - start) : m_Size - m_Position;
   m_Position += length + (lf ? 1 : 0);
   if (lf && length > 0 && start[length - 1] == '\r') --length;
+  // A line is text up to its first NUL: a name read from it is then the
+  // name that every list files, finds and matches it by.
+  if (const void* nul = std::memchr(start, 0, static_cast<size_t>(length)))
+    length = static_cast<int32_t>(static_cast<const uint8_t*>(nul) - start);
   return cString(reinterpret_cast<const char*>(start), length);
 }
 

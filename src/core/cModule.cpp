@@ -14,7 +14,12 @@ cModule::cModule() : m_Type("UNKNOWN") {
 cModule::~cModule() {
   if (cInterpreter* interpreter = cInterpreter::GetInstance()) interpreter->ForgetModule(this);
   m_Properties.DeleteAll();
-  while (m_Groups.GetCount() > 0) LeaveGroup(m_Groups.Get(m_Groups.GetCount() - 1)->GetName());
+  // By identity: a group named with a NUL is not always found by its name.
+  while (m_Groups.GetCount() > 0) {
+    cGroup* group = m_Groups.GetAs<cGroup>(m_Groups.GetCount() - 1);
+    group->RemoveMember(this);
+    m_Groups.RemoveItem(group);
+  }
   m_Children.RemoveAll();
 }
 

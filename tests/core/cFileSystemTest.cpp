@@ -23,7 +23,10 @@ std::string Bytes(const cFS_File* file) {
 
 tLines Lines(cFS_File* file) {
   tLines lines;
-  while (!file->IsEof()) lines.emplace_back(file->ReadLine().GetText());
+  while (!file->IsEof()) {
+    const cString line = file->ReadLine();
+    lines.emplace_back(line.GetText(), static_cast<size_t>(line.GetLength()));
+  }
   return lines;
 }
 
@@ -132,6 +135,8 @@ TEST_F(cFileSystemTest, LinesEndAtLfWithACrBeforeItRemoved) {
       {"x\r", {"x\r"}},
       {"last", {"last"}},
       {"", {}},
+      // A line is text up to its first NUL; the next line is whole.
+      {std::string("a\0b\r\nc\0", 7), {"a", "c"}},
   };
   for (const sCase& c : cases) {
     work.Write("Data/lines.txt", c.bytes);

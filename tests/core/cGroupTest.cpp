@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/cGroup.h"
 #include "core/cInterpreter.h"
 #include "core/cModule.h"
@@ -37,6 +39,20 @@ TEST(cGroupTest, MembersAreKeptByNameWithoutBeingOwned) {
   group->RemoveMember(namesake);
   delete bee;
   delete namesake;
+}
+
+TEST(cGroupTest, AModuleLeavesEveryGroupAsItGoesWhateverTheirNamesHold) {
+  cInterpreter interpreter;
+  // Equal up to a NUL: searched by their text, the two names look alike.
+  const cString names[] = {cString("G\0x", 3), cString("G\0y", 3), cString("G", 1)};
+  cModule* bee = MakeModule("Bee");
+  for (const cString& name : names) bee->JoinGroup(name);
+  std::vector<cGroup*> groups;
+  for (int32_t i = 0; i < interpreter.GetGroups().GetCount(); ++i)
+    groups.push_back(interpreter.GetGroups().GetAs<cGroup>(i));
+  EXPECT_GE(groups.size(), 2u);
+  delete bee;
+  for (const cGroup* group : groups) EXPECT_EQ(group->GetCount(), 0) << group->GetName().GetText();
 }
 
 TEST(cGroupTest, DeletedGroupLeavesItsMembers) {

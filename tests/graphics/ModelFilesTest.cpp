@@ -286,6 +286,22 @@ TEST_F(ModelFileTest, ABlockOfVertexFieldsMayEndEarlyAndLeavesTheRestUnset) {
   }
 }
 
+TEST_F(ModelFileTest, ANameHoldingANulIsCutThereInTheTextAsInTheBinary) {
+  std::string text = TinyText();
+  const std::string cluster = "*CLUSTER leaf\r\n";
+  text.replace(text.find(cluster), cluster.size(), std::string("*CLUSTER le\0af\r\n", 16));
+  WriteModelText("nul", text);
+  for (const char* form : {"text", "binary"}) {
+    SCOPED_TRACE(form);
+    cAnimatedObject object;
+    ASSERT_TRUE(object.LoadModel(1.0f, 0xFFFFFFFF, "nul"));
+    cSkin* skin = cAnimatedObject::SkinOf(object.FindNode("Skin"));
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->GetSubsetName(0), cString("le"));
+  }
+  EXPECT_FALSE(work.Has("Data/Models/nul.t3dt"));
+}
+
 TEST_F(ModelFileTest, AParentNotFoundLeavesTheNodeUnlinkedUntilTheBinaryIsLoaded) {
   std::string text = RigText();
   const std::string line = "*PARENT Root\r\n";

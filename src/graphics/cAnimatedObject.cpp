@@ -51,13 +51,6 @@ cBone* cAnimatedObject::FindNode(const cString& name) const {
   return nullptr;
 }
 
-int32_t cAnimatedObject::IndexOfNode(const cModule* module) const {
-  for (int32_t i = m_Nodes.GetCount() - 1; i >= 0; --i) {
-    if (static_cast<const cModule*>(m_Nodes[i]) == module) return i;
-  }
-  return -1;
-}
-
 void cAnimatedObject::FadeColor(uint32_t argb, float seconds) {
   for (cBone* node : m_Nodes) {
     if (cSkin* skin = SkinOf(node)) skin->FadeColor(argb, seconds);

@@ -30,6 +30,11 @@ class cAnimatedObject : public cBone {
   // line and no key changed, when the file is missing or malformed.
   bool LoadAnimation(int32_t index, bool loop, float speed, const cString& name);
 
+  // The deepest a node may lie below the object: every step down is a call
+  // deeper in the transforms, the updates and the playback. A model file
+  // with a deeper node is refused.
+  static constexpr int32_t kMaxNodeDepth = 256;
+
   // The first node of that name, in creation order.
   cBone* FindNode(const cString& name) const;
   int32_t GetNodeCount() const { return m_Nodes.GetCount(); }
@@ -53,6 +58,7 @@ class cAnimatedObject : public cBone {
  private:
   struct sModelText;
   struct sKeyLine;
+  class cNodeIndex;
 
   // The model files' steps; each false with the reason when the file is malformed.
   bool ConvertModelText(cFS_File* file, cString& error);
@@ -68,8 +74,6 @@ class cAnimatedObject : public cBone {
   // Nodes whose parent the file did not give belong to no tree: the object
   // deletes them itself.
   void DeleteUnlinkedNodes();
-  // The node's place in the node list, searched from the end; -1 for none.
-  int32_t IndexOfNode(const cModule* module) const;
 
   float m_Scale = 1.0f;
   cArray<cBone*> m_Nodes;

@@ -3,12 +3,14 @@
 // node at all: what a failed load made is taken down again and the reason
 // is logged, and a text file that fails to convert is kept for mending.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "base/Numbers.h"
 #include "core/cCommand.h"
 #include "core/cFileSystem.h"
+#include "core/cHashTable.h"
 #include "graphics/ModelFileIo.h"
 #include "graphics/Vertices.h"
 #include "graphics/cAnimatedObject.h"
@@ -48,6 +50,56 @@ void ParseLine(cCommand& command, const cString& line) {
     command.Parse(false, cString(), 0, "*DATA " + line);
 }
 }  // namespace
+
+// The nodes by name and by identity, so that a file of many nodes finds
+// parents, deformers and places without searching the node list each time.
+class cAnimatedObject::cNodeIndex : public cAllocated {
+ public:
+  explicit cNodeIndex(const cArray<cBone*>& nodes) : m_Nodes(nodes) {
+    m_Names.Resize(nodes.GetCount() > 16 ? nodes.GetCount() : 16);
+    for (int32_t i = 0; i < nodes.GetCount(); ++i) AddName(i);
+    m_Places.SetCount(nodes.GetCount());
+    for (int32_t i = 0; i < nodes.GetCount(); ++i) m_Places[i] = sPlace{nodes[i], i};
+    std::sort(m_Places.begin(), m_Places.end(), [](const sPlace& a, const sPlace& b) { return a.node < b.node; });
+  }
+  ~cNodeIndex() { m_Names.DeleteAll(); }
+  cNodeIndex(const cNodeIndex&) = delete;
+  cNodeIndex& operator=(const cNodeIndex&) = delete;
+
+  // The first node of the name, as FindNode gives it; -1 for none.
+  int32_t FindName(const cString& name) const {
+    const auto* entry = static_cast<const sName*>(m_Names.Find(name));
+    return entry && m_Nodes[entry->index]->GetName().Equals(name) ? entry->index : -1;
+  }
+  // Files the node's name when it is the first of it: a node linked under a
+  // parent that holds its name already is given a raised one.
+  void AddName(int32_t index) {
+    const cString& name = m_Nodes[index]->GetName();
+    if (m_Names.Find(name)) return;
+    auto* entry = TNEW sName();
+    entry->SetName(name);
+    entry->index = index;
+    m_Names.Insert(entry);
+  }
+  // The node's place in the list; -1 when it is no node.
+  int32_t Find(const cModule* node) const {
+    const sPlace* at = std::lower_bound(m_Places.begin(), m_Places.end(), node,
+                                        [](const sPlace& a, const cModule* n) { return a.node < n; });
+    return at != m_Places.end() && at->node == node ? at->index : -1;
+  }
+
+ private:
+  struct sName : cHashObject {
+    int32_t index = 0;
+  };
+  struct sPlace {
+    const cModule* node;
+    int32_t index;
+  };
+  const cArray<cBone*>& m_Nodes;
+  cHashTable m_Names;
+  cArray<sPlace> m_Places;
+};
 
 // The state of one pass over a text model.
 struct cAnimatedObject::sModelText {
@@ -129,8 +181,11 @@ struct cAnimatedObject::sModelText {
   int32_t clusters = 0;
   cString clusterNames[kMaxClusters + 1];
   cString textures[kMaxClusters + 1];
-  // The second pass: which nodes a "*PARENT" line named a parent for.
+  // The second pass: which nodes a "*PARENT" line named a parent for, how
+  // deep each lies below the object, and the nodes by name.
   cArray<uint8_t> parentGiven;
+  cArray<int32_t> depth;
+  cNodeIndex* index = nullptr;
 };
 
 bool cAnimatedObject::sModelText::FirstPassLine(const cCommand& command) {
@@ -340,17 +395,22 @@ bool cAnimatedObject::sModelText::SecondPassLine(const cCommand& command) {
     cModule* parent = nullptr;
     if (name.Equals("Scene_Root")) {
       parent = &object;
-    } else if (cBone* found = object.FindNode(name)) {
+    } else if (const int32_t found = index->FindName(name); found >= 0) {
       // The binary form names a parent by its earlier place, and a later one
       // could close a loop.
-      if (object.IndexOfNode(found) >= nodeIndex)
+      if (found >= nodeIndex)
         return Fail("the parent '" + name + "' of '" + node->GetName() + "' does not come before it.");
-      parent = found;
+      parent = object.m_Nodes[found];
+      depth[nodeIndex] = depth[found] + 1;
+      if (depth[nodeIndex] > kMaxNodeDepth)
+        return Fail("'" + node->GetName() + "' lies deeper than " + cString::FromInt(kMaxNodeDepth, 0) +
+                    " nodes below the model.");
     } else {
       object.Log("Cannot find parent '" + name + "' of '" + node->GetName() + "'.", 3);
       return true;
     }
     parent->AddChild(node);
+    index->AddName(nodeIndex);
     return true;
   }
   if (!mesh) return true;
@@ -369,7 +429,8 @@ bool cAnimatedObject::sModelText::SecondPassData(const cCommand& command) {
   if (block == kDeformers) {
     cString name;
     if (!Name(command, name)) return false;
-    cBone* bone = object.FindNode(name);
+    const int32_t found = index->FindName(name);
+    cBone* bone = found >= 0 ? object.m_Nodes[found] : nullptr;
     if (!bone) object.Log("Cannot find deformer '" + name + "' of '" + node->GetName() + "'.", 3);
     mesh->AddBone(bone);
     mesh->EnableSkinning(true);
@@ -399,6 +460,9 @@ bool cAnimatedObject::ConvertModelText(cFS_File* file, cString& error) {
     if (pass == 2) {
       text.parentGiven.SetCount(m_Nodes.GetCount());
       for (uint8_t& given : text.parentGiven) given = 0;
+      text.depth.SetCount(m_Nodes.GetCount());
+      for (int32_t& depth : text.depth) depth = 1;
+      text.index = TNEW cNodeIndex(m_Nodes);
     }
     bool ok = true;
     while (ok && !file->IsEof()) {
@@ -409,6 +473,8 @@ bool cAnimatedObject::ConvertModelText(cFS_File* file, cString& error) {
       ok = pass == 1 ? text.FirstPassLine(command) : text.SecondPassLine(command);
     }
     if (ok) ok = pass == 1 ? text.FinishMesh() : text.CloseBlock();
+    delete text.index;
+    text.index = nullptr;
     if (!ok) {
       error = text.error;
       return false;
@@ -429,6 +495,7 @@ bool cAnimatedObject::ConvertModelText(cFS_File* file, cString& error) {
 }
 
 bool cAnimatedObject::WriteModelBinary(const cString& path) const {
+  const cNodeIndex places(m_Nodes);
   cByteWriter out;
   out.WriteInt(m_Nodes.GetCount());
   for (cBone* node : m_Nodes) {
@@ -436,7 +503,7 @@ bool cAnimatedObject::WriteModelBinary(const cString& path) const {
     out.WriteInt(name.GetLength());
     out.Write(name.GetText(), name.GetLength());
     out.Write(node->GetLocalMatrix().m, sizeof(cMatrix::m));
-    out.WriteInt(IndexOfNode(node->GetParent()));
+    out.WriteInt(places.Find(node->GetParent()));
     cSkin* skin = SkinOf(node);
     out.WriteInt(skin ? 1 : 0);
     if (!skin) continue;
@@ -462,7 +529,7 @@ bool cAnimatedObject::WriteModelBinary(const cString& path) const {
     const cSkin* skin = SkinOf(node);
     const int32_t bones = skin && skin->IsSkinning() ? skin->GetBoneCount() : 0;
     out.WriteInt(bones);
-    for (int32_t b = 0; b < bones; ++b) out.WriteInt(IndexOfNode(skin->GetBone(b)));
+    for (int32_t b = 0; b < bones; ++b) out.WriteInt(places.Find(skin->GetBone(b)));
   }
   return SaveDataFile(path, out);
 }
@@ -486,7 +553,9 @@ bool cAnimatedObject::ReadModelBinary(const cFS_File* file, cString& error) {
     return Broken(error, "The node count " + Number(count) + " is out of range.");
   cArray<uint8_t> skinned;
   skinned.SetCount(count);
-  if (skinned.GetCount() != count) return Broken(error, "The nodes do not fit.");
+  cArray<int32_t> depth;
+  depth.SetCount(count);
+  if (skinned.GetCount() != count || depth.GetCount() != count) return Broken(error, "The nodes do not fit.");
 
   for (int32_t i = 0; i < count; ++i) {
     skinned[i] = 0;
@@ -500,6 +569,9 @@ bool cAnimatedObject::ReadModelBinary(const cFS_File* file, cString& error) {
     if (!in.Read(local.m, sizeof(local.m)) || !in.ReadInt(parent) || !in.ReadInt(hasMesh)) return Broken(error, early);
     if (parent < -1 || parent >= i)
       return Broken(error, NodeText(i) + "the parent index " + Number(parent) + " names no earlier node.");
+    depth[i] = parent == -1 ? 1 : depth[parent] + 1;
+    if (depth[i] > kMaxNodeDepth)
+      return Broken(error, NodeText(i) + "it lies deeper than " + Number(kMaxNodeDepth) + " nodes below the model.");
     if (hasMesh != 0 && hasMesh != 1) return Broken(error, NodeText(i) + "the mesh flag is neither 0 nor 1.");
 
     auto* bone = TNEW cBone();

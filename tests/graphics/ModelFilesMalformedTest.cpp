@@ -134,6 +134,52 @@ TEST_F(MalformedModelTest, EveryCutOfABinaryModelIsRefused) {
   EXPECT_TRUE(object.LoadModel(1.0f, 0xFFFFFFFF, "long"));
 }
 
+TEST_F(MalformedModelTest, AModelDeeperThanTheLimitIsRefusedInEitherForm) {
+  // A chain of bones, each the child of the one before.
+  const auto binaryChain = [](int32_t nodes) {
+    cBytes b;
+    b.Int(nodes);
+    for (int32_t i = 0; i < nodes; ++i) b.Int(1).Text("b").Matrix(cMatrix()).Int(i - 1).Int(0);
+    for (int32_t i = 0; i < nodes; ++i) b.Int(0);
+    return b.Get();
+  };
+  const auto textChain = [](int32_t nodes) {
+    std::string text = "*BONE b0\r\n*PARENT Scene_Root\r\n";
+    for (int32_t i = 1; i < nodes; ++i)
+      text += "*BONE b" + std::to_string(i) + "\r\n*PARENT b" + std::to_string(i - 1) + "\r\n";
+    return text;
+  };
+  const int32_t limit = cAnimatedObject::kMaxNodeDepth;
+  WriteModelBinary("deepest", binaryChain(limit));
+  WriteModelText("deepestText", textChain(limit));
+  for (const char* name : {"deepest", "deepestText"}) {
+    SCOPED_TRACE(name);
+    cAnimatedObject object;
+    EXPECT_TRUE(object.LoadModel(1.0f, 0xFFFFFFFF, name));
+    EXPECT_EQ(object.GetNodeCount(), limit);
+  }
+
+  // Once enough to take the stack with it on the first transform.
+  WriteModelBinary("deep", binaryChain(200000));
+  WriteModelText("deepText", textChain(limit + 1));
+  const struct {
+    const char* name;
+    std::string line;
+  } cases[] = {
+      {"deep", "Cannot read model 'deep'. Node 256: it lies deeper than 256 nodes below the model."},
+      {"deepText", "Cannot convert model 'deepText'. Line 514: 'b256' lies deeper than 256 nodes below the model."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    cAnimatedObject object;
+    EXPECT_FALSE(object.LoadModel(1.0f, 0xFFFFFFFF, c.name));
+    EXPECT_EQ(log.Only(), std::string(c.name) + "[ANIMATEDOBJECT]: Warning: " + c.line);
+    ExpectNothingBuilt(object);
+  }
+  EXPECT_TRUE(work.Has("Data/Models/deepText.t3dt")) << "kept for mending";
+}
+
 struct sFieldCase {
   const char* name;
   sTiny fields;

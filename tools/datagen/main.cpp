@@ -1,88 +1,58 @@
 // Writes the game's data folder: everything the game loads that is not a
-// text source in data/ is made here, the same bytes on every run.
+// text source in data/ is made here, the same bytes on every run, by jobs
+// on a pool of threads. Beside the data it writes the manifest of what was
+// made and a contact sheet of every model and picture for a person to see.
 //
-//   datagen <output Data folder> [<data source folder>]
+//   datagen <output Data folder> [<data source folder>] [--manifest <file>] [--sheet <file.png>] [--threads <n>]
 
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
+#include <cstring>
 #include <string>
-#include <system_error>
+#include <thread>
 
-#include "CursorGenerator.h"
-#include "FontGenerator.h"
-#include "LanguageGenerator.h"
-#include "ReflectionGenerator.h"
-
-namespace {
-
-// The outline fonts come from the platform's font package.
-constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
-
-// The generator's own inputs, which are not shipped as they are.
-constexpr const char* kGeneratorInputs = "generator";
-
-bool CopySources(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
-  std::error_code code;
-  if (!std::filesystem::exists(from)) return true;
-  for (auto it = std::filesystem::recursive_directory_iterator(from, code);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(code)) {
-    const auto& entry = *it;
-    const auto relative = std::filesystem::relative(entry.path(), from);
-    if (*relative.begin() == kGeneratorInputs) {
-      if (entry.is_directory()) it.disable_recursion_pending();
-      continue;
-    }
-    const auto target = to / relative;
-    if (entry.is_directory()) {
-      std::filesystem::create_directories(target, code);
-    } else if (entry.is_regular_file()) {
-      std::filesystem::create_directories(target.parent_path(), code);
-      std::filesystem::copy_file(entry.path(), target, std::filesystem::copy_options::overwrite_existing, code);
-    }
-    if (code) {
-      error = "cannot copy " + entry.path().string() + ": " + code.message();
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
+#include "families/BaseFamily.h"
+#include "families/BugFamily.h"
+#include "kit/ContactSheet.h"
+#include "kit/Jobs.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: datagen <output Data folder> [<data source folder>]\n");
-    return 2;
-  }
-  const std::string out = argv[1];
-  std::string error;
-  const std::string fonts = kFontFolder;
-  const sFontSource sources[] = {
-      {"system", fonts + "DejaVuSans.ttf"},
-      {"menufont_01", fonts + "DejaVuSans-Bold.ttf"},
-      {"menufont_02", fonts + "DejaVuSerif-Bold.ttf"},
-  };
-  bool ok = true;
-  for (const sFontSource& source : sources) {
-    if (!GenerateFont(source, out, error)) {
-      std::fprintf(stderr, "datagen: font %s: %s\n", source.name.c_str(), error.c_str());
-      ok = false;
+  std::string out, source, manifestPath, sheetPath;
+  unsigned threads = std::thread::hardware_concurrency();
+  for (int i = 1; i < argc; ++i) {
+    const bool more = i + 1 < argc;
+    if (!std::strcmp(argv[i], "--manifest") && more) {
+      manifestPath = argv[++i];
+    } else if (!std::strcmp(argv[i], "--sheet") && more) {
+      sheetPath = argv[++i];
+    } else if (!std::strcmp(argv[i], "--threads") && more) {
+      threads = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (out.empty()) {
+      out = argv[i];
+    } else if (source.empty()) {
+      source = argv[i];
+    } else {
+      out.clear();
+      break;
     }
   }
-  if (!GenerateCursors(out, error)) {
-    std::fprintf(stderr, "datagen: %s\n", error.c_str());
+  if (out.empty()) {
+    std::fprintf(stderr,
+                 "usage: datagen <output Data folder> [<data source folder>] [--manifest <file>] [--sheet <file.png>] "
+                 "[--threads <n>]\n");
+    return 2;
+  }
+  cJobList jobs;
+  AddBaseJobs(jobs);
+  AddBugJobs(jobs);
+  cManifest manifest;
+  bool ok = jobs.Run(out, source, manifest, threads ? threads : 1);
+  if (!manifestPath.empty() && !manifest.Write(manifestPath)) {
+    std::fprintf(stderr, "datagen: cannot write %s\n", manifestPath.c_str());
     ok = false;
   }
-  if (!GenerateReflections(out, error) || !GenerateCharacterMap(out, error)) {
-    std::fprintf(stderr, "datagen: %s\n", error.c_str());
-    ok = false;
-  }
-  if (argc > 2 && !GenerateLanguage(std::string(argv[2]) + "/" + kGeneratorInputs + "/lang0.txt", out, error)) {
-    std::fprintf(stderr, "datagen: %s\n", error.c_str());
-    ok = false;
-  }
-  if (argc > 2 && !CopySources(argv[2], out, error)) {
-    std::fprintf(stderr, "datagen: %s\n", error.c_str());
+  if (!sheetPath.empty() && !WriteContactSheet(manifest, sheetPath)) {
+    std::fprintf(stderr, "datagen: cannot write %s\n", sheetPath.c_str());
     ok = false;
   }
   return ok ? 0 : 1;

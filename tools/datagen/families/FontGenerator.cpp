@@ -7,7 +7,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "cImage.h"
+#include "kit/cImage.h"
 
 namespace {
 

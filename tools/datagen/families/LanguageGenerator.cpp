@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "cImage.h"
+#include "kit/cImage.h"
 
 namespace {
 constexpr unsigned kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cImage.h"
+#include "kit/cImage.h"
 
 namespace {
 

@@ -1,0 +1,115 @@
+#include "kit/ContactSheet.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/Cairo.h"
+#include "kit/Mesh.h"
+#include "kit/Raster.h"
+
+namespace {
+constexpr int32_t kView = 220;
+constexpr int32_t kCell = 170;
+constexpr int32_t kWidth = 40 + 4 * (kView + 12) + 160;
+
+std::vector<sViewTriangle> Triangles(const sPreview& preview) {
+  std::vector<sViewTriangle> out;
+  const auto& vertices = preview.mesh->GetVertices();
+  for (const sMeshTriangle& t : preview.mesh->GetTriangles()) {
+    sViewTriangle v;
+    for (int k = 0; k < 3; ++k) {
+      const sMeshVertex& m = vertices[t.corners[k]];
+      v.p[k] = m.position;
+      v.uv[k][0] = m.u, v.uv[k][1] = m.v;
+    }
+    v.texture = &preview.picture;
+    out.push_back(v);
+  }
+  return out;
+}
+
+void Label(cairo_t* cairo, double x, double y, const std::string& text, double size) {
+  SetColor(cairo, 0xFF302418);
+  cairo_set_font_size(cairo, size);
+  cairo_move_to(cairo, x, y);
+  cairo_show_text(cairo, text.c_str());
+}
+
+void Checkers(cairo_t* cairo, double x, double y, double w, double h) {
+  for (int j = 0; j * 10 < h; ++j) {
+    for (int i = 0; i * 10 < w; ++i) {
+      SetColor(cairo, (i + j) % 2 ? 0xFFC8C8C8 : 0xFFF0F0F0);
+      cairo_rectangle(cairo, x + i * 10, y + j * 10, std::min(10.0, w - i * 10), std::min(10.0, h - j * 10));
+      cairo_fill(cairo);
+    }
+  }
+}
+}  // namespace
+
+bool WriteContactSheet(const cManifest& manifest, const std::string& path) {
+  const std::vector<const sPreview*> previews = manifest.GetPreviews();
+  size_t models = 0;
+  for (const sPreview* p : previews) models += p->mesh ? 1 : 0;
+  const size_t pictures = previews.size() - models;
+  const int32_t perRow = (kWidth - 40) / kCell;
+  const int32_t height = 70 + static_cast<int32_t>(models) * (kView + 40) + 40 +
+                         static_cast<int32_t>((pictures + perRow - 1) / perRow) * (kCell + 40) + 20;
+  cairo_surface_t* sheet = NewSurface(kWidth, height);
+  cairo_t* cairo = cairo_create(sheet);
+  SetColor(cairo, 0xFFF4EEDF);
+  cairo_paint(cairo);
+  UseFontFile(cairo, FontPath("DejaVuSans-Bold.ttf"));
+  Label(cairo, 20, 40, "Kestrova: Velloran - the generated models and pictures", 24);
+  int32_t y = 70;
+  for (const sPreview* p : previews) {
+    if (!p->mesh) continue;
+    Label(cairo, 20, y + 16, p->name, 16);
+    const std::vector<sViewTriangle> triangles = Triangles(*p);
+    int32_t x = 20;
+    for (eView view : {kViewFront, kViewSide, kViewTop}) {
+      cImage frame(kView, kView);
+      frame.Fill(0xFFDCE6EE);
+      DrawView(frame, triangles, view);
+      cairo_surface_t* image = ToSurface(frame);
+      cairo_set_source_surface(cairo, image, x, y + 24);
+      cairo_paint(cairo);
+      cairo_surface_destroy(image);
+      x += kView + 12;
+    }
+    Checkers(cairo, x, y + 24, kView, kView);
+    cairo_surface_t* texture = ToSurface(p->picture);
+    cairo_save(cairo);
+    cairo_translate(cairo, x, y + 24);
+    cairo_scale(cairo, static_cast<double>(kView) / p->picture.GetWidth(), static_cast<double>(kView) / p->picture.GetHeight());
+    cairo_set_source_surface(cairo, texture, 0, 0);
+    cairo_paint(cairo);
+    cairo_restore(cairo);
+    cairo_surface_destroy(texture);
+    y += kView + 40;
+  }
+  y += 20;
+  int32_t column = 0;
+  for (const sPreview* p : previews) {
+    if (p->mesh) continue;
+    const int32_t x = 20 + column * kCell;
+    Checkers(cairo, x, y, kCell - 10, kCell - 10);
+    const double fit = std::min(1.0, (kCell - 10.0) / std::max(p->picture.GetWidth(), p->picture.GetHeight()));
+    cairo_surface_t* image = ToSurface(p->picture);
+    cairo_save(cairo);
+    cairo_translate(cairo, x, y);
+    cairo_scale(cairo, fit, fit);
+    cairo_set_source_surface(cairo, image, 0, 0);
+    cairo_paint(cairo);
+    cairo_restore(cairo);
+    cairo_surface_destroy(image);
+    const std::string size = std::to_string(p->picture.GetWidth()) + " x " + std::to_string(p->picture.GetHeight());
+    const size_t slash = p->name.rfind('/');
+    Label(cairo, x, y + kCell + 2, slash == std::string::npos ? p->name : p->name.substr(slash + 1), 10);
+    Label(cairo, x, y + kCell + 16, size, 10);
+    if (++column == perRow) column = 0, y += kCell + 40;
+  }
+  cairo_destroy(cairo);
+  const bool ok = cairo_surface_write_to_png(sheet, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(sheet);
+  return ok;
+}

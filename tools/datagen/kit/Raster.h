@@ -1,0 +1,23 @@
+#pragma once
+// A small rasteriser for previews: textured, lit triangles with a depth
+// buffer, drawn orthographically from one of three views and fitted to the
+// picture. Texels below alpha 64 are cut, as the engine's alpha test cuts
+// them; translucent ones are blended over what is already drawn.
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/Vector.h"
+#include "kit/cImage.h"
+
+struct sViewTriangle {
+  sVec3 p[3];        // y up, +z forward
+  float uv[3][2];    // from the picture's top-left corner
+  const cImage* texture = nullptr;  // white when none
+};
+
+enum eView { kViewFront, kViewSide, kViewTop };
+
+// Draws into the picture over what it holds; returns how many pixels the
+// model covers.
+int32_t DrawView(cImage& target, const std::vector<sViewTriangle>& triangles, eView view);

@@ -13,6 +13,8 @@
 
 #include "families/BaseFamily.h"
 #include "families/BugFamily.h"
+#include "families/GuiFamily.h"
+#include "families/SoundFamily.h"
 #include "kit/ContactSheet.h"
 #include "kit/Jobs.h"
 
@@ -43,8 +45,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   cJobList jobs;
-  AddBaseJobs(jobs);
+  // The long jobs first, so the pool ends together.
+  AddSoundJobs(jobs);
   AddBugJobs(jobs);
+  AddGuiJobs(jobs);
+  AddBaseJobs(jobs);
   cManifest manifest;
   bool ok = jobs.Run(out, source, manifest, threads ? threads : 1);
   if (!manifestPath.empty() && !manifest.Write(manifestPath)) {

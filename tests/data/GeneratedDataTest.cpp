@@ -3,52 +3,13 @@
 // pointer pictures and the reflection pictures. Runs in the build folder,
 // whose Data/ the generator wrote.
 
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <string>
-
-#include "core/cFileSystem.h"
-#include "core/cInterpreter.h"
-#include "graphics/cRenderer.h"
-#include "graphics/cResourceManager.h"
-#include "graphics/cTexture.h"
+#include "DataFixture.h"
 #include "gui/cFont.h"
-#include "platform/headless/cHeadlessPlatform.h"
-#include "platform/posix/cPosixFileService.h"
-#include "support/LogCapture.h"
 
 namespace {
 
-class GeneratedDataTest : public ::testing::Test {
+class GeneratedDataTest : public cDataFixture {
  protected:
-  void SetUp() override {
-    cPlatform bundle = platform.GetBundle();
-    bundle.files = &disk;
-    previous = GetPlatform();
-    SetPlatform(bundle);
-    ASSERT_TRUE(renderer.Create());
-    sScreenRequest request;
-    request.width = 640;
-    request.height = 480;
-    request.windowed = true;
-    ASSERT_TRUE(renderer.InitDevice(request));
-    log.Clear();
-  }
-  void TearDown() override {
-    renderer.Shutdown();
-    SetPlatform(previous);
-  }
-
-  // The pixel as an ARGB word, read through a lock as the engine reads it.
-  static uint32_t Pixel(cTexture* texture, int32_t x, int32_t y) {
-    const sTextureImage& image = texture->Lock(true);
-    uint32_t argb = 0;
-    if (image.bits) std::memcpy(&argb, image.bits + y * image.pitch + x * 4, 4);
-    texture->Unlock();
-    return argb;
-  }
-
   // How many pixels of the rectangle show anything.
   static int32_t Covered(cTexture* texture, int32_t left, int32_t top, int32_t size) {
     const sTextureImage& image = texture->Lock(true);
@@ -59,14 +20,6 @@ class GeneratedDataTest : public ::testing::Test {
     texture->Unlock();
     return covered;
   }
-
-  cHeadlessPlatform platform;
-  cPosixFileService disk;
-  cPlatform previous;
-  cLogCapture log;
-  cInterpreter interpreter;
-  cFileSystem files;
-  cRenderer renderer;
 };
 
 TEST_F(GeneratedDataTest, TheLanguageAndTheCharacterMapLoadWithoutComplaint) {

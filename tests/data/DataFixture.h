@@ -1,0 +1,94 @@
+#pragma once
+// What the data tests stand on: the headless platform reading the build's
+// generated Data/ from disk, a renderer for the textures, and the
+// generator's manifest of what it made.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/cFileSystem.h"
+#include "core/cInterpreter.h"
+#include "graphics/cRenderer.h"
+#include "graphics/cResourceManager.h"
+#include "graphics/cTexture.h"
+#include "kit/cImage.h"
+#include "platform/headless/cHeadlessPlatform.h"
+#include "platform/posix/cPosixFileService.h"
+#include "support/LogCapture.h"
+
+// One line of the manifest: kind, name, then the details.
+struct sManifestEntry {
+  std::string kind;
+  std::string name;
+  std::vector<std::string> details;
+};
+
+inline std::vector<sManifestEntry> ReadManifest(const std::string& kind) {
+  std::vector<sManifestEntry> out;
+  std::ifstream in(TESK_MANIFEST);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    sManifestEntry entry;
+    words >> entry.kind >> entry.name;
+    for (std::string word; words >> word;) entry.details.push_back(word);
+    if (entry.kind == kind) out.push_back(entry);
+  }
+  return out;
+}
+
+class cDataFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cPlatform bundle = platform.GetBundle();
+    bundle.files = &disk;
+    previous = GetPlatform();
+    SetPlatform(bundle);
+    ASSERT_TRUE(renderer.Create());
+    sScreenRequest request;
+    request.width = 640;
+    request.height = 480;
+    request.windowed = true;
+    ASSERT_TRUE(renderer.InitDevice(request));
+    log.Clear();
+  }
+  void TearDown() override {
+    renderer.Shutdown();
+    SetPlatform(previous);
+  }
+
+  // The pixel as an ARGB word, read through a lock as the engine reads it.
+  static uint32_t Pixel(cTexture* texture, int32_t x, int32_t y) {
+    const sTextureImage& image = texture->Lock(true);
+    uint32_t argb = 0;
+    if (image.bits) std::memcpy(&argb, image.bits + y * image.pitch + x * 4, 4);
+    texture->Unlock();
+    return argb;
+  }
+  // The whole texture as a picture.
+  static cImage Picture(cTexture* texture) {
+    cImage out(texture->GetWidth(), texture->GetHeight());
+    const sTextureImage& image = texture->Lock(true);
+    for (int32_t y = 0; y < out.GetHeight() && image.bits; ++y) {
+      for (int32_t x = 0; x < out.GetWidth(); ++x) {
+        uint32_t argb;
+        std::memcpy(&argb, image.bits + y * image.pitch + x * 4, 4);
+        out.Set(x, y, argb);
+      }
+    }
+    texture->Unlock();
+    return out;
+  }
+
+  cHeadlessPlatform platform;
+  cPosixFileService disk;
+  cPlatform previous;
+  cLogCapture log;
+  cInterpreter interpreter;
+  cFileSystem files;
+  cRenderer renderer;
+};

@@ -1,0 +1,163 @@
+// The generated pictures and sounds as the game reads them, and the
+// generator's promise that two runs write the same bytes.
+
+#include <vorbis/vorbisfile.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <map>
+
+#include <unistd.h>
+
+#include "DataFixture.h"
+#include "graphics/JpegFile.h"
+
+namespace {
+
+class MediaDataTest : public cDataFixture {};
+
+TEST_F(MediaDataTest, EveryPictureHasTheSizeOfItsEntryAndShowsSomething) {
+  const std::vector<sManifestEntry> textures = ReadManifest("texture");
+  ASSERT_GT(textures.size(), 20u);
+  cResourceManager* manager = renderer.GetResourceManager();
+  for (const sManifestEntry& entry : textures) {
+    SCOPED_TRACE(entry.name);
+    ASSERT_EQ(entry.details.size(), 2u);
+    cTexture* texture = manager->GetTexture(entry.name.c_str(), true);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), std::stoi(entry.details[0]));
+    EXPECT_EQ(texture->GetHeight(), std::stoi(entry.details[1]));
+    const cImage picture = Picture(texture);
+    int32_t shown = 0;
+    for (int32_t y = 0; y < picture.GetHeight(); ++y) {
+      for (int32_t x = 0; x < picture.GetWidth(); ++x) shown += (picture.Get(x, y) >> 24) > 0;
+    }
+    EXPECT_GT(shown, 0) << "fully transparent";
+  }
+  EXPECT_TRUE(log.Entries().empty()) << log.Only();
+}
+
+TEST_F(MediaDataTest, TheBrandPictureIsAJpegOfItsScreen) {
+  int32_t width = 0, height = 0;
+  uint8_t* pixels = JpegFile::Load("screenbranding/loading.jpg", width, height);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(width, 1024);
+  EXPECT_EQ(height, 768);
+  // Not one flat colour.
+  int32_t differ = 0;
+  for (int32_t i = 0; i < width * height; i += 97) differ += pixels[3 * i] != pixels[0] || pixels[3 * i + 2] != pixels[2];
+  EXPECT_GT(differ, 100);
+  MemFree(pixels);
+}
+
+struct sDecoded {
+  int channels = 0;
+  long rate = 0;
+  std::vector<int16_t> samples;
+};
+
+sDecoded Decode(const std::string& path) {
+  sDecoded out;
+  OggVorbis_File file;
+  if (ov_fopen(path.c_str(), &file) != 0) return out;
+  const vorbis_info* info = ov_info(&file, -1);
+  out.channels = info->channels;
+  out.rate = info->rate;
+  char buffer[8192];
+  int section = 0;
+  for (long got; (got = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &section)) > 0;) {
+    const auto* s = reinterpret_cast<const int16_t*>(buffer);
+    out.samples.insert(out.samples.end(), s, s + got / 2);
+  }
+  ov_clear(&file);
+  return out;
+}
+
+TEST_F(MediaDataTest, EverySoundDecodesInItsFormatIsHeardAndDoesNotClip) {
+  std::vector<sManifestEntry> sounds = ReadManifest("sound");
+  const std::vector<sManifestEntry> music = ReadManifest("music");
+  ASSERT_EQ(sounds.size(), 3u);
+  ASSERT_EQ(music.size(), 1u);
+  sounds.insert(sounds.end(), music.begin(), music.end());
+  for (const sManifestEntry& entry : sounds) {
+    SCOPED_TRACE(entry.name);
+    const bool isMusic = entry.kind == "music";
+    const sDecoded sound = Decode("Data/Audio/" + entry.name + ".ogg");
+    EXPECT_EQ(sound.channels, isMusic ? 2 : 1);
+    EXPECT_EQ(sound.rate, 44100);
+    ASSERT_FALSE(sound.samples.empty());
+    double energy = 0;
+    int peak = 0;
+    for (int16_t s : sound.samples) {
+      energy += static_cast<double>(s) * s;
+      peak = std::max(peak, std::abs(static_cast<int>(s)));
+    }
+    const double rms = std::sqrt(energy / static_cast<double>(sound.samples.size()));
+    EXPECT_GT(rms, 300.0) << "silent";
+    EXPECT_LT(peak, 32000) << "clips";
+    if (!isMusic) continue;
+    const size_t frames = sound.samples.size() / 2;
+    EXPECT_GE(frames, 60u * 44100u);
+    // The end flows into the start: the step across the join is no bigger
+    // than the piece's own steps from one sample to the next.
+    double steps = 0;
+    for (size_t i = 2; i < sound.samples.size(); ++i) steps += std::abs(sound.samples[i] - sound.samples[i - 2]);
+    const double mean = steps / static_cast<double>(sound.samples.size() - 2);
+    for (int c = 0; c < 2; ++c) {
+      const int join = std::abs(sound.samples[static_cast<size_t>(c)] - sound.samples[sound.samples.size() - 2 + c]);
+      EXPECT_LT(join, 6 * mean + 200) << "channel " << c;
+    }
+  }
+}
+
+TEST_F(MediaDataTest, TextDataIsWrittenWithCrLf) {
+  for (const sManifestEntry& entry : ReadManifest("file")) {
+    std::ifstream in("Data/" + entry.name, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << entry.name << " has a bare line feed";
+      }
+    }
+  }
+}
+
+// Every file below a folder, by its path relative to it, with its bytes.
+std::map<std::string, std::string> ReadTree(const std::filesystem::path& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    out[std::filesystem::relative(entry.path(), root).generic_string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return out;
+}
+
+TEST(DataGeneratorTest, TwoRunsOnDifferentThreadCountsWriteTheSameBytes) {
+  const std::filesystem::path work = std::filesystem::temp_directory_path() /
+                                     ("datagen-twice-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(work);
+  std::map<std::string, std::string> runs[2];
+  const char* threads[2] = {"1", "6"};
+  for (int run = 0; run < 2; ++run) {
+    const std::filesystem::path out = work / std::to_string(run);
+    const std::string command = std::string(TESK_DATAGEN) + " " + (out / "Data").string() + " " + TESK_DATA_SOURCES +
+                                " --manifest " + (out / "manifest.txt").string() + " --sheet " +
+                                (out / "sheet.png").string() + " --threads " + threads[run];
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    runs[run] = ReadTree(out);
+  }
+  std::filesystem::remove_all(work);
+  ASSERT_GT(runs[0].size(), 50u);
+  ASSERT_EQ(runs[0].size(), runs[1].size());
+  for (const auto& [path, bytes] : runs[0]) {
+    auto other = runs[1].find(path);
+    ASSERT_NE(other, runs[1].end()) << path;
+    EXPECT_TRUE(bytes == other->second) << path << " differs";
+  }
+}
+
+}  // namespace

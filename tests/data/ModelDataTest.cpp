@@ -1,0 +1,194 @@
+// The generated models and animations as the game reads them: converted by
+// the engine at build time, loaded here from their binary forms.
+
+#include <cairo.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "DataFixture.h"
+#include "graphics/Vertices.h"
+#include "graphics/cAnimatedObject.h"
+#include "graphics/cSkin.h"
+#include "kit/Cairo.h"
+#include "kit/Raster.h"
+
+namespace {
+
+// The named subsets each bug must have: the ones the game puts its own materials on.
+const std::map<std::string, std::set<std::string>> kSubsets = {
+    {"Bugs/bee", {"skin", "Eye", "Wing"}},
+    {"Bugs/bee_smart", {"skin", "Eye", "Wing", "glass"}},
+    {"Bugs/bee_strong", {"skin", "Eye", "Wing", "helmet"}},
+    {"Bugs/bee_queen", {"skin", "Eye", "Wing", "jewelery"}},
+    {"Bugs/bumblebee", {"skin", "Eye", "Wing"}},
+    {"Bugs/runner", {"skin", "Eye", "shoes"}},
+    {"Bugs/caterpillar", {"skin", "Eye"}},
+};
+
+class ModelDataTest : public cDataFixture {
+ protected:
+  // The triangles of every mesh of the object, in the authoring frame (y up,
+  // +z forward), with the subsets' pictures.
+  std::vector<sViewTriangle> Triangles(cAnimatedObject& object, std::vector<std::unique_ptr<cImage>>& pictures) {
+    std::vector<sViewTriangle> out;
+    for (int32_t n = 0; n < object.GetNodeCount(); ++n) {
+      cSkin* skin = cAnimatedObject::SkinOf(object.GetNode(n));
+      if (!skin) continue;
+      const auto* v = reinterpret_cast<const sVertexNormalColorTex*>(skin->GetVertices());
+      for (int32_t s = 0; s < skin->GetSubsetCount(); ++s) {
+        cTexture* texture = skin->GetSubsetTexture(s, 0);
+        pictures.push_back(texture ? std::make_unique<cImage>(Picture(texture)) : nullptr);
+        const uint16_t* index = skin->GetIndices16(s);
+        for (int32_t i = 0; i + 2 < skin->GetIndexCount(s); i += 3) {
+          sViewTriangle t;
+          for (int k = 0; k < 3; ++k) {
+            const sVertexNormalColorTex& p = v[index[i + k]];
+            // Skinned vertices are relative to the object; the loader mirrored x.
+            t.p[k] = {-p.x, p.y, p.z};
+            t.uv[k][0] = p.u, t.uv[k][1] = p.v;
+          }
+          t.texture = pictures.back().get();
+          out.push_back(t);
+        }
+      }
+    }
+    return out;
+  }
+};
+
+TEST_F(ModelDataTest, EveryModelLoadsFromItsBinaryFormWithItsNodesSubsetsAndTextures) {
+  const std::vector<sManifestEntry> models = ReadManifest("model");
+  ASSERT_EQ(models.size(), kSubsets.size());
+  for (const sManifestEntry& model : models) {
+    SCOPED_TRACE(model.name);
+    // The conversion left only the binary form.
+    EXPECT_FALSE(std::filesystem::exists("Data/Models/" + model.name + ".t3dt"));
+    EXPECT_TRUE(std::filesystem::exists("Data/Models/" + model.name + ".t3d"));
+    cAnimatedObject object;
+    ASSERT_TRUE(object.LoadModel(1.0f, 0xFFFFFFFFu, model.name.c_str()));
+    EXPECT_TRUE(log.Entries().empty()) << log.Only();
+    log.Clear();
+    EXPECT_NE(object.FindNode("grab"), nullptr);
+
+    std::set<std::string> names;
+    int32_t meshes = 0;
+    for (int32_t n = 0; n < object.GetNodeCount(); ++n) {
+      cSkin* skin = cAnimatedObject::SkinOf(object.GetNode(n));
+      if (!skin) continue;
+      ++meshes;
+      EXPECT_TRUE(skin->IsSkinning());
+      ASSERT_LE(skin->GetVertexCount(), 65535);
+      const auto* v = reinterpret_cast<const sVertexNormalColorTex*>(skin->GetVertices());
+      for (int32_t i = 0; i < skin->GetVertexCount(); ++i) {
+        ASSERT_TRUE(std::isfinite(v[i].x) && std::isfinite(v[i].y) && std::isfinite(v[i].z) && std::isfinite(v[i].nx) &&
+                    std::isfinite(v[i].u) && std::isfinite(v[i].v))
+            << "vertex " << i;
+        // Colour comes from the textures: the engine overwrites vertex colours.
+        ASSERT_EQ(v[i].color, 0xFFFFFFFFu) << "vertex " << i;
+      }
+      for (int32_t s = 0; s < skin->GetSubsetCount(); ++s) {
+        const std::string name = skin->GetSubsetName(s).GetText();
+        EXPECT_TRUE(names.insert(name).second) << "a second subset " << name;
+        cTexture* texture = skin->GetSubsetTexture(s, 0);
+        ASSERT_NE(texture, nullptr) << name;
+        EXPECT_GT(texture->GetWidth(), 0) << texture->GetName().GetText() << " is missing";
+        const uint16_t* index = skin->GetIndices16(s);
+        for (int32_t i = 0; i + 2 < skin->GetIndexCount(s); i += 3) {
+          const sVertexNormalColorTex &a = v[index[i]], &b = v[index[i + 1]], &c = v[index[i + 2]];
+          const sVec3 ab{b.x - a.x, b.y - a.y, b.z - a.z}, ac{c.x - a.x, c.y - a.y, c.z - a.z};
+          ASSERT_GT(Length(Cross(ab, ac)), 1e-7f) << name << " triangle " << i / 3 << " has no area";
+        }
+      }
+    }
+    EXPECT_EQ(meshes, 1);
+    EXPECT_EQ(names, kSubsets.at(model.name));
+  }
+}
+
+TEST_F(ModelDataTest, EveryAnimationKeysEveryNodeOfItsModelAndItsLoopsClose) {
+  const std::vector<sManifestEntry> animations = ReadManifest("animation");
+  ASSERT_FALSE(animations.empty());
+  std::map<std::string, int> perModel;
+  for (const sManifestEntry& animation : animations) {
+    SCOPED_TRACE(animation.name);
+    ASSERT_EQ(animation.details.size(), 3u);
+    const std::string& model = animation.details[0];
+    const int32_t index = std::stoi(animation.details[1]), frames = std::stoi(animation.details[2]);
+    ++perModel[model];
+    cAnimatedObject object;
+    ASSERT_TRUE(object.LoadModel(1.0f, 0xFFFFFFFFu, model.c_str()));
+    // The binary form holds one entry per node, in the model's node order.
+    std::ifstream file("Data/Models/" + animation.name + ".tan", std::ios::binary);
+    int32_t entries = -1;
+    file.read(reinterpret_cast<char*>(&entries), 4);
+    EXPECT_EQ(entries, object.GetNodeCount());
+    ASSERT_TRUE(object.LoadAnimation(index, true, 1.0f, animation.name.c_str()));
+    EXPECT_TRUE(log.Entries().empty()) << log.Only();
+    log.Clear();
+    for (int32_t n = 0; n < object.GetNodeCount(); ++n) {
+      cBone* node = object.GetNode(n);
+      ASSERT_TRUE(node->HasAnimation(index)) << node->GetName().GetText();
+      cAnimationTrack* track = node->GetTrack(index);
+      ASSERT_GE(track->GetKeyCount(), 2) << node->GetName().GetText();
+      const sAnimationKey& first = track->GetKey(0);
+      const sAnimationKey& last = track->GetKey(track->GetKeyCount() - 1);
+      EXPECT_FLOAT_EQ(first.time, 0.0f);
+      EXPECT_NEAR(last.time, frames / 15.0f, 1e-5f) << node->GetName().GetText();
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(last.position[k], first.position[k], 1e-5f) << node->GetName().GetText();
+        EXPECT_NEAR(last.rotation[k], first.rotation[k], 1e-5f) << node->GetName().GetText();
+      }
+    }
+  }
+  // Each bug has its walk or flight, idle, talk and grab.
+  for (const auto& [model, count] : perModel) EXPECT_EQ(count, 4) << model;
+  EXPECT_EQ(perModel.size(), kSubsets.size());
+}
+
+TEST_F(ModelDataTest, EveryModelSeenFromThreeViewsFillsAFairPartAndIsPainted) {
+  constexpr int32_t kSize = 128;
+  const std::vector<sManifestEntry> models = ReadManifest("model");
+  std::filesystem::create_directories(TESK_PICTURES);
+  cairo_surface_t* sheet = NewSurface(3 * kSize, static_cast<int32_t>(models.size()) * kSize);
+  cairo_t* cairo = cairo_create(sheet);
+  int32_t row = 0;
+  for (const sManifestEntry& model : models) {
+    SCOPED_TRACE(model.name);
+    cAnimatedObject object;
+    ASSERT_TRUE(object.LoadModel(1.0f, 0xFFFFFFFFu, model.name.c_str()));
+    std::vector<std::unique_ptr<cImage>> pictures;
+    const std::vector<sViewTriangle> triangles = Triangles(object, pictures);
+    int32_t column = 0;
+    for (eView view : {kViewFront, kViewSide, kViewTop}) {
+      cImage frame(kSize, kSize);
+      frame.Fill(0x00FFFFFF);
+      const int32_t covered = DrawView(frame, triangles, view);
+      EXPECT_GT(covered, kSize * kSize * 2 / 100) << "view " << view;
+      EXPECT_LT(covered, kSize * kSize * 80 / 100) << "view " << view;
+      // Most of what shows is painted, not the white of a missing texture.
+      int32_t painted = 0;
+      for (int32_t y = 0; y < kSize; ++y) {
+        for (int32_t x = 0; x < kSize; ++x) {
+          const uint32_t p = frame.Get(x, y);
+          const bool white = ((p >> 16) & 0xFF) > 235 && ((p >> 8) & 0xFF) > 235 && (p & 0xFF) > 235;
+          painted += (p >> 24) > 0 && !white;
+        }
+      }
+      EXPECT_GT(painted, covered / 2) << "view " << view;
+      cairo_surface_t* image = ToSurface(frame);
+      cairo_set_source_surface(cairo, image, column++ * kSize, row * kSize);
+      cairo_paint(cairo);
+      cairo_surface_destroy(image);
+    }
+    ++row;
+  }
+  cairo_destroy(cairo);
+  EXPECT_EQ(cairo_surface_write_to_png(sheet, (std::string(TESK_PICTURES) + "/models-loaded.png").c_str()),
+            CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(sheet);
+}
+
+}  // namespace

@@ -12,7 +12,9 @@ cmake -S . -B build-play -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESK_TESTS=OFF -D
 cmake --build build-play -j "$jobs" --target kestrova gamedata
 
 mkdir -p run
-rm -rf run/Data
+rm -rf run/Data run/screenbranding
 cp -r build-play/Data run/Data
+# The brand screen's picture is read from beside Data/.
+cp -r build-play/screenbranding run/screenbranding
 cd run
 exec ../build-play/src/kestrova

@@ -2,7 +2,7 @@
 # them: nothing runs when all are there, else one apt-get update and install.
 TESK_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
   libsdl2-dev libgl-dev libgl1-mesa-dri libjpeg62-turbo-dev libvorbis-dev libogg-dev
-  libfreetype-dev fonts-dejavu-core)
+  libfreetype-dev fonts-dejavu-core libcairo2-dev)
 TESK_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
 
 tesk_install_packages() {

@@ -269,20 +269,24 @@ void Bee(cairo_t* c, double x, double y, double size) {
     cairo_stroke(c);
   }
   // Body with stripes.
-  cairo_save(c);
-  cairo_scale(c, 1, 0.72);
-  cairo_arc(c, -6, 0, 38, 0, 2 * kPi);
-  cairo_restore(c);
+  auto body = [c] {
+    cairo_save(c);
+    cairo_scale(c, 1, 0.72);
+    cairo_arc(c, -6, 0, 38, 0, 2 * kPi);
+    cairo_restore(c);
+  };
+  body();
   SetColor(c, 0xFFF7C928);
   cairo_fill_preserve(c);
   cairo_save(c);
-  cairo_clip_preserve(c);
+  cairo_clip(c);
   SetColor(c, 0xFF2B1D12);
   for (int k = 0; k < 3; ++k) {
     cairo_rectangle(c, -34 + k * 17, -40, 8, 80);
     cairo_fill(c);
   }
   cairo_restore(c);
+  body();
   SetColor(c, 0xFF2B1D12);
   cairo_stroke(c);
   // Sting.
@@ -351,7 +355,7 @@ void BeeLogo(cairo_t* c, int w, int h) {
   cairo_set_dash(c, nullptr, 0, 0);
   Title(c, "Kestrova", w * 0.4, h * 0.5, 82, 0xFFFFE27A, 0xFFF29A12);
   Title(c, "Velloran", w * 0.44, h * 0.8, 50, 0xFFFFFFFF, 0xFFFFC850);
-  Bee(c, w * 0.86, h * 0.27, 95);
+  Bee(c, w * 0.85, h * 0.36, 90);
 }
 
 void CompanyLogo(cairo_t* c, int w, int h) {

@@ -50,10 +50,23 @@ bool WriteContactSheet(const cManifest& manifest, const std::string& path) {
   const std::vector<const sPreview*> previews = manifest.GetPreviews();
   size_t models = 0;
   for (const sPreview* p : previews) models += p->mesh ? 1 : 0;
-  const size_t pictures = previews.size() - models;
+  // Pictures flow in rows of cells; a large one takes a square of two by two.
   const int32_t perRow = (kWidth - 40) / kCell;
-  const int32_t height = 70 + static_cast<int32_t>(models) * (kView + 40) + 40 +
-                         static_cast<int32_t>((pictures + perRow - 1) / perRow) * (kCell + 40) + 20;
+  struct sPlace {
+    int32_t x, y, span;
+  };
+  std::vector<sPlace> places;
+  int32_t column = 0, rowTop = 0, rowHeight = 1;
+  for (const sPreview* p : previews) {
+    if (p->mesh) continue;
+    const int32_t span = p->picture.GetWidth() >= 512 || p->picture.GetHeight() >= 512 ? 2 : 1;
+    if (column + span > perRow) column = 0, rowTop += rowHeight, rowHeight = 1;
+    places.push_back({column, rowTop, span});
+    column += span;
+    rowHeight = std::max(rowHeight, span);
+  }
+  const int32_t rows = places.empty() ? 0 : rowTop + rowHeight;
+  const int32_t height = 70 + static_cast<int32_t>(models) * (kView + 40) + 40 + rows * (kCell + 40) + 20;
   cairo_surface_t* sheet = NewSurface(kWidth, height);
   cairo_t* cairo = cairo_create(sheet);
   SetColor(cairo, 0xFFF4EEDF);
@@ -88,25 +101,25 @@ bool WriteContactSheet(const cManifest& manifest, const std::string& path) {
     y += kView + 40;
   }
   y += 20;
-  int32_t column = 0;
+  size_t next = 0;
   for (const sPreview* p : previews) {
     if (p->mesh) continue;
-    const int32_t x = 20 + column * kCell;
-    Checkers(cairo, x, y, kCell - 10, kCell - 10);
-    const double fit = std::min(1.0, (kCell - 10.0) / std::max(p->picture.GetWidth(), p->picture.GetHeight()));
+    const sPlace& place = places[next++];
+    const int32_t x = 20 + place.x * kCell, top = y + place.y * (kCell + 40);
+    const double across = place.span * kCell - 10.0, down = across + (place.span - 1) * 40.0;
+    const double fit = std::min({1.0, across / p->picture.GetWidth(), down / p->picture.GetHeight()});
+    Checkers(cairo, x, top, p->picture.GetWidth() * fit, p->picture.GetHeight() * fit);
     cairo_surface_t* image = ToSurface(p->picture);
     cairo_save(cairo);
-    cairo_translate(cairo, x, y);
+    cairo_translate(cairo, x, top);
     cairo_scale(cairo, fit, fit);
     cairo_set_source_surface(cairo, image, 0, 0);
     cairo_paint(cairo);
     cairo_restore(cairo);
     cairo_surface_destroy(image);
     const std::string size = std::to_string(p->picture.GetWidth()) + " x " + std::to_string(p->picture.GetHeight());
-    const size_t slash = p->name.rfind('/');
-    Label(cairo, x, y + kCell + 2, slash == std::string::npos ? p->name : p->name.substr(slash + 1), 10);
-    Label(cairo, x, y + kCell + 16, size, 10);
-    if (++column == perRow) column = 0, y += kCell + 40;
+    Label(cairo, x, top + p->picture.GetHeight() * fit + 12, p->name, 10);
+    Label(cairo, x, top + p->picture.GetHeight() * fit + 25, size, 10);
   }
   cairo_destroy(cairo);
   const bool ok = cairo_surface_write_to_png(sheet, path.c_str()) == CAIRO_STATUS_SUCCESS;

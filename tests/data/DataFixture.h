@@ -11,15 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/cFileSystem.h"
-#include "core/cInterpreter.h"
-#include "graphics/cRenderer.h"
-#include "graphics/cResourceManager.h"
+#include "graphics/ResourceFixture.h"
 #include "graphics/cTexture.h"
 #include "kit/cImage.h"
-#include "platform/headless/cHeadlessPlatform.h"
-#include "platform/posix/cPosixFileService.h"
-#include "support/LogCapture.h"
 
 // One line of the manifest: kind, name, then the details.
 struct sManifestEntry {
@@ -44,10 +38,6 @@ inline std::vector<sManifestEntry> ReadManifest(const std::string& kind) {
 class cDataFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    cPlatform bundle = platform.GetBundle();
-    bundle.files = &disk;
-    previous = GetPlatform();
-    SetPlatform(bundle);
     ASSERT_TRUE(renderer.Create());
     sScreenRequest request;
     request.width = 640;
@@ -56,10 +46,7 @@ class cDataFixture : public ::testing::Test {
     ASSERT_TRUE(renderer.InitDevice(request));
     log.Clear();
   }
-  void TearDown() override {
-    renderer.Shutdown();
-    SetPlatform(previous);
-  }
+  void TearDown() override { renderer.Shutdown(); }
 
   // The pixel as an ARGB word, read through a lock as the engine reads it.
   static uint32_t Pixel(cTexture* texture, int32_t x, int32_t y) {
@@ -86,7 +73,7 @@ class cDataFixture : public ::testing::Test {
 
   cHeadlessPlatform platform;
   cPosixFileService disk;
-  cPlatform previous;
+  cDiskBundle bundle{platform, disk};
   cLogCapture log;
   cInterpreter interpreter;
   cFileSystem files;

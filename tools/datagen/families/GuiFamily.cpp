@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <string>
 
 #include "kit/Cairo.h"
@@ -17,8 +19,20 @@ constexpr double kPi = 3.14159265358979;
 // grain, so the menus' white and yellow lettering reads on them; amber
 // glossy buttons; cream check boxes.
 
-const uint32_t kHoneyDark = 0xFF5A3410, kHoneyDeep = 0xFF3E220A, kCream = 0xFFFFF1CC, kAmber = 0xFFF2A71E,
-               kAmberLight = 0xFFFFD466, kBrown = 0xFF7A420C;
+const uint32_t kCream = 0xFFFFF1CC, kBrown = 0xFF7A420C;
+
+// Fills the current path with a vertical gradient through ARGB stops; the path stays when asked.
+void FillDown(cairo_t* c, double top, double bottom, std::initializer_list<std::pair<double, uint32_t>> stops,
+              bool keep = false) {
+  cairo_pattern_t* fill = cairo_pattern_create_linear(0, top, 0, bottom);
+  for (const auto& [at, argb] : stops) {
+    cairo_pattern_add_color_stop_rgba(fill, at, ((argb >> 16) & 255) / 255.0, ((argb >> 8) & 255) / 255.0,
+                                      (argb & 255) / 255.0, (argb >> 24) / 255.0);
+  }
+  cairo_set_source(c, fill);
+  keep ? cairo_fill_preserve(c) : cairo_fill(c);
+  cairo_pattern_destroy(fill);
+}
 
 void Honeycomb(cairo_t* c, double w, double h, double r, uint32_t color, double line) {
   SetColor(c, color);
@@ -45,24 +59,18 @@ void Panel(cairo_t* c, int w, int h) {
     cairo_set_source_rgba(c, 0, 0, 0, 0.05);
     cairo_fill(c);
   }
-  RoundedRectangle(c, inset, inset, w - 2 * inset, h - 2 * inset - 4, radius);
-  cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, h);
-  cairo_pattern_add_color_stop_rgb(fill, 0, 0.45, 0.27, 0.08);
-  cairo_pattern_add_color_stop_rgb(fill, 1, 0.25, 0.13, 0.04);
-  cairo_set_source(c, fill);
-  cairo_fill_preserve(c);
-  cairo_pattern_destroy(fill);
+  auto outline = [&] { RoundedRectangle(c, inset, inset, w - 2 * inset, h - 2 * inset - 4, radius); };
+  outline();
+  FillDown(c, 0, h, {{0, 0xFF734514}, {1, 0xFF40210A}}, true);
   cairo_save(c);
-  cairo_clip_preserve(c);
+  cairo_clip(c);
   Honeycomb(c, w, h, 30, 0x30FFC860, 3);
   // Light from the top.
-  cairo_pattern_t* sheen = cairo_pattern_create_linear(0, 0, 0, h * 0.5);
-  cairo_pattern_add_color_stop_rgba(sheen, 0, 1, 0.9, 0.6, 0.22);
-  cairo_pattern_add_color_stop_rgba(sheen, 1, 1, 0.9, 0.6, 0);
-  cairo_set_source(c, sheen);
-  cairo_paint(c);
+  cairo_rectangle(c, 0, 0, w, h * 0.5);
+  FillDown(c, 0, h * 0.5, {{0, 0x38FFE699}, {1, 0x00FFE699}});
   cairo_restore(c);
   // The rim: cream with a darker edge.
+  outline();
   SetColor(c, kBrown);
   cairo_set_line_width(c, 10);
   cairo_stroke_preserve(c);
@@ -77,24 +85,13 @@ void Button(cairo_t* c, int w, int h, bool arrow) {
   cairo_set_source_rgba(c, 0, 0, 0, 0.25);
   cairo_fill(c);
   RoundedRectangle(c, m, m, w - 2 * m, h - 2 * m - 3, radius);
-  cairo_pattern_t* fill = cairo_pattern_create_linear(0, m, 0, h - m);
-  cairo_pattern_add_color_stop_rgb(fill, 0, 1.0, 0.83, 0.40);
-  cairo_pattern_add_color_stop_rgb(fill, 0.5, 0.95, 0.62, 0.12);
-  cairo_pattern_add_color_stop_rgb(fill, 1, 0.78, 0.42, 0.04);
-  cairo_set_source(c, fill);
-  cairo_fill_preserve(c);
-  cairo_pattern_destroy(fill);
+  FillDown(c, m, h - m, {{0, 0xFFFFD466}, {0.5, 0xFFF29E1E}, {1, 0xFFC76B0A}}, true);
   SetColor(c, kBrown);
   cairo_set_line_width(c, 3);
   cairo_stroke(c);
   // The gloss over the upper half.
   RoundedRectangle(c, m + radius * 0.5, m + 4, w - 2 * m - radius, (h - 2 * m) * 0.42, radius * 0.6);
-  cairo_pattern_t* gloss = cairo_pattern_create_linear(0, m, 0, m + (h - 2 * m) * 0.45);
-  cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, 0.6);
-  cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0.05);
-  cairo_set_source(c, gloss);
-  cairo_fill(c);
-  cairo_pattern_destroy(gloss);
+  FillDown(c, m, m + (h - 2 * m) * 0.45, {{0, 0x99FFFFFF}, {1, 0x0DFFFFFF}});
   if (arrow) {
     const double x = w - m - radius * 1.2, y = h / 2.0 - 1;
     cairo_move_to(c, x - radius * 0.35, y - radius * 0.45);
@@ -111,12 +108,7 @@ void Button(cairo_t* c, int w, int h, bool arrow) {
 
 void CheckBox(cairo_t* c, int w, int h, bool ticked) {
   RoundedRectangle(c, 4, 4, w - 8, h - 8, 9);
-  cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, h);
-  cairo_pattern_add_color_stop_rgb(fill, 0, 0.93, 0.87, 0.72);
-  cairo_pattern_add_color_stop_rgb(fill, 1, 1.0, 0.97, 0.88);
-  cairo_set_source(c, fill);
-  cairo_fill_preserve(c);
-  cairo_pattern_destroy(fill);
+  FillDown(c, 0, h, {{0, 0xFFEDDEB8}, {1, 0xFFFFF7E0}}, true);
   SetColor(c, kBrown);
   cairo_set_line_width(c, 3.5);
   cairo_stroke(c);
@@ -163,13 +155,7 @@ void DeleteButton(cairo_t* c, int w, int h) {
 void SliderBar(cairo_t* c, int w, int h) {
   // Near white, so the menu's tint gives the bar and the fill their colours.
   RoundedRectangle(c, 1, 1, w - 2, h - 2, (h - 2) / 2.0);
-  cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, h);
-  cairo_pattern_add_color_stop_rgb(fill, 0, 0.78, 0.78, 0.78);
-  cairo_pattern_add_color_stop_rgb(fill, 0.45, 1.0, 1.0, 1.0);
-  cairo_pattern_add_color_stop_rgb(fill, 1, 0.82, 0.82, 0.82);
-  cairo_set_source(c, fill);
-  cairo_fill_preserve(c);
-  cairo_pattern_destroy(fill);
+  FillDown(c, 0, h, {{0, 0xFFC7C7C7}, {0.45, 0xFFFFFFFF}, {1, 0xFFD1D1D1}}, true);
   cairo_set_source_rgba(c, 0.3, 0.3, 0.3, 0.9);
   cairo_set_line_width(c, 2);
   cairo_stroke(c);
@@ -178,12 +164,7 @@ void SliderBar(cairo_t* c, int w, int h) {
 void BottomBar(cairo_t* c, int w, int h) {
   // A shelf of comb that repeats every 512 units: the honeycomb's period divides the width.
   cairo_rectangle(c, 0, 10, w, h - 10);
-  cairo_pattern_t* fill = cairo_pattern_create_linear(0, 10, 0, h);
-  cairo_pattern_add_color_stop_rgb(fill, 0, 0.55, 0.33, 0.09);
-  cairo_pattern_add_color_stop_rgb(fill, 1, 0.3, 0.16, 0.04);
-  cairo_set_source(c, fill);
-  cairo_fill(c);
-  cairo_pattern_destroy(fill);
+  FillDown(c, 10, h, {{0, 0xFF8C5417}, {1, 0xFF4D290A}});
   cairo_save(c);
   cairo_rectangle(c, 0, 10, w, h - 10);
   cairo_clip(c);

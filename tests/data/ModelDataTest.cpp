@@ -99,7 +99,11 @@ TEST_F(ModelDataTest, EveryModelLoadsFromItsBinaryFormWithItsNodesSubsetsAndText
         for (int32_t i = 0; i + 2 < skin->GetIndexCount(s); i += 3) {
           const sVertexNormalColorTex &a = v[index[i]], &b = v[index[i + 1]], &c = v[index[i + 2]];
           const sVec3 ab{b.x - a.x, b.y - a.y, b.z - a.z}, ac{c.x - a.x, c.y - a.y, c.z - a.z};
-          ASSERT_GT(Length(Cross(ab, ac)), 1e-7f) << name << " triangle " << i / 3 << " has no area";
+          const sVec3 face = Cross(ab, ac);
+          ASSERT_GT(Length(face), 1e-7f) << name << " triangle " << i / 3 << " has no area";
+          // Front faces wind the engine's way: their turn agrees with the normals.
+          const sVec3 normal{a.nx + b.nx + c.nx, a.ny + b.ny + c.ny, a.nz + b.nz + c.nz};
+          ASSERT_GT(Dot(face, normal), 0.0f) << name << " triangle " << i / 3 << " faces inward";
         }
       }
     }

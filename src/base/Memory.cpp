@@ -1,8 +1,11 @@
 #include "base/Memory.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -29,64 +32,137 @@ struct alignas(16) sBlockHeader {
 static_assert(sizeof(sBlockHeader) == 32);
 constexpr int kHeaderSize = sizeof(sBlockHeader);
 
-struct sPool {
-  int32_t blockSize;
-  int32_t blockCount;
-  int32_t usedCount;
-  int32_t cursor;
-  sBlockHeader** blocks;
-  int64_t usedBytes;
+// Each pool has a lock of its own, held for a few dozen instructions: a
+// waiter spins briefly, then gives its time slice away.
+class cPoolLock {
+ public:
+  void Lock() {
+    while (m_Held.exchange(true, std::memory_order_acquire)) {
+      for (int spins = 0; m_Held.load(std::memory_order_relaxed); ++spins) {
+        if (spins < 64) {
+#if defined(__x86_64__) || defined(__i386__)
+          __builtin_ia32_pause();
+#endif
+        } else {
+          std::this_thread::yield();
+        }
+      }
+    }
+  }
+  void Unlock() { m_Held.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> m_Held{false};
 };
 
-struct sAllocator {
-  bool initialised = false;
-  bool shutDown = false;
-  int32_t minBlock = 0;
-  int32_t maxBlock = 0;
-  sPool pools[kMemPoolCount] = {};
-  int fileCount = 0;
-  char fileNames[kMemMaxFileNames][256] = {};
+class cPoolGuard {
+ public:
+  explicit cPoolGuard(cPoolLock& lock) : m_Lock(lock) { m_Lock.Lock(); }
+  ~cPoolGuard() { m_Lock.Unlock(); }
+  cPoolGuard(const cPoolGuard&) = delete;
+  cPoolGuard& operator=(const cPoolGuard&) = delete;
+
+ private:
+  cPoolLock& m_Lock;
+};
+
+struct sPool {
+  constexpr explicit sPool(int32_t size) : blockSize(size) {}
+  cPoolLock lock;
+  const int32_t blockSize;
+  int32_t blockCount = 0;
+  int32_t usedCount = 0;
+  int32_t cursor = 0;
+  sBlockHeader** blocks = nullptr;
+  // One bit a block, set while it is free: the next-fit search steps over
+  // 64 blocks in use at a time.
+  uint64_t* freeMap = nullptr;
+  int64_t usedBytes = 0;
+};
+
+template <typename>
+struct sPoolTable;
+template <std::size_t... I>
+struct sPoolTable<std::index_sequence<I...>> {
+  sPool pools[sizeof...(I)] = {sPool(kMemMinBlock << I)...};
 };
 
 // Constant-initialised, so it is usable whatever the order of static start-up.
-constinit sAllocator g_Mem;
-constinit std::mutex g_MemLock;
+constinit sPoolTable<std::make_index_sequence<kMemPoolCount>> g_Pools;
+constinit std::atomic<bool> g_ShutDown{false};
 
-void InitLocked() {
-  if (g_Mem.initialised) return;
-  g_Mem.fileCount = 0;
-  g_Mem.minBlock = kMemMinBlock;
-  g_Mem.maxBlock = kMemMaxBlock;
-  for (int i = 0; i < kMemPoolCount; ++i) {
-    g_Mem.pools[i] = sPool{kMemMinBlock << i, 0, 0, 0, nullptr, 0};
-  }
-  g_Mem.initialised = true;
-  // After the exit-time shutdown the pools may be made again for a late
-  // allocation, but releases stay ignored and nothing is registered twice.
-  if (!g_Mem.shutDown) std::atexit(MemShutdown);
-}
+// The file-name table. Entries below the count are never changed again, so
+// they are read without a lock; adding one takes the table's own lock, never
+// while a pool's lock is held.
+struct sFileNames {
+  std::atomic<int32_t> count{0};
+  char names[kMemMaxFileNames][256] = {};
+};
+constinit sFileNames g_Names;
+constinit std::mutex g_NamesLock;
+
+// Names passed as text, by the address they were last seen at. A hit is
+// confirmed by its text, as a caller's buffer may hold another name by now.
+struct sRecentName {
+  std::atomic<const char*> file{nullptr};
+  std::atomic<int32_t> index{-1};
+};
+constexpr int kRecentNames = 64;
+constinit sRecentName g_Recent[kRecentNames];
+
+// Requests outside the range are refused before their name is looked up, so
+// they leave nothing in the file-name table.
+bool InRange(int64_t size) { return size >= 0 && size <= kMemMaxBlock; }
 
 int PoolIndex(int64_t n) {
-  int i = 0;
-  int64_t size = kMemMinBlock;
-  while (size < n) {
-    size <<= 1;
-    ++i;
+  if (n <= kMemMinBlock) return 0;
+  return static_cast<int>(std::bit_width(static_cast<uint64_t>(n - 1))) - 5;
+}
+
+// Names are kept to 255 characters, so a longer one matches its stored start.
+bool SameName(int32_t index, const char* file) { return std::strncmp(g_Names.names[index], file, 255) == 0; }
+
+int32_t SearchName(const char* file, int32_t from, int32_t count) {
+  for (int32_t i = from; i < count; ++i) {
+    if (SameName(i, file)) return i;
+  }
+  return -1;
+}
+
+int32_t NameIndexOfText(const char* file) {
+  const int32_t seen = g_Names.count.load(std::memory_order_acquire);
+  int32_t i = SearchName(file, 0, seen);
+  if (i >= 0) return i;
+  std::lock_guard lock(g_NamesLock);
+  const int32_t count = g_Names.count.load(std::memory_order_relaxed);
+  i = SearchName(file, seen, count);
+  if (i >= 0) return i;
+  if (count >= kMemMaxFileNames) return kMemMaxFileNames;
+  std::strncpy(g_Names.names[count], file, 255);
+  g_Names.names[count][255] = 0;
+  g_Names.count.store(count + 1, std::memory_order_release);
+  return count;
+}
+
+int32_t NameIndex(const char* file) {
+  if (!file) file = "";
+  sRecentName& recent = g_Recent[(reinterpret_cast<uintptr_t>(file) >> 3) % kRecentNames];
+  const int32_t cached = recent.index.load(std::memory_order_acquire);
+  if (recent.file.load(std::memory_order_acquire) == file && cached >= 0 && SameName(cached, file)) return cached;
+  const int32_t i = NameIndexOfText(file);
+  if (i < kMemMaxFileNames) {
+    recent.index.store(i, std::memory_order_release);
+    recent.file.store(file, std::memory_order_release);
   }
   return i;
 }
 
-int FileIndex(const char* file) {
-  if (!file) file = "";
-  for (int i = 0; i < g_Mem.fileCount; ++i) {
-    // By text only: a caller's buffer may hold another name by now. Names
-    // are kept to 255 characters, so a longer one matches its stored start.
-    if (std::strncmp(g_Mem.fileNames[i], file, 255) == 0) return i;
+int32_t NameIndex(sMemSite& site) {
+  int32_t i = site.index.load(std::memory_order_acquire);
+  if (i < 0) {
+    i = NameIndexOfText(site.file ? site.file : "");
+    site.index.store(i, std::memory_order_release);
   }
-  if (g_Mem.fileCount >= kMemMaxFileNames) return kMemMaxFileNames;
-  int i = g_Mem.fileCount++;
-  std::strncpy(g_Mem.fileNames[i], file, 255);
-  g_Mem.fileNames[i][255] = 0;
   return i;
 }
 
@@ -95,68 +171,116 @@ sBlockHeader* HeaderOf(const void* p) {
   return reinterpret_cast<sBlockHeader*>(const_cast<char*>(static_cast<const char*>(p)) - kHeaderSize);
 }
 
+int32_t MapWords(int32_t blocks) { return (blocks + 63) >> 6; }
+void MarkFree(sPool& pool, int32_t i) { pool.freeMap[i >> 6] |= uint64_t{1} << (i & 63); }
+void MarkUsed(sPool& pool, int32_t i) { pool.freeMap[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
+
 bool GrowPool(sPool& pool) {
-  int32_t newCount = pool.blockCount ? pool.blockCount * 2 : 1;
+  const int32_t newCount = pool.blockCount ? pool.blockCount * 2 : 1;
   auto** blocks = static_cast<sBlockHeader**>(std::malloc(sizeof(sBlockHeader*) * newCount));
-  if (!blocks) return false;
-  if (pool.blockCount) std::memcpy(blocks, pool.blocks, sizeof(sBlockHeader*) * pool.blockCount);
+  auto* freeMap = static_cast<uint64_t*>(std::calloc(MapWords(newCount), sizeof(uint64_t)));
+  if (!blocks || !freeMap) {
+    std::free(blocks);
+    std::free(freeMap);
+    return false;
+  }
+  if (pool.blockCount) {
+    std::memcpy(blocks, pool.blocks, sizeof(sBlockHeader*) * pool.blockCount);
+    std::memcpy(freeMap, pool.freeMap, sizeof(uint64_t) * MapWords(pool.blockCount));
+  }
   for (int32_t i = pool.blockCount; i < newCount; ++i) {
     auto* block = static_cast<sBlockHeader*>(std::aligned_alloc(16, kHeaderSize + pool.blockSize));
     if (!block) {
       for (int32_t j = pool.blockCount; j < i; ++j) std::free(blocks[j]);
       std::free(blocks);
+      std::free(freeMap);
       return false;
     }
     *block = sBlockHeader{i, &pool, -1, -1, -1};
     MEM_POISON(UserMemory(block), pool.blockSize);
     blocks[i] = block;
+    freeMap[i >> 6] |= uint64_t{1} << (i & 63);
   }
   std::free(pool.blocks);
+  std::free(pool.freeMap);
   pool.blocks = blocks;
+  pool.freeMap = freeMap;
   pool.blockCount = newCount;
   if (pool.cursor >= newCount) pool.cursor = 0;
   return true;
 }
 
+// Next fit: the first free block at or after the cursor, wrapping round.
+int32_t NextFree(const sPool& pool) {
+  const int32_t words = MapWords(pool.blockCount);
+  int32_t w = pool.cursor >> 6;
+  uint64_t bits = pool.freeMap[w] & (~uint64_t{0} << (pool.cursor & 63));
+  for (int32_t n = 0; n <= words; ++n) {
+    if (bits) return (w << 6) + std::countr_zero(bits);
+    if (++w == words) w = 0;
+    bits = pool.freeMap[w];
+  }
+  return -1;
+}
+
 sBlockHeader* TakeBlock(sPool& pool) {
   if (pool.usedCount == pool.blockCount && !GrowPool(pool)) return nullptr;
-  while (pool.blocks[pool.cursor]->size != -1) {
-    if (++pool.cursor >= pool.blockCount) pool.cursor = 0;
-  }
+  pool.cursor = NextFree(pool);
   return pool.blocks[pool.cursor];
 }
 
-void Record(sBlockHeader* block, int64_t n, const char* file, int line) {
+void Record(sBlockHeader* block, int64_t n, int32_t file, int line) {
   sPool& pool = *block->pool;
-  if (block->size == -1)
+  if (block->size == -1) {
     ++pool.usedCount;
-  else
+    MarkUsed(pool, block->index);
+  } else {
     pool.usedBytes -= block->size;
+  }
   pool.usedBytes += n;
   block->size = static_cast<int32_t>(n);
-  block->file = FileIndex(file);
+  block->file = file;
   block->line = line;
   MEM_POISON(UserMemory(block), pool.blockSize);
   MEM_UNPOISON(UserMemory(block), n);
 }
 
-void* AllocLocked(int64_t n, const char* file, int line) {
-  if (n < 0 || n > kMemMaxBlock) return nullptr;
-  InitLocked();
-  sBlockHeader* block = TakeBlock(g_Mem.pools[PoolIndex(n)]);
-  if (!block) return nullptr;
-  Record(block, n, file, line);
-  return UserMemory(block);
-}
-
-void FreeLocked(void* p) {
-  sBlockHeader* block = HeaderOf(p);
+void FreeLocked(sBlockHeader* block) {
   if (block->size == -1) return;
   sPool& pool = *block->pool;
   --pool.usedCount;
   pool.usedBytes -= block->size;
   block->size = block->file = block->line = -1;
+  MarkFree(pool, block->index);
   MEM_POISON(UserMemory(block), pool.blockSize);
+}
+
+void* Alloc(int64_t n, int32_t file, int line) {
+  sPool& pool = g_Pools.pools[PoolIndex(n)];
+  cPoolGuard guard(pool.lock);
+  sBlockHeader* block = TakeBlock(pool);
+  if (!block) return nullptr;
+  Record(block, n, file, line);
+  return UserMemory(block);
+}
+
+void* Realloc(void* pointer, int64_t n, int32_t file, int line) {
+  if (!pointer || g_ShutDown.load(std::memory_order_relaxed)) return Alloc(n, file, line);
+  sBlockHeader* block = HeaderOf(pointer);
+  sPool& old = *block->pool;
+  if (n <= old.blockSize) {
+    cPoolGuard guard(old.lock);
+    Record(block, n, file, line);
+    return pointer;
+  }
+  // Only the caller changes its own block, so its size is read without the lock.
+  const int32_t oldSize = block->size;
+  void* fresh = Alloc(n, file, line);
+  if (!fresh) return nullptr;
+  if (oldSize > 0) std::memcpy(fresh, pointer, oldSize);
+  cPoolGuard guard(old.lock);
+  FreeLocked(block);
+  return fresh;
 }
 
 // Runs MemInit during static initialisation, before the program's entry point.
@@ -167,58 +291,54 @@ struct sMemStartup {
 }  // namespace
 
 void MemInit() {
-  std::lock_guard lock(g_MemLock);
-  InitLocked();
+  // The pools need no making; only the exit-time shutdown is registered,
+  // once, and not again after it has run.
+  static const bool registered = !g_ShutDown.load() && std::atexit(MemShutdown) == 0;
+  (void)registered;
 }
 
 void MemShutdown() {
-  std::lock_guard lock(g_MemLock);
-  if (!g_Mem.initialised) return;
-  for (sPool& pool : g_Mem.pools) {
-    for (int32_t i = 0; i < pool.blockCount; ++i) std::free(pool.blocks[i]);
-    std::free(pool.blocks);
-    pool = sPool{pool.blockSize, 0, 0, 0, nullptr, 0};
-  }
-  g_Mem.initialised = false;
   // Objects destroyed after this point (statics made before the allocator)
   // may still release their memory: those releases must not touch the heap.
-  g_Mem.shutDown = true;
+  // A late allocation makes its pool again.
+  g_ShutDown.store(true);
+  for (sPool& pool : g_Pools.pools) {
+    cPoolGuard guard(pool.lock);
+    for (int32_t i = 0; i < pool.blockCount; ++i) std::free(pool.blocks[i]);
+    std::free(pool.blocks);
+    std::free(pool.freeMap);
+    pool.blocks = nullptr;
+    pool.freeMap = nullptr;
+    pool.blockCount = pool.usedCount = pool.cursor = 0;
+    pool.usedBytes = 0;
+  }
 }
 
 void* MemAlloc(int64_t size, const char* file, int line) {
-  std::lock_guard lock(g_MemLock);
-  return AllocLocked(size, file, line);
+  return InRange(size) ? Alloc(size, NameIndex(file), line) : nullptr;
+}
+void* MemAlloc(int64_t size, sMemSite& site, int line) {
+  return InRange(size) ? Alloc(size, NameIndex(site), line) : nullptr;
 }
 
 void* MemRealloc(void* pointer, int64_t size, const char* file, int line) {
-  std::lock_guard lock(g_MemLock);
-  if (!pointer || g_Mem.shutDown) return AllocLocked(size, file, line);
-  if (size < 0 || size > kMemMaxBlock) return nullptr;
-  sBlockHeader* block = HeaderOf(pointer);
-  if (size <= block->pool->blockSize) {
-    Record(block, size, file, line);
-    return pointer;
-  }
-  int32_t oldSize = block->size;
-  sBlockHeader* fresh = TakeBlock(g_Mem.pools[PoolIndex(size)]);
-  if (!fresh) return nullptr;
-  Record(fresh, size, file, line);
-  if (oldSize > 0) std::memcpy(UserMemory(fresh), pointer, oldSize);
-  FreeLocked(pointer);
-  return UserMemory(fresh);
+  return InRange(size) ? Realloc(pointer, size, NameIndex(file), line) : nullptr;
+}
+void* MemRealloc(void* pointer, int64_t size, sMemSite& site, int line) {
+  return InRange(size) ? Realloc(pointer, size, NameIndex(site), line) : nullptr;
 }
 
 void MemFree(void* pointer) {
-  if (!pointer) return;
-  std::lock_guard lock(g_MemLock);
-  if (g_Mem.shutDown) return;
-  FreeLocked(pointer);
+  if (!pointer || g_ShutDown.load(std::memory_order_relaxed)) return;
+  sBlockHeader* block = HeaderOf(pointer);
+  cPoolGuard guard(block->pool->lock);
+  FreeLocked(block);
 }
 
 sMemPoolStats MemGetPoolStats(int pool) {
-  std::lock_guard lock(g_MemLock);
   if (pool < 0 || pool >= kMemPoolCount) return {0, 0, 0, 0};
-  const sPool& p = g_Mem.pools[pool];
+  sPool& p = g_Pools.pools[pool];
+  cPoolGuard guard(p.lock);
   return {p.blockSize, p.blockCount, p.usedCount, p.usedBytes};
 }
 
@@ -226,11 +346,11 @@ int MemPoolOf(int64_t size) { return PoolIndex(size); }
 
 bool MemGetBlockInfo(const void* pointer, int64_t* size, const char** file, int* line) {
   if (!pointer) return false;
-  std::lock_guard lock(g_MemLock);
   const sBlockHeader* block = HeaderOf(pointer);
+  cPoolGuard guard(block->pool->lock);
   if (block->size == -1) return false;
   if (size) *size = block->size;
-  if (file) *file = block->file < g_Mem.fileCount ? g_Mem.fileNames[block->file] : "";
+  if (file) *file = block->file < g_Names.count.load(std::memory_order_acquire) ? g_Names.names[block->file] : "";
   if (line) *line = block->line;
   return true;
 }

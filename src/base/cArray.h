@@ -109,7 +109,7 @@ class cArray {
   bool Reserve(int32_t n) {
     int32_t bytes = BytesFor(n);
     if (m_Capacity >= bytes) return true;
-    void* data = MemRealloc(m_Data, bytes, "base\\cArray", __LINE__);
+    void* data = MemRealloc(m_Data, bytes, MemSiteOf<"base\\cArray">(), __LINE__);
     if (!data) return false;
     m_Data = static_cast<T*>(data);
     m_Capacity = bytes;

@@ -7,7 +7,7 @@
 #include "base/Memory.h"
 
 namespace {
-constexpr const char* kSource = "base\\cString";
+sMemSite& Site() { return MemSiteOf<"base\\cString">(); }
 
 int32_t Count(const char* text) { return text ? static_cast<int32_t>(std::strlen(text)) : 0; }
 
@@ -69,10 +69,15 @@ void cString::Resize(int32_t length) {
     Clear();
     return;
   }
-  int32_t bytes = length + 1 < kMinBuffer ? kMinBuffer : length + 1;
-  char* text = static_cast<char*>(MemRealloc(m_Text, bytes, kSource, __LINE__));
-  if (!text) return;  // out of the allocator's range: the text stays as it was
-  m_Text = text;
+  const int32_t bytes = length + 1 < kMinBuffer ? kMinBuffer : length + 1;
+  // A buffer of the same size would be recorded exactly as it is: texts up to
+  // 40 characters change their length without a call to the allocator.
+  const int32_t held = m_Length + 1 < kMinBuffer ? kMinBuffer : m_Length + 1;
+  if (!m_Text || bytes != held) {
+    char* text = static_cast<char*>(MemRealloc(m_Text, bytes, Site(), __LINE__));
+    if (!text) return;  // out of the allocator's range: the text stays as it was
+    m_Text = text;
+  }
   m_Text[length] = 0;
   m_Length = length;
 }

@@ -1,13 +1,34 @@
 #include "core/cCommand.h"
 
+#include <cstring>
+
 #include "base/Numbers.h"
 
 namespace {
 const char* const kNoName = "<NULL>";
+
+bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t'; }
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+// Two runs of bytes, one after the other, in one size change.
+void AssignRuns(cString& out, const char* first, int32_t firstLength, const char* second, int32_t secondLength) {
+  const int32_t length = firstLength + secondLength;
+  out.Resize(length);
+  if (length == 0 || out.GetLength() != length) return;
+  char* buffer = out.GetBuffer();
+  if (firstLength > 0) std::memcpy(buffer, first, firstLength);
+  if (secondLength > 0) std::memcpy(buffer + firstLength, second, secondLength);
 }
+}  // namespace
 
 void cArgument::Set(const cString& text) {
   m_Text = text;
+  m_Number = static_cast<float>(ParseDecimal(m_Text.GetText()));
+  m_Hex = static_cast<int32_t>(ParseHex(m_Text.GetText()));
+}
+
+void cArgument::Set(const char* first, int32_t firstLength, const char* second, int32_t secondLength) {
+  AssignRuns(m_Text, first, firstLength, second, secondLength);
   m_Number = static_cast<float>(ParseDecimal(m_Text.GetText()));
   m_Hex = static_cast<int32_t>(ParseHex(m_Text.GetText()));
 }
@@ -18,57 +39,81 @@ cCommand::~cCommand() { ClearArguments(); }
 
 void cCommand::ClearArguments() {
   for (cArgument* argument : m_Arguments) delete argument;
+  for (cArgument* argument : m_Spare) delete argument;
   m_Arguments.Clear();
+  m_Spare.Clear();
+}
+
+cArgument* cCommand::NewArgument() {
+  if (m_Spare.GetCount() == 0) return TNEW cArgument();
+  cArgument* argument = m_Spare[m_Spare.GetCount() - 1];
+  m_Spare.RemoveAt(-1);
+  return argument;
 }
 
 void cCommand::AddArgument(const cString& text) {
-  auto* argument = TNEW cArgument();
+  cArgument* argument = NewArgument();
+  if (!argument) return;
   argument->Set(text);
   m_Arguments.Add(argument);
 }
 
-void cCommand::Emit(cString& token) {
-  if (token.IsEmpty()) return;
-  if (m_CommandName.Equals(kNoName))
-    m_CommandName = token;
-  else
-    AddArgument(token);
-  token.Clear();
+void cCommand::Emit(const char* first, int32_t firstLength, const char* second, int32_t secondLength) {
+  if (firstLength + secondLength == 0) return;
+  if (m_Tokens++ == 0) {
+    AssignRuns(m_CommandName, first, firstLength, second, secondLength);
+    return;
+  }
+  cArgument* argument = NewArgument();
+  if (!argument) return;
+  argument->Set(first, firstLength, second, secondLength);
+  m_Arguments.Add(argument);
 }
 
 void cCommand::Parse(bool system, const cString& type, int32_t id, const cString& line) {
+  if (&line == &m_CommandName || &line == &m_CommandType) {
+    const cString copy(line);  // parsing resets these before it reads the line
+    Parse(system, type, id, copy.GetText(), copy.GetLength());
+    return;
+  }
+  Parse(system, type, id, line.GetText(), line.GetLength());
+}
+
+void cCommand::Parse(bool system, const cString& type, int32_t id, const char* text, int32_t length) {
   m_System = system ? 1 : 0;
   m_CommandType = type;
   m_Id = id;
   m_CommandName = kNoName;
   m_EmptyQuoteAt = -1;
-  ClearArguments();
+  m_Tokens = 0;
+  for (cArgument* argument : m_Arguments) m_Spare.Add(argument);
+  m_Arguments.SetCount(0);
 
-  cString token;
-  bool inQuote = false;
-  const char* text = line.GetText();
-  for (int32_t i = 0; i < line.GetLength(); ++i) {
-    const char c = text[i];
-    if (c == ' ' || c == ',' || c == '\t') {
-      if (inQuote) {
-        token += c;
-      } else {
-        inQuote = false;
-        Emit(token);
-      }
-    } else if (c == '"' || c == '\'') {
-      if (inQuote) {
-        inQuote = false;
-        if (token.IsEmpty() && m_EmptyQuoteAt < 0 && IsValid()) m_EmptyQuoteAt = m_Arguments.GetCount();
-        Emit(token);
-      } else {
-        inQuote = true;  // what came before the quote stays in the token
-      }
-    } else {
-      token += c;
+  // Each token is found whole, then stored once: the bytes before an opening
+  // quote (they stay in the token), then what the quotes hold. A closing
+  // quote, of either kind, ends the token; an unclosed one runs to the end.
+  int32_t i = 0;
+  while (i < length) {
+    if (IsSeparator(text[i])) {
+      ++i;
+      continue;
     }
+    const int32_t start = i;
+    while (i < length && !IsSeparator(text[i]) && !IsQuote(text[i])) ++i;
+    const int32_t before = i - start;
+    if (i == length || IsSeparator(text[i])) {
+      Emit(text + start, before, nullptr, 0);
+      continue;
+    }
+    const int32_t quoted = ++i;
+    while (i < length && !IsQuote(text[i])) ++i;
+    const int32_t inside = i - quoted;
+    if (i < length) {
+      ++i;
+      if (before + inside == 0 && m_EmptyQuoteAt < 0 && m_Tokens > 0) m_EmptyQuoteAt = m_Arguments.GetCount();
+    }
+    Emit(text + start, before, text + quoted, inside);
   }
-  Emit(token);
   m_GivenCount = m_Arguments.GetCount();
 }
 

@@ -9,6 +9,9 @@
 class cArgument : public cAllocated {
  public:
   void Set(const cString& text);
+  // The text made of two runs of bytes one after the other (the second may
+  // be empty), then read as a number and as hexadecimal.
+  void Set(const char* first, int32_t firstLength, const char* second, int32_t secondLength);
   const cString& GetText() const { return m_Text; }
   float GetNumber() const { return m_Number; }
   int32_t GetHex() const { return m_Hex; }
@@ -30,7 +33,11 @@ class cCommand : public cSearchable {
   ~cCommand() override;
 
   // Splits the line at blanks, commas and TABs; double or single quotes group.
+  // The records of earlier arguments are kept for the next parse, so a command
+  // parsed again and again stops allocating. The line must not be a text of
+  // this command.
   void Parse(bool system, const cString& type, int32_t id, const cString& line);
+  void Parse(bool system, const cString& type, int32_t id, const char* line, int32_t length);
   // Takes the template's identity and fills the missing trailing arguments from it.
   void ApplyTemplate(const cCommand& templ);
   bool IsValid() const;
@@ -56,7 +63,8 @@ class cCommand : public cSearchable {
   void AddArgument(const cString& text);
 
  private:
-  void Emit(cString& token);
+  cArgument* NewArgument();
+  void Emit(const char* first, int32_t firstLength, const char* second, int32_t secondLength);
 
   uint8_t m_System = 0;
   int32_t m_GivenCount = 0;
@@ -65,4 +73,6 @@ class cCommand : public cSearchable {
   cString m_CommandType;
   cString m_CommandName;
   cArray<cArgument*> m_Arguments;
+  cArray<cArgument*> m_Spare;  // records of earlier parses, for reuse
+  int32_t m_Tokens = 0;        // tokens of the line being parsed
 };

@@ -93,7 +93,16 @@ bool cFS_File::ReadAt(int32_t position, int32_t n, void* buffer) {
 bool cFS_File::ReadInt(int32_t& value) { return Read(4, &value); }
 
 cString cFS_File::ReadLine() {
-  if (!m_Loaded || m_Position < 0 || m_Position >= m_Size) return cString();
+  cString line;
+  ReadLine(line);
+  return line;
+}
+
+void cFS_File::ReadLine(cString& line) {
+  if (!m_Loaded || m_Position < 0 || m_Position >= m_Size) {
+    line.Clear();
+    return;
+  }
   const uint8_t* start = m_Data + m_Position;
   const void* lf = std::memchr(start, '\n', m_Size - m_Position);
   int32_t length = lf ? static_cast<int32_t>(static_cast<const uint8_t*>(lf) - start) : m_Size - m_Position;
@@ -103,7 +112,7 @@ cString cFS_File::ReadLine() {
   // name that every list files, finds and matches it by.
   if (const void* nul = std::memchr(start, 0, static_cast<size_t>(length)))
     length = static_cast<int32_t>(static_cast<const uint8_t*>(nul) - start);
-  return cString(reinterpret_cast<const char*>(start), length);
+  line.Assign(reinterpret_cast<const char*>(start), length);
 }
 
 bool cFS_File::Write(int32_t n, const void* bytes) {

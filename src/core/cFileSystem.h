@@ -32,6 +32,8 @@ class cFS_File : public cAllocated {
   // The next line without its end: a line ends at LF, with a CR before it
   // removed too, so CR LF and LF files read alike.
   cString ReadLine();
+  // The same into a text the caller keeps, so a loop over the lines reuses its buffer.
+  void ReadLine(cString& line);
 
   bool Write(int32_t n, const void* bytes);
   bool WriteInt(int32_t value) { return Write(4, &value); }

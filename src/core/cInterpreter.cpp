@@ -42,7 +42,36 @@ class cKey {
 };
 
 void Info(const cString& line) { Log(line, 0); }
+
+const cString kNoText;
+const cString kSystemType("SYSTEM");
+
+const cString& ArgText(const cCommand& command, int32_t i) {
+  return i < command.GetArgumentCount() ? command.GetArgument(i)->GetText() : kNoText;
+}
 }  // namespace
+
+class cInterpreter::cLineLease {
+ public:
+  explicit cLineLease(cInterpreter& owner) : m_Owner(owner) {
+    if (owner.m_LineDepth == owner.m_Lines.GetCount()) {
+      cCommand* line = TNEW cCommand();
+      if (!line) return;
+      owner.m_Lines.Add(line);
+    }
+    m_Line = owner.m_Lines[owner.m_LineDepth++];
+  }
+  ~cLineLease() {
+    if (m_Line) --m_Owner.m_LineDepth;
+  }
+  cLineLease(const cLineLease&) = delete;
+  cLineLease& operator=(const cLineLease&) = delete;
+  cCommand* Get() const { return m_Line; }
+
+ private:
+  cInterpreter& m_Owner;
+  cCommand* m_Line = nullptr;
+};
 
 cInterpreter::cInterpreter() {
   m_Type = "INTERPRETER";
@@ -62,6 +91,7 @@ cInterpreter::~cInterpreter() {
   m_GroupTable.DeleteAll();
   m_Texts.DeleteAll();
   m_Chars.DeleteAll();
+  for (cCommand* line : m_Lines) delete line;
   if (g_Interpreter == this) g_Interpreter = nullptr;
 }
 
@@ -100,7 +130,7 @@ void cInterpreter::AddCommand(const cModule* module, int32_t id, const cString& 
 
 void cInterpreter::AddSystemCommand(int32_t id, const cString& templ) {
   auto* command = TNEW cCommand();
-  command->Parse(true, "SYSTEM", id, templ);
+  command->Parse(true, kSystemType, id, templ);
   cString key = "SYSTEM/" + command->GetCommandName();
   if (m_Commands.Find(key)) {
     delete command;
@@ -179,14 +209,17 @@ bool cInterpreter::Execute(cModule* target, const cString& line) {
       target = base->GetParent();
       continue;
     }
-    cString name(segment, n);
-    cModule* child = base->FindChild(name);
+    m_Segment.Assign(segment, n);
+    cModule* child = base->FindChild(m_Segment);
     if (!child) {
-      Log("Submodule '" + name + "' not found.", 2);
+      Log("Submodule '" + m_Segment + "' not found.", 2);
       return false;
     }
     target = child;
   }
+
+  cLineLease lease(*this);
+  if (!lease.Get()) return false;
 
   // 2. The target is current for this line only.
   sRemembered remembered{m_Current, m_Remembered};
@@ -198,18 +231,19 @@ bool cInterpreter::Execute(cModule* target, const cString& line) {
   }
 
   bool terminated = false;
-  cCommand command;
-  command.Parse(false, m_Current->GetType(), 0, cString(text + commandStart, length - commandStart));
+  cCommand& command = *lease.Get();
+  command.Parse(false, m_Current->GetType(), 0, text + commandStart, length - commandStart);
   if (command.IsValid()) {
     const cCommand* templ = FindTemplate(m_Current->GetType(), command.GetCommandName());
-    if (!templ) templ = FindTemplate("SYSTEM", command.GetCommandName());
+    if (!templ) templ = FindTemplate(kSystemType, command.GetCommandName());
     if (!templ) {
       Log("Command '" + command.GetCommandName() + "' is not available in module '" + m_Current->GetName() + "' [" +
               m_Current->GetType() + "].",
           2);
     } else {
       command.ApplyTemplate(*templ);
-      for (int32_t i = 0; i < command.GetArgumentCount(); ++i) {
+      const int32_t arguments = m_Constants.GetCount() > 0 ? command.GetArgumentCount() : 0;
+      for (int32_t i = 0; i < arguments; ++i) {
         cArgument* argument = command.GetArgument(i);
         const cCommand* constant =
             m_Constants.FindAs<cCommand>(cKey(m_Current->GetType(), argument->GetText()).Get());
@@ -254,7 +288,7 @@ cString cInterpreter::PropertyLine(const cString& label, cProperty* property) {
 }
 
 void cInterpreter::RunSystemCommand(cCommand& command) {
-  const cString arg1 = command.GetArgText(0);
+  const cString& arg1 = ArgText(command, 0);
   switch (command.GetId()) {
     case kEnter: {
       cModule* child = m_Current->FindChild(arg1);
@@ -320,7 +354,7 @@ void cInterpreter::RunSystemCommand(cCommand& command) {
         // place of the value, the property is set empty instead of taking
         // the template's default, so saved empty texts read back empty.
         const bool emptyValue = command.GetGivenCount() == 1 && command.GetEmptyQuoteAt() == 1;
-        m_Current->SetStringProperty(arg1, emptyValue ? cString() : command.GetArgText(1));
+        m_Current->SetStringProperty(arg1, emptyValue ? kNoText : ArgText(command, 1));
       } else {
         for (int32_t k = 1; k < command.GetArgumentCount(); ++k) {
           m_Current->SetProperty(arg1, command.GetArgNumber(k), k - 1);
@@ -382,8 +416,10 @@ void cInterpreter::Run(const cString& name, cModule* module) {
     Log("File '" + name + ".tsc' not found.", 2);
   } else {
     file->Seek(0);
+    cString line;
     while (!file->IsEof()) {
-      if (Execute(nullptr, file->ReadLine())) break;
+      file->ReadLine(line);
+      if (Execute(nullptr, line)) break;
     }
   }
   if (module) {

@@ -84,6 +84,9 @@ class cInterpreter : public cModule {
   void ExecuteCommand(cCommand* command) override;
 
  private:
+  // The parsed line of the current nesting level: one record per level,
+  // kept from line to line so that parsing reuses its arguments.
+  class cLineLease;
   cCommand* FindTemplate(const cString& type, const cString& name) const;
   void RunSystemCommand(cCommand& command);
   void RunNested(const cCommand& command, bool onlyIfExists);
@@ -104,6 +107,9 @@ class cInterpreter : public cModule {
   cSortedList m_Texts;
   cSortedList m_Chars;
   cModule* m_Root = nullptr;
+  cArray<cCommand*> m_Lines;
+  int32_t m_LineDepth = 0;
+  cString m_Segment;  // a path segment being looked up
 };
 
 // Runs the line with the module as its target; the result is dropped.

@@ -111,6 +111,27 @@ TEST(cCommandTest, ParsingReplacesWhatAnEarlierParseLeft) {
   EXPECT_EQ(command.GetArgHex(-1), 0);
 }
 
+TEST(cCommandTest, OneCommandParsedAgainAndAgainReadsEachLineAsANewOneWould) {
+  const char* lines[] = {"set \"a b\" 1.5 ff x\"y z\" 'q'", "sp", "sp Speed 4", "x ab\"c d\"", "  ", "echo \"a",
+                         "setproperty \"Pos\", 1 ,2,,3", "sp \"Name\" \"\"", "<NULL> x"};
+  cCommand reused;
+  for (const char* line : lines) {
+    reused.Parse(false, "TEST", 0, line);
+    cCommand fresh;
+    fresh.Parse(false, "TEST", 0, line);
+    EXPECT_EQ(Tokens(reused), Tokens(fresh)) << line;
+    EXPECT_EQ(reused.IsValid(), fresh.IsValid()) << line;
+    EXPECT_EQ(reused.GetEmptyQuoteAt(), fresh.GetEmptyQuoteAt()) << line;
+    for (int32_t i = 0; i < fresh.GetArgumentCount(); ++i) {
+      EXPECT_EQ(reused.GetArgNumber(i), fresh.GetArgNumber(i)) << line;
+      EXPECT_EQ(reused.GetArgHex(i), fresh.GetArgHex(i)) << line;
+    }
+  }
+  // The first token is the name whatever it says: "<NULL>" leaves the line invalid.
+  EXPECT_EQ(Tokens(reused), (tTokens{"<NULL>", "x"}));
+  EXPECT_FALSE(reused.IsValid());
+}
+
 TEST(cCommandTest, ATemplateFillsOnlyTheMissingTrailingArguments) {
   cCommand templ;
   templ.Parse(true, "SYSTEM", 10, "setproperty d1 2 0x30");

@@ -283,6 +283,36 @@ TEST_F(cInterpreterTest, MarkGetsTheLineWithTheTemplatesDefaults) {
   }
 }
 
+// A handler that runs a line of its own before it reads the line that called it.
+class cRelayNode : public cTestNode {
+ public:
+  using cTestNode::cTestNode;
+  void ExecuteCommand(cCommand* command) override {
+    if (inner) cInterpreter::GetInstance()->Execute(inner, "mark 7 8 9");
+    cTestNode::ExecuteCommand(command);
+  }
+  cModule* inner = nullptr;
+};
+
+TEST_F(cInterpreterTest, ALineRunInsideAHandlerLeavesTheHandlersLineAlone) {
+  auto* relay = tree.Add<cRelayNode>("Relay", "RELAY", root);
+  relay->inner = bee;
+  // Twice the same, then fewer arguments than the line before had.
+  const struct {
+    const char* line;
+    tLines texts;
+  } cases[] = {{"Relay/mark x", {"x", "b"}}, {"Relay/mark x", {"x", "b"}}, {"Relay/mark", {"a", "b"}}};
+  for (const auto& c : cases) {
+    tree.calls.clear();
+    EXPECT_EQ(In(root, c.line), tLines{});
+    ASSERT_EQ(tree.calls.size(), 2u) << c.line;
+    EXPECT_EQ(tree.calls[0].module, "Bee");
+    EXPECT_EQ(tree.calls[0].texts, (tLines{"7", "8", "9"}));
+    EXPECT_EQ(tree.calls[1].module, "Relay");
+    EXPECT_EQ(tree.calls[1].texts, c.texts) << c.line;
+  }
+}
+
 TEST_F(cInterpreterTest, ConstantsHoldOnlyForTheirTypeWord) {
   cTestNode* world = tree.Add("World", "GAMEWORLD", root);
   interpreter.AddConstant(world, 1, "fog_linear");

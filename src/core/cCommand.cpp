@@ -23,14 +23,18 @@ void AssignRuns(cString& out, const char* first, int32_t firstLength, const char
 
 void cArgument::Set(const cString& text) {
   m_Text = text;
-  m_Number = static_cast<float>(ParseDecimal(m_Text.GetText()));
-  m_Hex = static_cast<int32_t>(ParseHex(m_Text.GetText()));
+  m_Read = false;
 }
 
 void cArgument::Set(const char* first, int32_t firstLength, const char* second, int32_t secondLength) {
   AssignRuns(m_Text, first, firstLength, second, secondLength);
+  m_Read = false;
+}
+
+void cArgument::Read() const {
   m_Number = static_cast<float>(ParseDecimal(m_Text.GetText()));
   m_Hex = static_cast<int32_t>(ParseHex(m_Text.GetText()));
+  m_Read = true;
 }
 
 cCommand::cCommand() : m_CommandName(kNoName) {}

@@ -5,26 +5,37 @@
 #include "base/cArray.h"
 #include "core/cSearchable.h"
 
-// One argument, read three ways at once: as written, as a number and as hexadecimal.
+// One argument, read three ways at once: as written, as a number and as
+// hexadecimal. The two readings are made when first asked for: most texts
+// (names, keys) are never read as numbers.
 class cArgument : public cAllocated {
  public:
   void Set(const cString& text);
-  // The text made of two runs of bytes one after the other (the second may
-  // be empty), then read as a number and as hexadecimal.
+  // The text made of two runs of bytes one after the other (the second may be empty).
   void Set(const char* first, int32_t firstLength, const char* second, int32_t secondLength);
   const cString& GetText() const { return m_Text; }
-  float GetNumber() const { return m_Number; }
-  int32_t GetHex() const { return m_Hex; }
+  float GetNumber() const {
+    if (!m_Read) Read();
+    return m_Number;
+  }
+  int32_t GetHex() const {
+    if (!m_Read) Read();
+    return m_Hex;
+  }
   // A named constant stands for its value; the text stays.
   void SetValue(int32_t value) {
     m_Number = static_cast<float>(value);
     m_Hex = value;
+    m_Read = true;
   }
 
  private:
+  void Read() const;
+
   cString m_Text;
-  float m_Number = 0.0f;
-  int32_t m_Hex = 0;
+  mutable float m_Number = 0.0f;
+  mutable int32_t m_Hex = 0;
+  mutable bool m_Read = true;  // the empty text reads as 0 and 0
 };
 
 class cCommand : public cSearchable {

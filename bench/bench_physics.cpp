@@ -14,16 +14,10 @@
 #include <cstring>
 #include <vector>
 
+#include "CallgrindCount.h"
 #include "scene/cPhysicsWorld.h"
 #include "scene/cpSphere.h"
 
-#ifdef TESK_WITH_CALLGRIND
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_TOGGLE_COLLECT
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_DUMP_STATS_AT(name)
-#endif
 
 namespace {
 

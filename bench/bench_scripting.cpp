@@ -1,14 +1,28 @@
 // Command lines per second: a script of path and property lines run against a
 // tree of 1,000 modules, beside tclsh sourcing the same lines as array sets.
+//
+// Timed:   bench_scripting [--benchmark_repetitions=7 --benchmark_enable_random_interleaving=true]
+//          ends with the ratio of the two sides' median times; interleaved
+//          repetitions put the two side by side on a busy machine.
+// Counted: bench_scripting --callgrind [rounds]
+//          runs both sides under callgrind and prints instructions a line:
+//          the interpreter's over the rounds it switches counting on for,
+//          tclsh's as what sourcing the script 1 + rounds times costs over
+//          sourcing it once (its start-up and first definitions left out).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "CallgrindCount.h"
 
 #include "core/cConsole.h"
 #include "core/cFileSystem.h"
@@ -154,14 +168,62 @@ class cRatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       // Keyed by the function's name, without the run's options.
       const std::string name = run.benchmark_name();
-      if (!run.error_occurred)
-        seconds[name.substr(0, name.find('/'))] =
-            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+        seconds[name.substr(0, name.find('/'))].push_back(run.GetAdjustedRealTime() /
+                                                          benchmark::GetTimeUnitMultiplier(run.time_unit));
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> seconds;
+  double Median(const std::string& name) {
+    std::vector<double>& times = seconds[name];
+    if (times.empty()) return 0;
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> seconds;
 };
+
+// Under callgrind, switched on by the parent's --callgrind: the script run
+// once to warm up, then the counted rounds.
+int CountRounds(int rounds) {
+  sWorld& world = World();
+  RunScript(&world.root, "bench/script");
+  CALLGRIND_ZERO_STATS;
+  CALLGRIND_TOGGLE_COLLECT;
+  for (int i = 0; i < rounds; ++i) RunScript(&world.root, "bench/script");
+  CALLGRIND_TOGGLE_COLLECT;
+  return 0;
+}
+
+int CountBothSides(int rounds) {
+  sWorld& world = World();
+  const std::string folder = world.folder.string();
+  const double lines = static_cast<double>(rounds) * kLines;
+  const int64_t ours = CountInstructions(folder, ShellWord(SelfPath()) + " --count " + std::to_string(rounds), false);
+  {
+    std::ofstream(world.folder / "once.tcl") << "source script.tcl\n";
+    std::ofstream(world.folder / "more.tcl")
+        << "source script.tcl\nfor {set i 0} {$i < " << rounds << "} {incr i} {source script.tcl}\n";
+  }
+  const int64_t once = CountInstructions(folder, "tclsh once.tcl", true);
+  const int64_t more = CountInstructions(folder, "tclsh more.tcl", true);
+  if (ours <= 0) {
+    std::printf("The interpreter could not be counted: is valgrind installed?\n");
+    return 1;
+  }
+  std::printf("Script of %d lines against %d modules, %d rounds under callgrind:\n", kLines, kModules, rounds);
+  std::printf("  interpreter  %8.0f instructions a line\n", ours / lines);
+  if (once <= 0 || more <= once) {
+    std::printf("  tclsh could not be counted\n");
+    return 1;
+  }
+  std::printf("  tclsh        %8.0f instructions a line\n", (more - once) / lines);
+  std::printf("  ratio (tclsh / interpreter): %.2f\n", (more - once) / static_cast<double>(ours));
+  return 0;
+}
 
 }  // namespace
 
@@ -170,13 +232,16 @@ BENCHMARK(BM_InterpreterLines);
 BENCHMARK(BM_TclSource)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  if (argc > 1 && std::strcmp(argv[1], "--count") == 0) return CountRounds(rounds);
+  if (argc > 1 && std::strcmp(argv[1], "--callgrind") == 0) return CountBothSides(rounds);
   benchmark::Initialize(&argc, argv);
   cRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ours = reporter.seconds["BM_InterpreterScript"];
-  const double tcl = reporter.seconds["BM_TclSource"];
+  const double ours = reporter.Median("BM_InterpreterScript");
+  const double tcl = reporter.Median("BM_TclSource");
   if (ours > 0 && tcl > 0) {
-    std::printf("\nScript of %d lines against %d modules:\n", kLines, kModules);
+    std::printf("\nScript of %d lines against %d modules (median times):\n", kLines, kModules);
     std::printf("  interpreter  %10.0f lines/s\n", kLines / ours);
     std::printf("  tclsh        %10.0f lines/s\n", kLines / tcl);
     std::printf("  ratio (interpreter / tclsh): %.2f\n", tcl / ours);

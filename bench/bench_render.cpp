@@ -3,16 +3,31 @@
 // renderer's caches as the frame does. Beside it the same cubes as models of
 // bodies in a layer, drawn by the renderer's whole frame (layer update,
 // material passes, Present): frames per second of cRenderer::Render. Where
-// Irrlicht 1.8 is installed the same scene goes through its OpenGL driver in
-// the same run, for comparison.
+// Irrlicht 1.8 is installed, the same cubes also go through a draw loop over
+// its OpenGL video driver in the same run: the counterpart of the device
+// loop, not of the frame, as its scene manager takes no part.
+//
 // Needs a display: run it under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1.
+// Timed:   bench_render
+// Counted: bench_render --callgrind [frames]
+//          instructions a frame of each loop at N = 100 and 2,000, every
+//          loop in a program of its own under callgrind, with llvmpipe
+//          rasterising on the calling thread so that its work is counted too.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "CallgrindCount.h"
 #include "core/cMatrix.h"
 #include "graphics/cLayer.h"
 #include "graphics/cLight.h"
@@ -20,12 +35,13 @@
 #include "graphics/cRenderer.h"
 #include "graphics/cResourceManager.h"
 #include "platform/gl/cGlRenderService.h"
+#include "platform/headless/cHeadlessDialogService.h"
 #include "platform/posix/cPosixPlatform.h"
 #include "platform/sdl/cSdlPlatform.h"
 #include "scene/cBody.h"
 
 #ifdef TESK_WITH_IRRLICHT
-#include "IrrlichtScene.h"
+#include "IrrlichtDriverLoop.h"
 #endif
 
 namespace {
@@ -84,22 +100,68 @@ std::vector<uint32_t> Checker() {
   return texels;
 }
 
-// The engine's side: the real bundle, the renderer, its screen and device.
+// The real bundle a scene draws with: POSIX files and clocks, the SDL display
+// and the OpenGL render system, with fatal boxes recorded instead of shown (a
+// box under Xvfb would wait for a click that never comes). An X server whose
+// last client has gone resets itself, and a display opened in that moment
+// fails: the display and the device are tried a few times before the scene
+// gives up and says why.
+class cBenchPlatform {
+ public:
+  bool Open(cRenderer& renderer) {
+    constexpr int kAttempts = 5;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      if (!std::getenv("DISPLAY")) {
+        m_Why = "no display: run under xvfb-run";
+        return false;
+      }
+      if (!m_Sdl.Open()) {
+        m_Why = m_Sdl.GetDisplay().GetError().GetText();
+        continue;
+      }
+      cPlatform bundle = m_Posix.GetBundle();
+      bundle.hostLink = nullptr;
+      m_Sdl.AddTo(bundle);
+      bundle.dialogs = &m_Dialogs;
+      m_Gl.AddTo(bundle);
+      SetPlatform(bundle);
+      sScreenRequest request;
+      request.title = "bench";
+      request.width = kWidth;
+      request.height = kHeight;
+      request.windowed = true;
+      if (renderer.Create() && renderer.InitDevice(request)) return true;
+      const std::vector<sDialogRecord> shown = m_Dialogs.GetShown();
+      m_Why = shown.empty() ? "no device" : shown.back().text.GetText();
+      m_Dialogs.Clear();
+      renderer.Shutdown();
+      m_Sdl.Close();
+    }
+    return false;
+  }
+  void Close(cRenderer& renderer) {
+    renderer.Shutdown();
+    m_Sdl.Close();
+  }
+  void PumpEvents() { m_Sdl.GetDisplay().PumpEvents(); }
+  // Why the last attempt failed.
+  const std::string& GetWhy() const { return m_Why; }
+
+ private:
+  cPosixPlatform m_Posix;
+  cSdlPlatform m_Sdl;
+  cHeadlessDialogService m_Dialogs;
+  cGlRenderService m_Gl;
+  std::string m_Why;
+};
+
+// The engine's side: the renderer, its screen and device, driven mesh by mesh.
 class cEngineScene {
  public:
-  bool Open() {
-    if (!std::getenv("DISPLAY") || !m_Sdl.Open()) return false;
-    cPlatform bundle = m_Posix.GetBundle();
-    bundle.hostLink = nullptr;
-    m_Sdl.AddTo(bundle);
-    m_Gl.AddTo(bundle);
-    SetPlatform(bundle);
-    sScreenRequest request;
-    request.title = "bench";
-    request.width = kWidth;
-    request.height = kHeight;
-    request.windowed = true;
-    if (!m_Renderer.Create() || !m_Renderer.InitDevice(request)) return false;
+  bool Open(int n) {
+    m_Count = n;
+    if (!m_Platform.Open(m_Renderer)) return false;
     m_Device = cRenderer::GetDevice();
     MakeCube(m_Vertices, m_Indices);
     m_Texture = m_Device->CreateTexture({64, 64, eFormat::A8R8G8B8, eUsage::AutoGenMipMap, ePool::Managed});
@@ -121,11 +183,10 @@ class cEngineScene {
       m_Texture->Release();
       m_Texture = nullptr;
     }
-    m_Renderer.Shutdown();
-    m_Sdl.Close();
+    m_Platform.Close(m_Renderer);
   }
 
-  void Frame(int n) {
+  void Frame() {
     m_Device->BeginScene();
     m_Device->Clear(eClear::Target | eClear::ZBuffer, 0xFF000000, 1.0f, 0);
     cMatrix projection;
@@ -138,9 +199,9 @@ class cEngineScene {
     m_Device->SetLight(0, light);
     m_Device->LightEnable(0, true);
     m_Device->SetFvf(eFvf::XYZ | eFvf::Normal | eFvf::Diffuse | eFvf::Tex1);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < m_Count; ++i) {
       float x, y, s;
-      Place(i, n, x, y, s);
+      Place(i, m_Count, x, y, s);
       sDeviceMatrix world;
       world.m[0] = world.m[5] = world.m[10] = s;
       world.m[12] = x;
@@ -157,8 +218,10 @@ class cEngineScene {
     }
     m_Device->EndScene();
     m_Device->Present();
-    m_Sdl.GetDisplay().PumpEvents();
+    m_Platform.PumpEvents();
   }
+
+  const std::string& GetWhy() const { return m_Platform.GetWhy(); }
 
  private:
   static sDeviceMatrix Device(const cMatrix& m) {
@@ -167,12 +230,11 @@ class cEngineScene {
     return d;
   }
 
-  cPosixPlatform m_Posix;
-  cSdlPlatform m_Sdl;
-  cGlRenderService m_Gl;
+  cBenchPlatform m_Platform;
   cRenderer m_Renderer;
   cRenderDevice* m_Device = nullptr;
   cDeviceTexture* m_Texture = nullptr;
+  int m_Count = 0;
   std::vector<sVertex> m_Vertices;
   std::vector<uint16_t> m_Indices;
   cRenderStateBlock m_States;
@@ -180,39 +242,12 @@ class cEngineScene {
   cStageStateBlock m_Stage;
 };
 
-void BM_DrawThroughGlDevice(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  cEngineScene scene;
-  if (!scene.Open()) {
-    scene.Close();
-    state.SkipWithError("no display or no device: run under xvfb-run");
-    return;
-  }
-  scene.Frame(n);  // first uploads out of the way
-  for (auto _ : state) scene.Frame(n);
-  state.counters["draws/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
-  scene.Close();
-}
-BENCHMARK(BM_DrawThroughGlDevice)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 // The engine's frame: n bodies in one layer, each with a cube model whose
 // subset holds one lit, textured material, under one directional light.
 class cFrameScene {
  public:
   bool Open(int n) {
-    if (!std::getenv("DISPLAY") || !m_Sdl.Open()) return false;
-    cPlatform bundle = m_Posix.GetBundle();
-    bundle.hostLink = nullptr;
-    m_Sdl.AddTo(bundle);
-    m_Gl.AddTo(bundle);
-    SetPlatform(bundle);
-    sScreenRequest request;
-    request.title = "bench";
-    request.width = kWidth;
-    request.height = kHeight;
-    request.windowed = true;
-    if (!m_Renderer.Create() || !m_Renderer.InitDevice(request)) return false;
+    if (!m_Platform.Open(m_Renderer)) return false;
     cResourceManager* manager = m_Renderer.GetResourceManager();
     cTexture* checker = manager->CreateTexture("bench/checker", 64, 64, 3, cTexture::kMipmapped, false);
     if (!checker) return false;
@@ -259,65 +294,146 @@ class cFrameScene {
   void Close() {
     delete m_Layer;  // its bodies and their models, before the materials go
     m_Layer = nullptr;
-    m_Renderer.Shutdown();
-    m_Sdl.Close();
+    m_Platform.Close(m_Renderer);
   }
 
   void Frame() {
     m_Renderer.Render(0.016f);
-    m_Sdl.GetDisplay().PumpEvents();
+    m_Platform.PumpEvents();
   }
 
+  const std::string& GetWhy() const { return m_Platform.GetWhy(); }
+
  private:
-  cPosixPlatform m_Posix;
-  cSdlPlatform m_Sdl;
-  cGlRenderService m_Gl;
+  cBenchPlatform m_Platform;
   cRenderer m_Renderer;
   cLayer* m_Layer = nullptr;
   cLight m_Light;
   cArray<cLight*> m_Lights;
 };
 
-void BM_RenderFrame(benchmark::State& state) {
+#ifdef TESK_WITH_IRRLICHT
+// The same cubes through Irrlicht's driver, its device opened as often as ours.
+class cIrrlichtScene {
+ public:
+  bool Open(int n) {
+    m_Count = n;
+    std::vector<sVertex> cube;
+    std::vector<uint16_t> indices;
+    MakeCube(cube, indices);
+    std::vector<sIrrlichtVertex> vertices;
+    for (const sVertex& v : cube) vertices.push_back({v.x, v.y, v.z, v.nx, v.ny, v.nz, v.color, v.u, v.v});
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      if (!std::getenv("DISPLAY")) break;
+      if (m_Loop.Open(kWidth, kHeight, vertices, indices, Checker(), 64)) return true;
+    }
+    return false;
+  }
+  void Close() { m_Loop.Close(); }
+  void Frame() {
+    m_Loop.Frame(m_Count, [this](int i, float& x, float& y, float& s) { Place(i, m_Count, x, y, s); });
+  }
+  std::string GetWhy() const { return "no display, or Irrlicht could not open its OpenGL device"; }
+
+ private:
+  cIrrlichtDriverLoop m_Loop;
+  int m_Count = 0;
+};
+#endif
+
+// A scene opened for one benchmark, skipped with the reason when it cannot be.
+template <typename tScene>
+void RunScene(benchmark::State& state, bool countFrames) {
   const int n = static_cast<int>(state.range(0));
-  cFrameScene scene;
+  tScene scene;
   if (!scene.Open(n)) {
     scene.Close();
-    state.SkipWithError("no display or no device: run under xvfb-run");
+    state.SkipWithError(("skipped: " + scene.GetWhy()).c_str());
     return;
   }
   scene.Frame();  // first uploads out of the way
   for (auto _ : state) scene.Frame();
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  if (countFrames)
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draws/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
   scene.Close();
 }
+
+void BM_DrawThroughGlDevice(benchmark::State& state) { RunScene<cEngineScene>(state, false); }
+BENCHMARK(BM_DrawThroughGlDevice)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderFrame(benchmark::State& state) { RunScene<cFrameScene>(state, true); }
 BENCHMARK(BM_RenderFrame)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef TESK_WITH_IRRLICHT
-void BM_DrawThroughIrrlicht(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  std::vector<sVertex> cube;
-  std::vector<uint16_t> indices;
-  MakeCube(cube, indices);
-  std::vector<sIrrlichtVertex> vertices;
-  for (const sVertex& v : cube) vertices.push_back({v.x, v.y, v.z, v.nx, v.ny, v.nz, v.color, v.u, v.v});
-  cIrrlichtScene scene;
-  if (!std::getenv("DISPLAY") || !scene.Open(kWidth, kHeight, vertices, indices, Checker(), 64)) {
-    state.SkipWithError("no display, or Irrlicht could not open its OpenGL device");
-    return;
-  }
-  auto place = [n](int i, float& x, float& y, float& s) { Place(i, n, x, y, s); };
-  scene.Frame(n, place);
-  for (auto _ : state) scene.Frame(n, place);
-  state.counters["draws/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
-  scene.Close();
-}
-BENCHMARK(BM_DrawThroughIrrlicht)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_DrawThroughIrrlichtDriver(benchmark::State& state) { RunScene<cIrrlichtScene>(state, false); }
+BENCHMARK(BM_DrawThroughIrrlichtDriver)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
+
+// Under callgrind: a few frames to warm up (llvmpipe compiles its shaders on
+// the first draws), then the counted frames.
+template <typename tScene>
+int CountFrames(int n, int frames) {
+  tScene scene;
+  if (!scene.Open(n)) {
+    std::fprintf(stderr, "skipped: %s\n", scene.GetWhy().c_str());
+    scene.Close();
+    return 2;
+  }
+  for (int i = 0; i < 3; ++i) scene.Frame();
+  CALLGRIND_ZERO_STATS;
+  CALLGRIND_TOGGLE_COLLECT;
+  for (int i = 0; i < frames; ++i) scene.Frame();
+  CALLGRIND_TOGGLE_COLLECT;
+  scene.Close();
+  return 0;
+}
+
+int CountOne(const char* loop, int n, int frames) {
+  if (std::strcmp(loop, "device") == 0) return CountFrames<cEngineScene>(n, frames);
+  if (std::strcmp(loop, "frame") == 0) return CountFrames<cFrameScene>(n, frames);
+#ifdef TESK_WITH_IRRLICHT
+  if (std::strcmp(loop, "irrlicht-driver") == 0) return CountFrames<cIrrlichtScene>(n, frames);
+#endif
+  return 1;
+}
+
+int CountAll(int frames) {
+  // Rasterising on the calling thread puts llvmpipe's work in the count.
+  setenv("LP_NUM_THREADS", "0", 0);
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  const char* loops[] = {"device", "frame",
+#ifdef TESK_WITH_IRRLICHT
+                         "irrlicht-driver"
+#endif
+  };
+  std::printf("Instructions a frame under callgrind, %d frames each (M = million):\n", frames);
+  for (const char* loop : loops) {
+    for (int n : {100, 2000}) {
+      const int64_t counted = CountInstructions(
+          folder, ShellWord(SelfPath()) + " --count " + loop + " " + std::to_string(n) + " " + std::to_string(frames),
+          false);
+      if (counted < 0)
+        std::printf("  %-16s N = %4d: could not be counted (no valgrind, display or device)\n", loop, n);
+      else
+        std::printf("  %-16s N = %4d: %8.2f M\n", loop, n, static_cast<double>(counted) / frames / 1e6);
+      std::fflush(stdout);
+    }
+  }
+  return 0;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc > 4 && std::strcmp(argv[1], "--count") == 0)
+    return CountOne(argv[2], std::atoi(argv[3]), std::max(1, std::atoi(argv[4])));
+  if (argc > 1 && std::strcmp(argv[1], "--callgrind") == 0) return CountAll(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

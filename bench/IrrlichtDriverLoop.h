@@ -1,6 +1,10 @@
 #pragma once
-// The benchmark scene through Irrlicht 1.8's OpenGL driver. Its headers are
-// older C++ than the engine's, so they stay in their own translation unit.
+// The benchmark's cubes drawn by a loop over Irrlicht 1.8's OpenGL video
+// driver: material, world transform and indexed triangles, one mesh at a
+// time. Its scene manager (scene nodes, culling, sorting) takes no part, so
+// this is the driver-level counterpart of the engine's device loop. Its
+// headers are older C++ than the engine's, so they stay in their own
+// translation unit.
 
 #include <cstdint>
 #include <functional>
@@ -13,12 +17,12 @@ struct sIrrlichtVertex {
   float u, v;
 };
 
-class cIrrlichtScene {
+class cIrrlichtDriverLoop {
  public:
-  cIrrlichtScene();
-  ~cIrrlichtScene();
-  cIrrlichtScene(const cIrrlichtScene&) = delete;
-  cIrrlichtScene& operator=(const cIrrlichtScene&) = delete;
+  cIrrlichtDriverLoop();
+  ~cIrrlichtDriverLoop();
+  cIrrlichtDriverLoop(const cIrrlichtDriverLoop&) = delete;
+  cIrrlichtDriverLoop& operator=(const cIrrlichtDriverLoop&) = delete;
 
   // A window of its own with the mesh and a square ARGB texture; false when
   // the driver cannot be had.

@@ -1,10 +1,10 @@
-#include "IrrlichtScene.h"
+#include "IrrlichtDriverLoop.h"
 
 #include <irrlicht.h>
 
 using namespace irr;
 
-struct cIrrlichtScene::sState {
+struct cIrrlichtDriverLoop::sState {
   IrrlichtDevice* device = nullptr;
   video::IVideoDriver* driver = nullptr;
   std::vector<video::S3DVertex> vertices;
@@ -13,14 +13,14 @@ struct cIrrlichtScene::sState {
   core::matrix4 projection;
 };
 
-cIrrlichtScene::cIrrlichtScene() : m_State(new sState) {}
+cIrrlichtDriverLoop::cIrrlichtDriverLoop() : m_State(new sState) {}
 
-cIrrlichtScene::~cIrrlichtScene() {
+cIrrlichtDriverLoop::~cIrrlichtDriverLoop() {
   Close();
   delete m_State;
 }
 
-bool cIrrlichtScene::Open(int width, int height, const std::vector<sIrrlichtVertex>& vertices,
+bool cIrrlichtDriverLoop::Open(int width, int height, const std::vector<sIrrlichtVertex>& vertices,
                           const std::vector<uint16_t>& indices, std::vector<uint32_t> texels, int textureSize) {
   sState& s = *m_State;
   s.device = createDevice(video::EDT_OPENGL, core::dimension2d<u32>(width, height), 32, false, false, false, nullptr);
@@ -49,7 +49,7 @@ bool cIrrlichtScene::Open(int width, int height, const std::vector<sIrrlichtVert
   return true;
 }
 
-void cIrrlichtScene::Frame(int n, const std::function<void(int, float&, float&, float&)>& place) {
+void cIrrlichtDriverLoop::Frame(int n, const std::function<void(int, float&, float&, float&)>& place) {
   sState& s = *m_State;
   s.device->run();
   s.driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
@@ -69,7 +69,7 @@ void cIrrlichtScene::Frame(int n, const std::function<void(int, float&, float&, 
   s.driver->endScene();
 }
 
-void cIrrlichtScene::Close() {
+void cIrrlichtDriverLoop::Close() {
   sState& s = *m_State;
   if (!s.device) return;
   s.device->closeDevice();

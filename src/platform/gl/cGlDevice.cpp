@@ -220,7 +220,17 @@ void GlProjection(const sDeviceMatrix& p, GLfloat out[16]) {
   }
 }
 
-const sDeviceMatrix kIdentity;
+// a x b for row vectors (a first), each sum in the order GL's own product takes.
+sDeviceMatrix Product(const sDeviceMatrix& a, const sDeviceMatrix& b) {
+  sDeviceMatrix p;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      p.m[r * 4 + c] =
+          a.m[r * 4 + 0] * b.m[c] + a.m[r * 4 + 1] * b.m[4 + c] + a.m[r * 4 + 2] * b.m[8 + c] + a.m[r * 4 + 3] * b.m[12 + c];
+    }
+  }
+  return p;
+}
 }  // namespace
 
 cGlDevice::cGlDevice(cGlRenderService* service, SDL_Window* window, SDL_GLContext context, const sGlFunctions& gl,
@@ -268,7 +278,9 @@ void cGlDevice::ResetStates() {
   m_Scissor = {0, 0, m_Target->GetWidth(), m_Target->GetHeight()};
   m_Fvf = 0;
   m_ColorMaterial = -1;
-  m_ClientUnit = -1;
+  m_ActiveUnit = m_ClientUnit = -1;
+  m_Vertices = m_Normals = m_Colors = sArray();
+  m_NormalSet = m_ColorSet = false;
   m_Dirty = kDirtyAll;
   m_DirtyStages = 0xFFFFFFFFu;
 }
@@ -395,7 +407,10 @@ GLuint cGlDevice::FramebufferOf(cDeviceSurface* surface) {
   if (surface == m_BackBuffer) return m_BackBuffer->framebuffer;
   auto* texture = static_cast<cGlTexture*>(surface->GetTexture());
   if (!texture || !texture->IsRenderTarget()) return 0;
-  if (!texture->GetFramebuffer()) texture->Prepare(m_Gl);
+  if (!texture->GetFramebuffer()) {
+    SelectUnit(0);
+    texture->Prepare(m_Gl, m_Unit[0].bound);
+  }
   return texture->GetFramebuffer();
 }
 
@@ -455,7 +470,11 @@ void cGlDevice::DeleteRetired() {
     std::lock_guard lock(m_Lock);
     std::swap(names, m_Retired);
   }
-  if (!names.textures.empty()) glDeleteTextures(static_cast<GLsizei>(names.textures.size()), names.textures.data());
+  if (!names.textures.empty()) {
+    glDeleteTextures(static_cast<GLsizei>(names.textures.size()), names.textures.data());
+    // GL unbinds what it deletes, and may give the names out again.
+    for (sUnit& unit : m_Unit) unit.bound = kUnknownName;
+  }
   if (!names.framebuffers.empty())
     m_Gl.DeleteFramebuffers(static_cast<GLsizei>(names.framebuffers.size()), names.framebuffers.data());
   if (!names.renderbuffers.empty())
@@ -715,7 +734,8 @@ void cGlDevice::ApplyStates(const sVertexLayout* layout) {
 }
 
 void cGlDevice::ApplyLighting(const sVertexLayout* layout) {
-  glMatrixMode(GL_MODELVIEW);
+  // The matrix mode is the modelview's everywhere but inside the few places
+  // that load another matrix and switch back.
   if (m_Dirty & kDirtyLights) {
     // Lights live in world space: their positions go through the view alone.
     glLoadMatrixf(m_View.m);
@@ -759,8 +779,9 @@ void cGlDevice::ApplyLighting(const sVertexLayout* layout) {
     m_Dirty = (m_Dirty & ~kDirtyLights) | kDirtyModelView;
   }
   if (m_Dirty & kDirtyModelView) {
-    glLoadMatrixf(m_View.m);
-    glMultMatrixf(m_World.m);
+    // One load a draw: the world and the view multiplied here, as GL would.
+    const sDeviceMatrix modelView = Product(m_World, m_View);
+    glLoadMatrixf(modelView.m);
     m_Dirty &= ~kDirtyModelView;
   }
   if (!(m_Dirty & (kDirtyLighting | kDirtyMaterial))) return;
@@ -809,36 +830,71 @@ void cGlDevice::ApplyLighting(const sVertexLayout* layout) {
   m_Dirty &= ~(kDirtyLighting | kDirtyMaterial);
 }
 
+void cGlDevice::SelectUnit(uint32_t unit) {
+  if (m_ActiveUnit == static_cast<int32_t>(unit)) return;
+  m_Gl.ActiveTexture(GL_TEXTURE0 + unit);
+  m_ActiveUnit = static_cast<int32_t>(unit);
+}
+
+void cGlDevice::SelectClientUnit(uint32_t unit) {
+  if (m_ClientUnit == static_cast<int32_t>(unit)) return;
+  m_Gl.ClientActiveTexture(GL_TEXTURE0 + unit);
+  m_ClientUnit = static_cast<int32_t>(unit);
+}
+
+void cGlDevice::SetArray(sArray& array, GLenum kind, bool on) {
+  if (array.on == (on ? 1 : 0)) return;
+  if (on)
+    glEnableClientState(kind);
+  else
+    glDisableClientState(kind);
+  array.on = on ? 1 : 0;
+}
+
+// A unit's coordinate array, off for a null pointer; calls only for what changed.
+void cGlDevice::SetCoordArray(uint32_t unit, const void* pointer, GLsizei stride) {
+  sArray& coords = m_Unit[unit].coords;
+  if (coords.on != (pointer ? 1 : 0)) {
+    SelectClientUnit(unit);
+    SetArray(coords, GL_TEXTURE_COORD_ARRAY, pointer != nullptr);
+  }
+  if (pointer && (coords.pointer != pointer || coords.stride != stride)) {
+    SelectClientUnit(unit);
+    glTexCoordPointer(2, GL_FLOAT, stride, pointer);
+    coords.pointer = pointer;
+    coords.stride = stride;
+  }
+}
+
 void cGlDevice::DisableUnit(uint32_t unit) {
   sUnit& u = m_Unit[unit];
-  if (u.enabled || u.texture) {
-    m_Gl.ActiveTexture(GL_TEXTURE0 + unit);
+  if (u.enabled || !u.known) {
+    SelectUnit(unit);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
     glDisable(GL_TEXTURE_GEN_R);
     u.enabled = false;
-    u.texture = nullptr;
+    u.known = true;
     u.texGen = 0xFFFFFFFFu;
   }
-  m_Gl.ClientActiveTexture(GL_TEXTURE0 + unit);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  SetCoordArray(unit, nullptr, 0);
 }
 
 void cGlDevice::ApplyUnit(uint32_t unit, cGlTexture* texture, const sVertexLayout& layout, const uint8_t* vertices,
                           uint32_t stride) {
   sUnit& u = m_Unit[unit];
-  m_Gl.ActiveTexture(GL_TEXTURE0 + unit);
-  if (!texture->Prepare(m_Gl)) {
+  SelectUnit(unit);
+  if (!texture->Prepare(m_Gl, u.bound)) {
     DisableUnit(unit);
     return;
   }
-  if (!u.enabled) {
+  if (!u.enabled || !u.known) {
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     u.enabled = true;
+    u.known = true;
   }
-  u.texture = texture;
 
   // Sampler states belong to the texture object in GL.
   const uint32_t* sampler = m_SamplerStates[unit];
@@ -964,15 +1020,12 @@ void cGlDevice::ApplyUnit(uint32_t unit, cGlTexture* texture, const sVertexLayou
   }
 
   // Coordinates come from the vertices unless they are generated.
-  m_Gl.ClientActiveTexture(GL_TEXTURE0 + unit);
   const uint32_t index = stage[static_cast<uint32_t>(eStageState::TexCoordIndex)];
   const uint32_t set = index & ~eTexCoord::GenerationMask;
-  if ((index & eTexCoord::GenerationMask) == eTexCoord::PassThru && set < static_cast<uint32_t>(layout.texCoordSets)) {
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, static_cast<GLsizei>(stride), vertices + layout.texCoord[set]);
-  } else {
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  }
+  if ((index & eTexCoord::GenerationMask) == eTexCoord::PassThru && set < static_cast<uint32_t>(layout.texCoordSets))
+    SetCoordArray(unit, vertices + layout.texCoord[set], static_cast<GLsizei>(stride));
+  else
+    SetCoordArray(unit, nullptr, 0);
 }
 
 void cGlDevice::ApplyStages(const sVertexLayout& layout, const uint8_t* vertices, uint32_t stride) {
@@ -991,35 +1044,57 @@ void cGlDevice::ApplyStages(const sVertexLayout& layout, const uint8_t* vertices
 bool cGlDevice::DrawIndexed(ePrimitive type, uint32_t minVertex, uint32_t vertexCount, uint32_t primitiveCount,
                             const void* indices, eFormat indexFormat, const void* vertices, uint32_t stride) {
   const uint32_t indexCount = IndexCountOf(type, primitiveCount);
-  const sVertexLayout layout = DescribeVertexLayout(m_Fvf);
+  if (m_LayoutFvf != m_Fvf) {
+    m_Layout = DescribeVertexLayout(m_Fvf);
+    m_LayoutFvf = m_Fvf;
+  }
+  const sVertexLayout& layout = m_Layout;
   if (!layout.valid || stride < static_cast<uint32_t>(layout.stride) || !vertices || indexCount == 0 ||
       (indexFormat != eFormat::Index16 && indexFormat != eFormat::Index32) ||
       !IndicesWithin(indices, indexFormat, indexCount, minVertex, vertexCount))
     return false;
   MakeCurrent();
   const auto* base = static_cast<const uint8_t*>(vertices);
+  const auto step = static_cast<GLsizei>(stride);
   ApplyStates(&layout);
   ApplyStages(layout, base, stride);
 
-  glVertexPointer(3, GL_FLOAT, static_cast<GLsizei>(stride), base);
-  if (layout.normal >= 0) {
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, static_cast<GLsizei>(stride), base + layout.normal);
-  } else {
-    // Lit without normals: the normal is zero, as the layout gives none.
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glNormal3f(0.0f, 0.0f, 0.0f);
+  // Client arrays and their pointers are given again only when they change.
+  SetArray(m_Vertices, GL_VERTEX_ARRAY, true);
+  if (m_Vertices.pointer != base || m_Vertices.stride != step) {
+    glVertexPointer(3, GL_FLOAT, step, base);
+    m_Vertices.pointer = base;
+    m_Vertices.stride = step;
   }
+  SetArray(m_Normals, GL_NORMAL_ARRAY, layout.normal >= 0);
+  if (layout.normal >= 0) {
+    if (m_Normals.pointer != base + layout.normal || m_Normals.stride != step) {
+      glNormalPointer(GL_FLOAT, step, base + layout.normal);
+      m_Normals.pointer = base + layout.normal;
+      m_Normals.stride = step;
+    }
+  } else if (!m_NormalSet) {
+    // Lit without normals: the normal is zero, as the layout gives none.
+    glNormal3f(0.0f, 0.0f, 0.0f);
+    m_NormalSet = true;
+  }
+  SetArray(m_Colors, GL_COLOR_ARRAY, layout.diffuse >= 0);
   if (layout.diffuse >= 0) {
-    glEnableClientState(GL_COLOR_ARRAY);
-    // ARGB words are the bytes B, G, R, A.
-    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(stride), base + layout.diffuse);
-  } else {
-    glDisableClientState(GL_COLOR_ARRAY);
+    if (m_Colors.pointer != base + layout.diffuse || m_Colors.stride != step) {
+      // ARGB words are the bytes B, G, R, A.
+      glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, step, base + layout.diffuse);
+      m_Colors.pointer = base + layout.diffuse;
+      m_Colors.stride = step;
+    }
+  } else if (!m_ColorSet) {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    m_ColorSet = true;
   }
   glDrawElements(PrimitiveOf(type), static_cast<GLsizei>(indexCount),
                  indexFormat == eFormat::Index16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, indices);
+  // A draw from an array leaves that attribute's current value undefined.
+  if (layout.normal >= 0) m_NormalSet = false;
+  if (layout.diffuse >= 0) m_ColorSet = false;
   return true;
 }
 

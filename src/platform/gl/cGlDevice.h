@@ -81,10 +81,18 @@ class cGlDevice : public cRenderDevice {
     kDirtyMaterial = 1u << 11,
     kDirtyAll = 0xFFFFFFFFu,
   };
+  // A client array as last given to GL; `on` is -1 while GL's state is not known.
+  struct sArray {
+    int8_t on = -1;
+    const void* pointer = nullptr;
+    GLsizei stride = -1;
+  };
   // What a texture unit was last set to, so unchanged units cost nothing.
   struct sUnit {
+    bool known = false;  // false after a reset: the next use sends everything
     bool enabled = false;
-    cGlTexture* texture = nullptr;
+    GLuint bound = kUnknownName;  // the texture name bound on the unit
+    sArray coords;
     GLint combineRgb = -1, combineAlpha = -1;
     GLint sourceRgb[3] = {-1, -1, -1}, operandRgb[3] = {-1, -1, -1};
     GLint sourceAlpha[3] = {-1, -1, -1}, operandAlpha[3] = {-1, -1, -1};
@@ -96,7 +104,13 @@ class cGlDevice : public cRenderDevice {
     sDeviceMatrix matrix;
   };
 
+  static constexpr GLuint kUnknownName = 0xFFFFFFFFu;
+
   void MakeCurrent();
+  void SelectUnit(uint32_t unit);
+  void SelectClientUnit(uint32_t unit);
+  void SetCoordArray(uint32_t unit, const void* pointer, GLsizei stride);
+  static void SetArray(sArray& array, GLenum kind, bool on);
   void ResetStates();
   void DeleteRetired();
   void BindTarget();
@@ -136,7 +150,13 @@ class cGlDevice : public cRenderDevice {
   uint32_t m_DirtyStages = 0xFFFFFFFFu;
   GLint m_ColorMaterial = -1;  // what the vertex colour stands for, last sent
   sUnit m_Unit[kMaxStages];
+  int32_t m_ActiveUnit = -1;  // -1: not known
   int32_t m_ClientUnit = -1;
+  sArray m_Vertices, m_Normals, m_Colors;
+  bool m_NormalSet = false;  // the current normal is (0,0,0), for layouts without one
+  bool m_ColorSet = false;   // the current colour is white, for layouts without one
+  uint32_t m_LayoutFvf = 0;
+  sVertexLayout m_Layout;
   bool m_InScene = false;
 
   std::mutex m_Lock;  // the textures' list and the names waiting for deletion

@@ -65,13 +65,14 @@ cDeviceSurface* cGlTexture::GetSurface() {
   return &m_Surface;
 }
 
-bool cGlTexture::Prepare(const sGlFunctions& gl) {
+bool cGlTexture::Prepare(const sGlFunctions& gl, GLuint& bound) {
   std::lock_guard lock(m_Lock);
   if (!m_Device) return false;
   const sUpload upload = UploadOf(m_Desc.format);
   if (m_Name == 0) {
     glGenTextures(1, &m_Name);
     glBindTexture(GL_TEXTURE_2D, m_Name);
+    bound = m_Name;
     m_Sampler = sGlSampler();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, HasMipLevels() ? 1000 : 0);
     if (IsRenderTarget()) {
@@ -99,7 +100,10 @@ bool cGlTexture::Prepare(const sGlFunctions& gl) {
     }
     return true;
   }
-  glBindTexture(GL_TEXTURE_2D, m_Name);
+  if (bound != m_Name) {
+    glBindTexture(GL_TEXTURE_2D, m_Name);
+    bound = m_Name;
+  }
   // A lock still open means the pixels are half written: the last upload stays.
   if (m_Uploaded != m_ChangeCount && !m_Locked && !IsRenderTarget()) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

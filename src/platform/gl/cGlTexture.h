@@ -75,8 +75,9 @@ class cGlTexture : public cMemoryTexture {
   // Main thread, with the device's context current. Makes the GL texture
   // (and, for a render target, its framebuffer) when it is missing, and
   // uploads pixels changed since the last upload unless a lock is open. Then
-  // the texture is bound on the active unit.
-  bool Prepare(const sGlFunctions& gl);
+  // the texture is bound on the active unit, whose bound name the caller
+  // keeps in `bound`: a texture already bound there is not bound again.
+  bool Prepare(const sGlFunctions& gl, GLuint& bound);
   GLuint GetFramebuffer() const { return m_Framebuffer; }
   sGlSampler& GetSampler() { return m_Sampler; }
   // Reads a framebuffer's pixels into the copy in memory.

@@ -793,9 +793,12 @@ void cGlDevice::ApplyLighting(const sVertexLayout* layout) {
   GLfloat c[4];
   ColorOf(Rs(eRenderState::Ambient), c);
   glLightModelfv(GL_LIGHT_MODEL_AMBIENT, c);
-  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, Rs(eRenderState::LocalViewer) ? 1 : 0);
-  // Specular is added after texturing.
-  glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+  // Specular is added after texturing. Without it (the material's specular is
+  // sent black then) where the viewer stands and the second colour change
+  // nothing, so GL is spared computing them for every vertex and pixel.
+  const bool specular = Rs(eRenderState::SpecularEnable) != 0;
+  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, specular && Rs(eRenderState::LocalViewer) ? 1 : 0);
+  glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, specular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
   if (Rs(eRenderState::NormalizeNormals))
     glEnable(GL_NORMALIZE);
   else
@@ -813,7 +816,7 @@ void cGlDevice::ApplyLighting(const sVertexLayout* layout) {
   ColorOf(m_Material.ambient, c);
   glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, c);
   const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  if (Rs(eRenderState::SpecularEnable)) {
+  if (specular) {
     ColorOf(m_Material.specular, c);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, c);
   } else {

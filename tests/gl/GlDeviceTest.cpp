@@ -539,6 +539,67 @@ TEST_F(GlDeviceTest, TextureMatrixMovesTwoCoordinates) {
   texture->Release();
 }
 
+// A device draws its first frames straight into the window where the
+// window's own buffers allow it, and off-screen once a picture has been
+// taken. Both ways give the same frame: rows, winding, the scissor
+// rectangle, what a copy of the back buffer reads, and the alpha a back
+// buffer without alpha keeps at one.
+TEST_F(GlDeviceTest, TheWindowAndTheOffScreenBufferShowTheSameFrame) {
+  ASSERT_TRUE(Start());
+  cDeviceTexture* target = device->CreateTexture({128, 128, eFormat::A8R8G8B8, eUsage::RenderTarget, ePool::Default});
+  cDeviceTexture* copy = device->CreateTexture({128, 128, eFormat::A8R8G8B8, 0, ePool::SystemMem});
+  ASSERT_NE(target, nullptr);
+  ASSERT_NE(copy, nullptr);
+  cDeviceSurface* back = device->GetBackBuffer();
+  cDeviceSurface* targetSurface = target->GetSurface();
+  cDeviceSurface* copySurface = copy->GetSurface();
+  const bool keepsAlpha = back->GetFormat() == eFormat::A8R8G8B8;
+  std::vector<uint32_t> frames[2], copies[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    Begin(0xFF102030);
+    Ortho();
+    renderer.SetRenderStates(cRenderStateBlock(), false);
+    NoTextures();
+    device->SetRenderState(eRenderState::CullMode, eCull::CCW);
+    DrawScreenQuad(0, 0, 128, 64, 0xFFFF0000);
+    DrawScreenQuad(128, 128, 256, 192, 0x4000FF00);  // its alpha is written unblended
+    DrawScreenQuad(0, 96, 96, 192, 0xFFFFFFFF, false);  // a back face
+    device->SetScissorRect({32, 16, 96, 48});
+    device->SetRenderState(eRenderState::ScissorTestEnable, 1);
+    DrawScreenQuad(0, 0, 256, 192, 0xFF0000FF);
+    device->SetRenderState(eRenderState::ScissorTestEnable, 0);
+    EXPECT_TRUE(device->StretchCopy(back, nullptr, targetSurface, nullptr, eFilter::Point));
+    EXPECT_TRUE(device->ReadTarget(targetSurface, copySurface));
+    sLockedRect locked;
+    ASSERT_TRUE(copy->Lock(locked, true));
+    copies[pass].resize(128 * 128);
+    for (int y = 0; y < 128; ++y)
+      std::memcpy(&copies[pass][y * 128], static_cast<uint8_t*>(locked.bits) + y * locked.pitch, 128 * 4);
+    copy->Unlock();
+    End(pass == 0 ? "first_frame" : "frame_after_a_picture");
+    frames[pass] = frame;
+
+    ExpectPixel(10, 8, 255, 0, 0);
+    ExpectPixel(110, 56, 255, 0, 0);
+    ExpectPixel(64, 32, 0, 0, 255);
+    ExpectPixel(200, 160, 0, 255, 0);
+    ExpectPixel(48, 150, 0x10, 0x20, 0x30);
+    ExpectPixel(200, 40, 0x10, 0x20, 0x30);
+    EXPECT_EQ(frame[160 * kWidth + 200] >> 24, keepsAlpha ? 0x40u : 0xFFu);
+    EXPECT_EQ(copies[pass][5 * 128 + 5] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(copies[pass][120 * 128 + 120], keepsAlpha ? 0x4000FF00u : 0xFF00FF00u);
+  }
+  EXPECT_EQ(frames[0], frames[1]);
+  EXPECT_EQ(copies[0], copies[1]);
+
+  back->Release();
+  targetSurface->Release();
+  copySurface->Release();
+  target->Release();
+  copy->Release();
+}
+
 TEST(SdlDialogTest, WithoutADisplayOnlyTheLineIsWritten) {
   int pipes[2];
   ASSERT_EQ(pipe(pipes), 0);

@@ -1,6 +1,7 @@
 #include "platform/gl/cGlDevice.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gl/cGlRenderService.h"
@@ -208,13 +209,13 @@ const GLenum kOperandRgb[3] = {GL_OPERAND0_RGB, GL_OPERAND1_RGB, GL_OPERAND2_RGB
 const GLenum kSourceAlpha[3] = {GL_SRC0_ALPHA, GL_SRC1_ALPHA, GL_SRC2_ALPHA};
 const GLenum kOperandAlpha[3] = {GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA, GL_OPERAND2_ALPHA};
 
-// The projection as GL wants it: rows top first (y turned over) and depth
-// from 0..w remapped to -w..w.
-void GlProjection(const sDeviceMatrix& p, GLfloat out[16]) {
+// The projection as GL wants it: depth from 0..w remapped to -w..w, and for
+// targets whose rows run top first y turned over.
+void GlProjection(const sDeviceMatrix& p, bool topFirst, GLfloat out[16]) {
   for (int row = 0; row < 4; ++row) {
     const float* r = p.m + row * 4;
     out[row * 4 + 0] = r[0];
-    out[row * 4 + 1] = -r[1];
+    out[row * 4 + 1] = topFirst ? -r[1] : r[1];
     out[row * 4 + 2] = 2.0f * r[2] - r[3];
     out[row * 4 + 3] = r[3];
   }
@@ -250,6 +251,8 @@ cGlDevice::cGlDevice(cGlRenderService* service, SDL_Window* window, SDL_GLContex
   m_Target = m_BackBuffer;
   m_Target->AddRef();
   ResetStates();
+  m_WindowFits = WindowFits();
+  ChooseMode();
   BindTarget();
 }
 
@@ -389,6 +392,9 @@ int32_t cGlDevice::Reset(sPresentParameters& parameters) {
   m_Parameters = parameters;
   // As after any reset, every state is as on a new device.
   ResetStates();
+  m_WindowFits = WindowFits();
+  m_Direct = false;
+  ChooseMode();
   BindTarget();
   return eDeviceResult::Ok;
 }
@@ -403,8 +409,102 @@ cDeviceSurface* cGlDevice::GetRenderTarget() {
   return m_Target;
 }
 
+bool cGlDevice::WindowFits() {
+  m_Gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint red = 0, green = 0, blue = 0, alpha = 0, depth = 0, stencil = 0, samples = 0;
+  GLboolean doubled = GL_FALSE;
+  glGetIntegerv(GL_RED_BITS, &red);
+  glGetIntegerv(GL_GREEN_BITS, &green);
+  glGetIntegerv(GL_BLUE_BITS, &blue);
+  glGetIntegerv(GL_ALPHA_BITS, &alpha);
+  glGetIntegerv(GL_DEPTH_BITS, &depth);
+  glGetIntegerv(GL_STENCIL_BITS, &stencil);
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+  glGetBooleanv(GL_DOUBLEBUFFER, &doubled);
+  if (glGetError() != GL_NO_ERROR || !doubled || samples != 0) return false;
+  // A back buffer without alpha can use a window with it: its alpha is then
+  // kept at one, as a buffer without alpha reads.
+  m_WindowAlpha = alpha > 0;
+  bool colors = false;
+  switch (m_Parameters.backBufferFormat) {
+    case eFormat::A8R8G8B8:
+      colors = red == 8 && green == 8 && blue == 8 && alpha == 8;
+      break;
+    case eFormat::X8R8G8B8:
+      colors = red == 8 && green == 8 && blue == 8;
+      break;
+    case eFormat::R5G6B5:
+      colors = red == 5 && green == 6 && blue == 5 && alpha == 0;
+      break;
+    default:
+      break;
+  }
+  // A deeper depth buffer than asked for is as good; a missing one is not,
+  // and one where none was asked for would test depth that should not be.
+  const eFormat wanted = m_Parameters.autoDepthStencil ? m_Parameters.depthStencilFormat : eFormat::Unknown;
+  bool depths = false;
+  switch (wanted) {
+    case eFormat::D24X8:
+      depths = depth >= 24;
+      break;
+    case eFormat::D16:
+      depths = depth >= 16;
+      break;
+    case eFormat::D24S8:
+      depths = depth >= 24 && stencil >= 8;
+      break;
+    case eFormat::Unknown:
+      depths = depth == 0;
+      break;
+    default:
+      break;
+  }
+  return colors && depths;
+}
+
+void cGlDevice::ChooseMode() {
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(m_Window, &width, &height);
+  const bool direct =
+      m_WindowFits && !m_Captured && width == m_BackBuffer->GetWidth() && height == m_BackBuffer->GetHeight();
+  if (direct == m_Direct) return;
+  m_Direct = direct;
+  m_CopyCurrent = false;
+  if (m_Target == m_BackBuffer) {
+    m_Dirty |= kDirtyProjection | kDirtyRaster | kDirtyScissor | kDirtyColorMask;
+    BindTarget();
+  }
+}
+
+GLuint cGlDevice::BackBufferForReading() {
+  if (m_Direct && !m_CopyCurrent) {
+    const int w = m_BackBuffer->GetWidth(), h = m_BackBuffer->GetHeight();
+    m_Gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    m_Gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_BackBuffer->framebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    // The window's rows run bottom first: the copy turns them over.
+    m_Gl.BlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_Dirty |= kDirtyScissor;
+    BindTarget();
+    m_CopyCurrent = true;
+  }
+  return m_BackBuffer->framebuffer;
+}
+
+bool cGlDevice::BlitSide(cDeviceSurface* surface, sDeviceRect& rect, GLuint& framebuffer) {
+  if (surface == m_BackBuffer && m_Direct) {
+    const int32_t h = m_BackBuffer->GetHeight();
+    rect.top = h - rect.top;
+    rect.bottom = h - rect.bottom;
+    framebuffer = 0;
+    return true;
+  }
+  framebuffer = FramebufferOf(surface);
+  return framebuffer != 0;
+}
+
 GLuint cGlDevice::FramebufferOf(cDeviceSurface* surface) {
-  if (surface == m_BackBuffer) return m_BackBuffer->framebuffer;
+  if (surface == m_BackBuffer) return m_Direct ? 0 : m_BackBuffer->framebuffer;
   auto* texture = static_cast<cGlTexture*>(surface->GetTexture());
   if (!texture || !texture->IsRenderTarget()) return 0;
   if (!texture->GetFramebuffer()) {
@@ -428,11 +528,14 @@ bool cGlDevice::SetRenderTarget(cDeviceSurface* surface) {
     if (!FramebufferOf(surface)) return false;
   }
   MakeCurrent();
+  const bool window = DrawsIntoWindow();
   surface->AddRef();
   if (m_Target) m_Target->Release();
   m_Target = surface;
   m_Scissor = {0, 0, surface->GetWidth(), surface->GetHeight()};
   m_Dirty |= kDirtyScissor;
+  // Rows turn the other way between the window and the other targets.
+  if (DrawsIntoWindow() != window) m_Dirty |= kDirtyProjection | kDirtyRaster | kDirtyColorMask;
   BindTarget();
   return true;
 }
@@ -448,7 +551,7 @@ bool cGlDevice::Clear(uint32_t flags, uint32_t color, float depth, uint32_t sten
   if (flags & eClear::Target) {
     GLfloat c[4];
     ColorOf(color, c);
-    glClearColor(c[0], c[1], c[2], c[3]);
+    glClearColor(c[0], c[1], c[2], KeepsAlphaAtOne() ? 1.0f : c[3]);
     bits |= GL_COLOR_BUFFER_BIT;
   }
   if (flags & eClear::ZBuffer) {
@@ -460,6 +563,7 @@ bool cGlDevice::Clear(uint32_t flags, uint32_t color, float depth, uint32_t sten
     bits |= GL_STENCIL_BUFFER_BIT;
   }
   if (bits) glClear(bits);
+  if (DrawsIntoWindow()) m_CopyCurrent = false;
   m_Dirty |= kDirtyColorMask | kDirtyDepth;
   return true;
 }
@@ -487,6 +591,7 @@ bool cGlDevice::BeginScene() {
   // library in the process may have made its own current meanwhile.
   SDL_GL_MakeCurrent(m_Window, m_Context);
   DeleteRetired();
+  ChooseMode();
   BindTarget();
   m_InScene = true;
   return true;
@@ -501,17 +606,19 @@ bool cGlDevice::EndScene() {
 bool cGlDevice::Present() {
   MakeCurrent();
   DeleteRetired();
-  int width = 0, height = 0;
-  SDL_GL_GetDrawableSize(m_Window, &width, &height);
-  const int bw = m_BackBuffer->GetWidth(), bh = m_BackBuffer->GetHeight();
-  m_Gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_BackBuffer->framebuffer);
-  m_Gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
-  // The window's rows run bottom first: the copy turns the picture over.
-  m_Gl.BlitFramebuffer(0, 0, bw, bh, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
-                       (bw == width && bh == height) ? GL_NEAREST : GL_LINEAR);
+  if (!m_Direct) {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(m_Window, &width, &height);
+    const int bw = m_BackBuffer->GetWidth(), bh = m_BackBuffer->GetHeight();
+    m_Gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_BackBuffer->framebuffer);
+    m_Gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    // The window's rows run bottom first: the copy turns the picture over.
+    m_Gl.BlitFramebuffer(0, 0, bw, bh, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                         (bw == width && bh == height) ? GL_NEAREST : GL_LINEAR);
+    m_Dirty |= kDirtyScissor;
+  }
   SDL_GL_SwapWindow(m_Window);
-  m_Dirty |= kDirtyScissor;
   BindTarget();
   return true;
 }
@@ -675,11 +782,12 @@ void cGlDevice::ApplyStates(const sVertexLayout* layout) {
   if (dirty & kDirtyRaster) {
     // Rows run top first, so window winding is screen winding: the
     // counter-clockwise faces that the default culls are GL's back faces.
+    // In the window, whose rows run bottom first, the winding turns over.
     const uint32_t cull = Rs(eRenderState::CullMode);
     if (cull == eCull::CW || cull == eCull::CCW) {
       glEnable(GL_CULL_FACE);
       glCullFace(GL_BACK);
-      glFrontFace(cull == eCull::CCW ? GL_CCW : GL_CW);
+      glFrontFace((cull == eCull::CCW) != DrawsIntoWindow() ? GL_CCW : GL_CW);
     } else {
       glDisable(GL_CULL_FACE);
     }
@@ -712,18 +820,20 @@ void cGlDevice::ApplyStates(const sVertexLayout* layout) {
       glEnable(GL_SCISSOR_TEST);
     else
       glDisable(GL_SCISSOR_TEST);
-    // Target rows run top first, so the rectangle's top is GL's y.
-    glScissor(m_Scissor.left, m_Scissor.top, std::max(0, m_Scissor.right - m_Scissor.left),
-              std::max(0, m_Scissor.bottom - m_Scissor.top));
+    // Target rows run top first, so the rectangle's top is GL's y; the
+    // window counts from its bottom row.
+    const int32_t height = std::max(0, m_Scissor.bottom - m_Scissor.top);
+    const int32_t y = DrawsIntoWindow() ? m_Target->GetHeight() - m_Scissor.bottom : m_Scissor.top;
+    glScissor(m_Scissor.left, y, std::max(0, m_Scissor.right - m_Scissor.left), height);
   }
   if (dirty & kDirtyColorMask) {
     const uint32_t mask = Rs(eRenderState::ColorWriteEnable);
     glColorMask((mask & 1) ? GL_TRUE : GL_FALSE, (mask & 2) ? GL_TRUE : GL_FALSE, (mask & 4) ? GL_TRUE : GL_FALSE,
-                (mask & 8) ? GL_TRUE : GL_FALSE);
+                (mask & 8) && !KeepsAlphaAtOne() ? GL_TRUE : GL_FALSE);
   }
   if (dirty & kDirtyProjection) {
     GLfloat p[16];
-    GlProjection(m_Projection, p);
+    GlProjection(m_Projection, !DrawsIntoWindow(), p);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(p);
     glMatrixMode(GL_MODELVIEW);
@@ -1095,6 +1205,7 @@ bool cGlDevice::DrawIndexed(ePrimitive type, uint32_t minVertex, uint32_t vertex
   }
   glDrawElements(PrimitiveOf(type), static_cast<GLsizei>(indexCount),
                  indexFormat == eFormat::Index16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, indices);
+  if (DrawsIntoWindow()) m_CopyCurrent = false;
   // A draw from an array leaves that attribute's current value undefined.
   if (layout.normal >= 0) m_NormalSet = false;
   if (layout.diffuse >= 0) m_ColorSet = false;
@@ -1123,17 +1234,27 @@ bool cGlDevice::StretchCopy(cDeviceSurface* source, const sDeviceRect* sourceRec
                             const sDeviceRect* targetRect, uint32_t filter) {
   if (!source || !target) return false;
   MakeCurrent();
-  const GLuint from = FramebufferOf(source);
-  const GLuint to = FramebufferOf(target);
-  if (!from || !to) return false;
-  const sDeviceRect s = sourceRect ? *sourceRect : sDeviceRect{0, 0, source->GetWidth(), source->GetHeight()};
-  const sDeviceRect d = targetRect ? *targetRect : sDeviceRect{0, 0, target->GetWidth(), target->GetHeight()};
+  sDeviceRect s = sourceRect ? *sourceRect : sDeviceRect{0, 0, source->GetWidth(), source->GetHeight()};
+  sDeviceRect d = targetRect ? *targetRect : sDeviceRect{0, 0, target->GetWidth(), target->GetHeight()};
+  GLuint from = 0, to = 0;
+  if (!BlitSide(source, s, from) || !BlitSide(target, d, to)) return false;
+  if (target == m_BackBuffer && m_Direct) m_CopyCurrent = false;
   m_Gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
   m_Gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
   glDisable(GL_SCISSOR_TEST);
-  // Both run top first: the rectangles go over as they are.
+  // The rectangles go over as GL counts rows: a window's turned over.
   m_Gl.BlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, GL_COLOR_BUFFER_BIT,
                        filter == eFilter::Point ? GL_NEAREST : GL_LINEAR);
+  if (to == 0 && m_WindowAlpha && m_BackBuffer->GetFormat() != eFormat::A8R8G8B8) {
+    // The copy brought its alpha into a window that must keep one there.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(std::min(d.left, d.right), std::min(d.top, d.bottom), std::abs(d.right - d.left),
+              std::abs(d.bottom - d.top));
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    m_Dirty |= kDirtyColorMask;
+  }
   m_Dirty |= kDirtyScissor;
   BindTarget();
   return glGetError() == GL_NO_ERROR;
@@ -1147,7 +1268,7 @@ bool cGlDevice::ReadTarget(cDeviceSurface* target, cDeviceSurface* destination) 
       FormatBytes(target->GetFormat()) != FormatBytes(destination->GetFormat()))
     return false;
   MakeCurrent();
-  const GLuint from = FramebufferOf(target);
+  const GLuint from = target == m_BackBuffer ? BackBufferForReading() : FramebufferOf(target);
   if (!from) return false;
   const bool read = texture->ReadFramebuffer(m_Gl, from);
   BindTarget();
@@ -1159,7 +1280,8 @@ bool cGlDevice::CaptureBackBuffer(std::vector<uint32_t>& pixels, int32_t& width,
   width = m_BackBuffer->GetWidth();
   height = m_BackBuffer->GetHeight();
   pixels.assign(static_cast<size_t>(width) * height, 0);
-  m_Gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_BackBuffer->framebuffer);
+  m_Gl.BindFramebuffer(GL_READ_FRAMEBUFFER, BackBufferForReading());
+  m_Captured = true;
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
   BindTarget();

@@ -3,10 +3,16 @@
 // compatibility context). It keeps every state as it was sent and turns the
 // groups that changed into GL calls just before a draw or a clear.
 //
-// Every target, the back buffer included, is a framebuffer whose rows run top
-// first, as the engine's textures do: the projection turns y over, and
-// Present turns it back when it copies the back buffer to the window. Copies,
-// read-backs and pictures therefore work the same in a hidden window.
+// Every target is a framebuffer whose rows run top first, as the engine's
+// textures do: the projection turns y over. The back buffer is drawn straight
+// into the window whenever the window's own buffers have its size and
+// formats; the window's rows run bottom first, so there the projection, the
+// winding and the scissor rectangle stay as GL has them, and only what reads
+// the back buffer (a copy, a read-back, a picture) pays for a copy turned
+// over into the back buffer's own framebuffer. Otherwise frames are drawn
+// into that framebuffer and Present copies it to the window. A picture is
+// taken after Present, when a window's back buffer may already be gone on
+// some systems: once one is taken, the device draws off-screen again.
 
 #include <SDL2/SDL.h>
 
@@ -107,6 +113,21 @@ class cGlDevice : public cRenderDevice {
   static constexpr GLuint kUnknownName = 0xFFFFFFFFu;
 
   void MakeCurrent();
+  // Whether the window's own buffers have the back buffer's formats.
+  bool WindowFits();
+  // Draws into the window or off-screen, as the window's size allows now.
+  void ChooseMode();
+  bool DrawsIntoWindow() const { return m_Direct && m_Target == m_BackBuffer; }
+  // A back buffer without alpha drawn in a window with it.
+  bool KeepsAlphaAtOne() const {
+    return DrawsIntoWindow() && m_WindowAlpha && m_BackBuffer->GetFormat() != eFormat::A8R8G8B8;
+  }
+  // The back buffer's own framebuffer, holding what the window shows when
+  // frames are drawn there.
+  GLuint BackBufferForReading();
+  // A blit's framebuffer for a surface and its rectangle as GL counts rows;
+  // false when the surface has no framebuffer.
+  bool BlitSide(cDeviceSurface* surface, sDeviceRect& rect, GLuint& framebuffer);
   void SelectUnit(uint32_t unit);
   void SelectClientUnit(uint32_t unit);
   void SetCoordArray(uint32_t unit, const void* pointer, GLsizei stride);
@@ -158,6 +179,11 @@ class cGlDevice : public cRenderDevice {
   uint32_t m_LayoutFvf = 0;
   sVertexLayout m_Layout;
   bool m_InScene = false;
+  bool m_WindowFits = false;
+  bool m_WindowAlpha = false;  // the window's own buffer has alpha
+  bool m_Direct = false;       // the back buffer is the window's own
+  bool m_CopyCurrent = false;  // the back buffer's framebuffer holds what the window shows
+  bool m_Captured = false;
 
   std::mutex m_Lock;  // the textures' list and the names waiting for deletion
   std::set<cGlTexture*> m_Live;

@@ -9,12 +9,27 @@
 
 namespace {
 // Fixed-function contexts: 2.1, or any later one that keeps compatibility.
-void AskForContext() {
+// The windows made after this get buffers in the back buffer's own formats
+// where the display has them, so that frames can be drawn straight into the
+// window: 8 bits a colour and 24 of depth, and 8 of alpha where the first
+// choice works.
+void AskForContext(cGlRenderService::eWindowBuffers buffers) {
+  if (buffers == cGlRenderService::eWindowBuffers::Any) SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  if (buffers == cGlRenderService::eWindowBuffers::Any) return;
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, buffers == cGlRenderService::eWindowBuffers::Alpha ? 8 : 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 }
+
+// A window whose visual has an alpha channel of its own may be blended with
+// the desktop by a compositor: the back buffer's alpha stays out of it.
+bool OpaqueWindow(SDL_Window* window) { return !SDL_ISPIXELFORMAT_ALPHA(SDL_GetWindowPixelFormat(window)); }
 
 sDeviceCaps ReadCaps() {
   sDeviceCaps caps;
@@ -40,20 +55,30 @@ bool cGlRenderService::GetCaps(sDeviceCaps& caps) {
     return true;
   }
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
-  // A context is needed to ask: a small hidden window of its own.
+  // A context is needed to ask: a small hidden window of its own, made with
+  // the buffers the windows will have. Alpha only on X11, where the window's
+  // visual shows whether a compositor could see it.
   SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
   SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-  AskForContext();
-  SDL_Window* probe = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (!probe) return false;
-  SDL_GLContext context = SDL_GL_CreateContext(probe);
-  if (context) {
-    m_Caps = ReadCaps();
-    m_HaveCaps = m_Caps.maxTextureWidth > 0;
-    SDL_GL_MakeCurrent(probe, nullptr);
-    SDL_GL_DeleteContext(context);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool x11 = driver && SDL_strcmp(driver, "x11") == 0;
+  for (eWindowBuffers buffers : {eWindowBuffers::Alpha, eWindowBuffers::Plain, eWindowBuffers::Any}) {
+    if (buffers == eWindowBuffers::Alpha && !x11) continue;
+    AskForContext(buffers);
+    SDL_Window* probe = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) continue;
+    SDL_GLContext context = OpaqueWindow(probe) ? SDL_GL_CreateContext(probe) : nullptr;
+    if (context) {
+      m_Buffers = buffers;
+      m_Caps = ReadCaps();
+      m_HaveCaps = m_Caps.maxTextureWidth > 0;
+      SDL_GL_MakeCurrent(probe, nullptr);
+      SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    if (context) break;
   }
-  SDL_DestroyWindow(probe);
+  if (!m_HaveCaps) AskForContext(m_Buffers = eWindowBuffers::Any);
   if (previousContext) SDL_GL_MakeCurrent(previousWindow, previousContext);
   if (!m_HaveCaps) return false;
   caps = m_Caps;
@@ -88,7 +113,7 @@ cRenderDevice* cGlRenderService::CreateDevice(cPlatformWindow* focusWindow, uint
 
   SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
   SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-  AskForContext();
+  AskForContext(m_Buffers);
   SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
   if (!context) {
     leaveFullScreen();

@@ -12,6 +12,9 @@ class cGlDevice;
 
 class cGlRenderService : public cRenderService {
  public:
+  // What the windows' own buffers are asked to hold.
+  enum class eWindowBuffers { Alpha, Plain, Any };
+
   cGlRenderService() = default;
   ~cGlRenderService() override;
 
@@ -25,6 +28,7 @@ class cGlRenderService : public cRenderService {
 
  private:
   bool m_HaveCaps = false;
+  eWindowBuffers m_Buffers = eWindowBuffers::Any;
   sDeviceCaps m_Caps;
   cGlDevice* m_Device = nullptr;
 };

@@ -28,16 +28,13 @@
 #include <vector>
 
 #include "CallgrindCount.h"
+#include "cRealPlatform.h"
 #include "core/cMatrix.h"
 #include "graphics/cLayer.h"
 #include "graphics/cLight.h"
 #include "graphics/cModel.h"
 #include "graphics/cRenderer.h"
 #include "graphics/cResourceManager.h"
-#include "platform/gl/cGlRenderService.h"
-#include "platform/headless/cHeadlessDialogService.h"
-#include "platform/posix/cPosixPlatform.h"
-#include "platform/sdl/cSdlPlatform.h"
 #include "scene/cBody.h"
 
 #ifdef TESK_WITH_IRRLICHT
@@ -100,59 +97,49 @@ std::vector<uint32_t> Checker() {
   return texels;
 }
 
-// The real bundle a scene draws with: POSIX files and clocks, the SDL display
-// and the OpenGL render system, with fatal boxes recorded instead of shown (a
-// box under Xvfb would wait for a click that never comes). An X server whose
-// last client has gone resets itself, and a display opened in that moment
-// fails: the display and the device are tried a few times before the scene
-// gives up and says why.
+// The real platform a scene draws with, the window tests' own (fatal boxes
+// are recorded instead of shown: a box under Xvfb would wait for a click
+// that never comes). An X server whose last client has gone resets itself,
+// and a display opened in that moment fails: the display and the device are
+// tried a few times before the scene gives up and says why.
 class cBenchPlatform {
  public:
   bool Open(cRenderer& renderer) {
     constexpr int kAttempts = 5;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
       if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      if (!std::getenv("DISPLAY")) {
+      if (!cRealPlatform::HasDisplay()) {
         m_Why = "no display: run under xvfb-run";
         return false;
       }
-      if (!m_Sdl.Open()) {
-        m_Why = m_Sdl.GetDisplay().GetError().GetText();
+      if (!m_Real.Install()) {
+        m_Why = m_Real.sdl.GetDisplay().GetError().GetText();
         continue;
       }
-      cPlatform bundle = m_Posix.GetBundle();
-      bundle.hostLink = nullptr;
-      m_Sdl.AddTo(bundle);
-      bundle.dialogs = &m_Dialogs;
-      m_Gl.AddTo(bundle);
-      SetPlatform(bundle);
       sScreenRequest request;
       request.title = "bench";
       request.width = kWidth;
       request.height = kHeight;
       request.windowed = true;
       if (renderer.Create() && renderer.InitDevice(request)) return true;
-      const std::vector<sDialogRecord> shown = m_Dialogs.GetShown();
+      const std::vector<sDialogRecord> shown = m_Real.dialogs.GetShown();
       m_Why = shown.empty() ? "no device" : shown.back().text.GetText();
-      m_Dialogs.Clear();
+      m_Real.dialogs.Clear();
       renderer.Shutdown();
-      m_Sdl.Close();
+      m_Real.Uninstall();
     }
     return false;
   }
   void Close(cRenderer& renderer) {
     renderer.Shutdown();
-    m_Sdl.Close();
+    m_Real.Uninstall();
   }
-  void PumpEvents() { m_Sdl.GetDisplay().PumpEvents(); }
+  void PumpEvents() { m_Real.sdl.GetDisplay().PumpEvents(); }
   // Why the last attempt failed.
   const std::string& GetWhy() const { return m_Why; }
 
  private:
-  cPosixPlatform m_Posix;
-  cSdlPlatform m_Sdl;
-  cHeadlessDialogService m_Dialogs;
-  cGlRenderService m_Gl;
+  cRealPlatform m_Real;
   std::string m_Why;
 };
 

@@ -21,8 +21,8 @@ void BringToFront() {
     window->Focus();
   }
 }
+}  // namespace
 
-// The system pointer is hidden over the window while the game draws its own.
 void ShowSystemCursor(bool show) {
   cCursorService* cursor = GetPlatform().cursor;
   if (!cursor) return;
@@ -34,7 +34,6 @@ void ShowSystemCursor(bool show) {
     }
   }
 }
-}  // namespace
 
 void WindowProc(cTesk* application, const sPlatformEvent& event) {
   cInterface* interface = application ? cTesk::GetInterface() : nullptr;

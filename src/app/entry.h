@@ -11,3 +11,5 @@ void WindowProc(cTesk* application, const sPlatformEvent& event);
 // The event loop: pump and handle events, and step a frame whenever none
 // waits, until a frame step asks to quit.
 void RunEventLoop(cTesk* application);
+// The system pointer shown over the window, or hidden while the game draws its own.
+void ShowSystemCursor(bool show);

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "app/cTesk.h"
 #include "app/entry.h"
+#include "game/cGame.h"
 #include "platform/api/cPlatform.h"
 #include "platform/gl/cGlRenderService.h"
 #include "platform/posix/cPosixPlatform.h"
@@ -30,9 +30,7 @@ int main() {
 
   int exitCode = 0;
   {
-    // Until the game's own application class stands here, the engine's does.
-    auto* application = TNEW cTesk();
-    application->SetName("Tesk");
+    auto* application = TNEW cGame();
     application->Init();
     RunEventLoop(application);
     exitCode = application->HasFailed() ? 1 : 0;

@@ -5,6 +5,7 @@
 
 #include "core/FatalError.h"
 #include "core/cFile.h"
+#include "platform/api/cFileService.h"
 #include "platform/api/cPlatform.h"
 
 namespace {
@@ -233,4 +234,30 @@ bool cFileSystem::Close(cFS_File* file) {
   const bool saved = file->Save();
   delete file;
   return saved;
+}
+
+void cFileSystem::List(const cString& folder, const cString& pattern, std::vector<cString>& names) const {
+  names.clear();
+  cFileService* files = GetPlatform().files;
+  if (!files) return;
+  cString directory, name, path;
+  SplitPath(folder, directory, name);
+  if (!files->ResolvePath(directory, name, path) || !files->ListFolder(path, pattern, names)) {
+    names.clear();
+    return;
+  }
+  std::erase_if(names, [](const cString& entry) { return entry.GetLength() == 0 || entry[0] == '.'; });
+}
+
+bool cFileSystem::WriteWhole(const cString& path, const void* bytes, int32_t size) {
+  cFS_File* file = Open(path);
+  if (!file->IsWritable()) {
+    Close(file);
+    return false;
+  }
+  // A file already there is replaced, not written over from its start.
+  file->Truncate();
+  const bool written = file->Write(size, bytes);
+  const bool saved = Close(file);
+  return written && saved;
 }

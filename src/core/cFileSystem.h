@@ -5,6 +5,8 @@
 // character of a path picks the root: "@" the user folder, "#" the folder
 // "User", anything else the folder "Data".
 
+#include <vector>
+
 #include "base/cArray.h"
 #include "core/cModule.h"
 #include "platform/api/cLock.h"
@@ -80,6 +82,14 @@ class cFileSystem : public cModule {
   const cString& GetUserFolder() const { return m_UserFolder; }
   // Splits a path into its root directory and the name below it.
   void SplitPath(const cString& path, cString& directory, cString& name) const;
+
+  // The names of the files in a folder below a root ("Scripts/Levels",
+  // "@OrvaneGames\\Kestrova") that match a pattern of '*' and '?', sorted
+  // without regard to letter case; names beginning with a dot are left out.
+  // A folder that is missing, or that would leave its root, lists nothing.
+  void List(const cString& folder, const cString& pattern, std::vector<cString>& names) const;
+  // Replaces the file's content with the bytes; true only when they are on disk.
+  bool WriteWhole(const cString& path, const void* bytes, int32_t size);
 
  private:
   // The main thread and the job thread open files at the same time while a

@@ -59,16 +59,7 @@ void cByteWriter::WriteField(const cString& text, int32_t bytes) {
 bool SaveDataFile(const cString& path, const cByteWriter& bytes) {
   cFileSystem* files = cFileSystem::GetInstance();
   if (!files || bytes.HasFailed()) return false;
-  cFS_File* file = files->Open(path);
-  if (!file->IsWritable()) {
-    files->Close(file);
-    return false;
-  }
-  // A file already there is replaced, not written over from its start.
-  file->Truncate();
-  const bool written = file->Write(bytes.GetSize(), bytes.GetData());
-  const bool saved = files->Close(file);
-  return written && saved;
+  return files->WriteWhole(path, bytes.GetData(), bytes.GetSize());
 }
 
 bool DeleteDataFile(const cString& path) {

@@ -5,7 +5,6 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "graphics/Vertices.h"
-#include "platform/api/cClockService.h"
 #include "platform/api/cPlatform.h"
 #include "scene/cBody.h"
 
@@ -14,16 +13,11 @@ constexpr float kPi = 3.1415927f;
 
 // Every foliage model's update moves it on.
 float g_SwayTime = 0.0f;
-
-uint32_t TickCount() {
-  cClockService* clock = GetPlatform().clock;
-  return clock ? clock->GetTickCount() : 0;
-}
 }  // namespace
 
 static_assert(sizeof(cFoliage::sBlade) == 28 * 4);
 
-cFoliage::cFoliage() : m_Seed(TickCount()) {
+cFoliage::cFoliage() : m_Seed(PlatformTickCount()) {
   SetBillboard(false);
   SetVertexFormat(kPositionNormalColorTex);
 }
@@ -56,7 +50,7 @@ int32_t cFoliage::BeginGroup(int32_t count, int32_t function) {
                ". " + cString::FromInt(kMaxBlades, 0) + " blades at most.");
     return -1;
   }
-  m_Seed = TickCount();
+  m_Seed = PlatformTickCount();
   m_Groups.Add(sGroup{first, count, function});
   m_Blades.SetCount(first + count);
   m_Order.SetCount(first + count);

@@ -74,6 +74,8 @@ class cRenderer : public cModule {
   // Appends the layer and sorts again; a layer added after another of the
   // same key is drawn before it.
   void AddLayer(cLayer* layer);
+  // Out of the frame; the caller deletes the layer.
+  void RemoveLayer(cLayer* layer);
   void SortLayers();
   const cArray<cLayer*>& GetLayers() const { return m_Layers; }
   // The model's marked subsets; subset -1 for all of them.

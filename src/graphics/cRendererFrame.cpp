@@ -58,6 +58,8 @@ void cRenderer::AddLayer(cLayer* layer) {
   SortLayers();
 }
 
+void cRenderer::RemoveLayer(cLayer* layer) { m_Layers.RemoveValue(layer); }
+
 void cRenderer::SortLayers() { m_Layers.SortAscending(); }
 
 int32_t cRenderer::GetVirtualWidth() const {

@@ -15,6 +15,7 @@
 #include "app/cTesk.h"
 #include "core/Log.h"
 #include "platform/headless/cHeadlessPlatform.h"
+#include "support/cMainThreadClock.h"
 
 class cHookedTesk : public cTesk {
  public:
@@ -42,21 +43,6 @@ class cHookedTesk : public cTesk {
   int quitRequests = 0;
 };
 
-// The job thread polls its queue in sleeps; on the headless clock each would
-// move time on under the frame being measured. Here its sleeps pass in real
-// time and leave the clock alone, while the main thread's move it as usual.
-class cMainThreadClock : public cHeadlessClockService {
- public:
-  void Sleep(uint32_t milliseconds) override {
-    if (std::this_thread::get_id() == m_Main)
-      cHeadlessClockService::Sleep(milliseconds);
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-
- private:
-  std::thread::id m_Main = std::this_thread::get_id();
-};
 
 class TeskFixture : public ::testing::Test {
  protected:

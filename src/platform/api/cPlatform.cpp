@@ -15,3 +15,8 @@ bool PlatformSleep(uint32_t milliseconds) {
   clock->Sleep(milliseconds);
   return true;
 }
+
+uint32_t PlatformTickCount() {
+  cClockService* clock = g_Platform.clock;
+  return clock ? clock->GetTickCount() : 0;
+}

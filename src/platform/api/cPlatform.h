@@ -41,3 +41,5 @@ const cPlatform& GetPlatform();
 // Sleeps on the current bundle's clock (a headless clock moves on instead of
 // waiting); false, without sleeping, when the bundle has no clock.
 bool PlatformSleep(uint32_t milliseconds);
+// The current bundle's tick count in milliseconds; 0 when it has no clock.
+uint32_t PlatformTickCount();

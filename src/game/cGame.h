@@ -1,0 +1,107 @@
+#pragma once
+// The game's application. Over the engine's start-up it builds the game's
+// parts (the load screen, the world with its HUD, the menu, the editor) and
+// its catalogues of levels, item prototypes, flower kinds and player
+// profiles; each frame it moves between playing, loading and quitting
+// through the screen's faders; and it keeps the configuration, the high
+// scores and the current player.
+
+#include <atomic>
+
+#include "app/cTesk.h"
+#include "core/cSortedList.h"
+
+class cEditor;
+class cGameWorld;
+class cLevel;
+class cLoadScreen;
+class cMenuInterface;
+class cProfile;
+class ceFlower;
+
+class cGame : public cTesk {
+ public:
+  enum eState { kStateInitial = 0, kStatePlaying = 1, kStateLoading = 3, kStateQuitting = 4 };
+  enum eCommandId { kLastProfile = 4, kHighScore = 5 };
+  static constexpr int32_t kTableSize = 5;
+  // The place of a score that does not enter a table.
+  static constexpr int32_t kNoPlace = kTableSize;
+  static constexpr int32_t kFlowerKinds = 8;
+
+  // One level's five best results, lowest score first; a score of 0 marks an
+  // empty entry, and empty entries come last.
+  class cHighScores : public cSearchable {
+   public:
+    struct sEntry {
+      cString name = "-";
+      float score = 0.0f;
+    };
+    sEntry m_Entries[kTableSize];
+  };
+
+  cGame();
+  ~cGame() override;
+
+  // The game while it exists.
+  static cGame* Get();
+
+  void InitApplication() override;
+  void ShutdownApplication() override;
+  void Update(float dt) override;
+  void RequestQuit() override;
+  void RegisterCommands() override;
+  void ExecuteCommand(cCommand* command) override;
+
+  // The state to move to; a second quit ends the program at once.
+  void SetState(int32_t state);
+  void UpdateState();
+  int32_t GetState() const { return m_State.load(); }
+  int32_t GetTargetState() const { return m_TargetState.load(); }
+  bool IsInFrame() const { return m_InFrame.load(); }
+  bool IsMenuLevel();
+
+  // The place 0-4 the score takes in the key's table, or kNoPlace.
+  int32_t AddHighScore(const cString& key, const cString& name, float score);
+  int32_t AddLevelScore(float score);
+  // Writes "config.tsc"; false, with a line, when it did not reach the disk.
+  bool SaveConfig();
+  // The player of that profile file becomes the current one.
+  void SetProfile(const cString& fileName);
+
+  cProfile* GetProfile() const { return m_Profile; }
+  cLevel* GetLevel() const { return m_Level; }
+  // The current level, owned by the game from now on.
+  void SetLevel(cLevel* level);
+  cGameWorld* GetWorld() const { return m_World; }
+  cMenuInterface* GetMenu() const { return m_Menu; }
+  cEditor* GetEditor() const { return m_Editor; }
+  cLoadScreen* GetLoadScreen() const { return m_LoadScreen; }
+  const cSortedList& GetHighScores() const { return m_HighScores; }
+  const cSortedList& GetLevels() const { return m_Levels; }
+  const cSortedList& GetProfiles() const { return m_Profiles; }
+  const cSortedList& GetItems() const { return m_Items; }
+  const cSortedList& GetFlowerKinds() const { return m_FlowerKinds; }
+  ceFlower* GetFlowerKind(int32_t kind) const;
+
+ private:
+  void LoadCatalogues();
+  float FadeTime() const;
+
+  cSortedList m_HighScores;
+  cSortedList m_Levels;
+  cSortedList m_Profiles;
+  cSortedList m_Items;
+  cSortedList m_FlowerKinds;
+  cGameWorld* m_World = nullptr;
+  cMenuInterface* m_Menu = nullptr;
+  cLoadScreen* m_LoadScreen = nullptr;
+  cEditor* m_Editor = nullptr;
+  cLevel* m_Level = nullptr;
+  cProfile* m_Profile = nullptr;
+  // The job thread reads and sets these while it loads a world.
+  std::atomic<int32_t> m_State{kStateInitial};
+  std::atomic<int32_t> m_TargetState{kStateInitial};
+  // A transition's first half has been started and waits for its fade.
+  std::atomic<bool> m_Phase{false};
+  std::atomic<bool> m_InFrame{false};
+};

@@ -1,0 +1,310 @@
+// The level's script queue, its states and skipping, the level commands, and
+// the level's frame.
+
+#include "core/cCommand.h"
+#include "core/cInterpreter.h"
+#include "game/cGame.h"
+#include "game/cGameWorld.h"
+#include "game/cLevel.h"
+#include "game/cProfile.h"
+#include "interface/cGameInterface.h"
+#include "sound/cSoundManager.h"
+
+namespace {
+struct sTemplate {
+  int32_t id;
+  const char* line;
+};
+const sTemplate kTemplates[] = {
+    {cLevel::kUnlockLevel, "UnlockLevel null"},
+    {cLevel::kScript, "Script null"},
+    {cLevel::kOrderSetup, "OrderSetup 0 -1 -1 -1 60 100 10 10"},
+    {cLevel::kWait, "wait 1"},
+    {cLevel::kWaitUntilMoney, "waituntilmoney 1"},
+    {cLevel::kWaitUntilInteraction, "waituntilinteraction"},
+    {cLevel::kSetOrder, "setorder 0 0"},
+    {cLevel::kSetOrderWait, "setorderwait 60 60"},
+    {cLevel::kAddHint, "addhint null null"},
+    {cLevel::kRemoveHint, "removehint null"},
+    {cLevel::kSetHintFreq, "sethintfreq 20"},
+    {cLevel::kMenuMode, "menumode 1"},
+    {cLevel::kSetLight, "setlight 0 ff000000 80808080 ffffffff 1 60 0 30 0"},
+    {cLevel::kShopCommand, "shop"},
+    {cLevel::kAddSeed, "addseed 0 1"},
+    {cLevel::kStart, "start"},
+    {cLevel::kMovie, "movie 1"},
+    {cLevel::kWaitForLoad, "waitforload"},
+    {cLevel::kFade, "fade 00000000 1.0"},
+    {cLevel::kCam, "cam jump wp0 1 1 1"},
+    {cLevel::kCamT, "camt jump wp0 1 1 1"},
+    {cLevel::kActor, "actor flyto actor0 wp0 0 10"},
+    {cLevel::kStartTimer, "starttimer"},
+    {cLevel::kTalk, "talk 0 GUI_NONE"},
+    {cLevel::kGuiText, "guitext 0 GUI_NONE 64 0 0 ffffffff ffffffff 5 0"},
+    {cLevel::kChangeMusic, "changemusic none 1"},
+    {cLevel::kUnlockItem, "unlockitem none"},
+    {cLevel::kInitPowerUp, "initpowerup 0"},
+    {cLevel::kAutoPowerUp, "autopowerup 10 15 100 0 0 0 0 0"},
+    {cLevel::kSpawnPest, "spawnpest 0"},
+    {cLevel::kAutoSpawnPests, "autospawnpests 10 15 100 0 0"},
+    {cLevel::kBonusSpot, "bonusspot 1 0 -1"},
+    {cLevel::kEndSkip, "endskip"},
+    {cLevel::kSpawnWeed, "spawnweed 1"},
+    {cLevel::kAutoSpawnWeed, "autospawnweed 20 30 1"},
+    {cLevel::kRain, "rain"},
+};
+// The light's fog end when a "setlight" line gives none.
+constexpr float kDefaultFogEnd = 1000.0f;
+
+template <int32_t kWeights>
+void ReadAutomatic(const cCommand& command, cLevel::sAutomatic<kWeights>& values) {
+  values.earliest = command.GetArgNumber(0);
+  values.latest = command.GetArgNumber(1);
+  for (int32_t i = 0; i < kWeights; ++i) values.weights[i] = command.GetArgNumber(2 + i);
+}
+}  // namespace
+
+void cLevel::RegisterCommands() {
+  cInterpreter* interpreter = cInterpreter::GetInstance();
+  for (const sTemplate& t : kTemplates) interpreter->AddCommand(this, t.id, t.line);
+}
+
+void cLevel::ExecuteCommand(cCommand* command) {
+  const cCommand& c = *command;
+  cGameInterface* hud = GetHUD();
+  switch (c.GetId()) {
+    case kUnlockLevel:
+      m_UnlockNames.Add(TNEW cString(c.GetArgText(0)));
+      break;
+    case kScript:
+      m_Queue.Add(TNEW cString(c.GetArgText(0)));
+      break;
+    case kOrderSetup:
+      OrderSetup(c.GetArgInt(0), c.GetArgInt(1), c.GetArgInt(2), c.GetArgInt(3), c.GetArgNumber(4),
+                 c.GetArgNumber(5), c.GetArgInt(6), c.GetArgInt(7));
+      break;
+    case kWait:
+      if (m_SkipTimer < 1.0f) {
+        m_ScriptState = kTimedWait;
+        m_WaitValue = c.GetArgNumber(0);
+      }
+      m_Instant = false;
+      break;
+    case kWaitUntilMoney:
+      if (IsSkipping()) EndSkip();
+      m_ScriptState = kWaitForMoney;
+      m_WaitValue = c.GetArgNumber(0);
+      m_Instant = false;
+      break;
+    case kWaitUntilInteraction:
+      if (IsSkipping()) EndSkip();
+      m_ScriptState = kWaitForInteraction;
+      m_Instant = false;
+      break;
+    case kSetOrder: {
+      const int32_t slot = c.GetArgInt(0);
+      if (slot < 0 || slot >= kMaxOrderSlots) {
+        Log("Cannot set order slot " + c.GetArgText(0) + ". Slots run from 0 to " +
+                cString::FromInt(kMaxOrderSlots - 1, 0) + ".",
+            2);
+      } else if (slot < m_OrderSlots.GetCount()) {
+        m_OrderSlots[slot]->share = c.GetArgNumber(1);
+      }
+      break;
+    }
+    case kSetOrderWait:
+      m_OrderWaitMin = c.GetArgNumber(0);
+      m_OrderWaitMax = c.GetArgNumber(1);
+      break;
+    case kAddHint: {
+      const cString id = c.GetArgText(0);
+      if (!id.Equals("null") && !m_Hints.Find(id)) m_Hints.AddNamed(TNEW cSearchable(), id);
+      break;
+    }
+    case kRemoveHint:
+      if (cSearchable* hint = m_Hints.Find(c.GetArgText(0))) {
+        m_Hints.RemoveItem(hint);
+        delete hint;
+      }
+      break;
+    case kSetHintFreq:
+      m_HintFrequency = c.GetArgNumber(0);
+      break;
+    case kMenuMode:
+      m_MenuMode = c.GetArgNumber(0) != 0.0f;
+      break;
+    case kSetLight:
+      SetLight(c);
+      break;
+    case kShopCommand:
+      if (IsSkipping()) EndSkip();
+      m_Instant = false;
+      if (hud) hud->SetMode(cGameInterface::kModeShop);
+      m_ScriptState = kShop;
+      break;
+    case kStart:
+      if (IsSkipping()) EndSkip();
+      m_Instant = false;
+      m_Started = true;
+      break;
+    case kMovie:
+      Movie(c.GetArgNumber(0) != 0.0f);
+      break;
+    case kWaitForLoad:
+      m_Instant = false;
+      break;
+    case kFade:
+      if (!IsSkipping() && hud) hud->Fade(static_cast<uint32_t>(c.GetArgHex(0)), c.GetArgNumber(1));
+      break;
+    case kStartTimer:
+      if (IsSkipping()) EndSkip();
+      m_TimerStarted = true;
+      break;
+    case kTalk:
+      if (!IsSkipping() && hud) hud->Talk(c.GetArgText(1), c.GetArgInt(0));
+      break;
+    case kChangeMusic:
+      SetStringProperty("Music", c.GetArgText(0));
+      if (cSoundManager* sound = cSoundManager::GetSoundManager())
+        sound->PlayMusic("music/" + c.GetArgText(0), 1.0f, c.GetArgNumber(1), cSoundChannel::kTransitionCut, 0);
+      break;
+    case kUnlockItem: {
+      cGame* game = cGame::Get();
+      cProfile* profile = game ? game->GetProfile() : nullptr;
+      const cString item = c.GetArgText(0);
+      if (profile && profile->GetItemState(item) < cProfile::kItemOffered)
+        profile->SetItemState(item, cProfile::kItemOffered);
+      break;
+    }
+    case kAutoPowerUp:
+      ReadAutomatic(c, m_AutoPowerUps);
+      break;
+    case kAutoSpawnPests:
+      ReadAutomatic(c, m_AutoPests);
+      m_PestTimer = 0.0f;
+      break;
+    case kAutoSpawnWeed:
+      ReadAutomatic(c, m_AutoWeeds);
+      break;
+    case kEndSkip:
+      if (IsSkipping()) EndSkip();
+      break;
+    case kRain:
+      m_RainTimer += 0.1f;
+      break;
+    default:
+      // The camera, the actors, the screen texts, the seeds, the power-ups,
+      // the pests, the weeds and the bonus spots act on the world's entities.
+      break;
+  }
+}
+
+void cLevel::SetLight(const cCommand& c) {
+  m_StartLight = m_TargetLight;
+  sLight& light = m_TargetLight;
+  light.fogColor = static_cast<uint32_t>(c.GetArgHex(1));
+  light.ambientColor = static_cast<uint32_t>(c.GetArgHex(2));
+  light.lightColor = static_cast<uint32_t>(c.GetArgHex(3));
+  light.intensity = c.GetArgNumber(4);
+  for (int32_t i = 0; i < 3; ++i) light.angles[i] = c.GetArgNumber(5 + i);
+  light.fogStart = c.GetArgNumber(8);
+  light.fogEnd = c.GetArgumentCount() > 9 ? c.GetArgNumber(9) : kDefaultFogEnd;
+  m_LightDuration = c.GetArgNumber(0);
+  m_LightElapsed = 0.0f;
+  if (m_LightDuration == 0.0f) m_StartLight = m_TargetLight;
+}
+
+void cLevel::Movie(bool on) {
+  cGameInterface* hud = GetHUD();
+  if (on) {
+    if (!hud) return;
+    hud->SetMovieMode(true, m_Instant);
+    m_Started = false;  // the new cut-scene can be skipped again
+    return;
+  }
+  if (hud) {
+    if (IsSkipping()) EndSkip();
+    hud->SetMovieMode(false, m_Instant);
+  }
+  SetProperty("ShowShopItems", 0.0f);
+}
+
+void cLevel::StartSkip() {
+  if (IsSkipping() || m_Started) return;
+  if (cGameInterface* hud = GetHUD()) hud->Fade(0xFF000000u, 1.0f);
+  m_SkipTimer += 0.01f;
+}
+
+void cLevel::EndSkip() {
+  if (!IsSkipping()) return;
+  m_SkipTimer = 0.0f;
+  ExecuteLine(this, "fade 00000000 1.0");
+}
+
+void cLevel::RunFirstQueued() {
+  cString* line = m_Queue[0];
+  m_Queue.RemoveAt(0);
+  ExecuteLine(this, *line);
+  delete line;
+}
+
+void cLevel::RunLoadScript() {
+  if (!GetWorld()) return;
+  ApplyLight();
+  m_Instant = true;
+  m_ScriptState = kRunning;
+  while (m_Queue.GetCount() > 0 && m_Instant && m_ScriptState == kRunning) RunFirstQueued();
+}
+
+void cLevel::StepScript(float dt) {
+  switch (m_ScriptState) {
+    case kIdle:
+      m_ScriptState = kRunning;
+      break;
+    case kTimedWait:
+      if (m_WaitValue != 0.0f) m_WaitValue -= dt;
+      if (m_SkipTimer >= 1.0f) m_WaitValue = 0.0f;
+      // A wait of 0 or less (a saved "wait 0.00") ends too, instead of holding the script for good.
+      if (m_WaitValue <= 0.0f) {
+        m_WaitValue = 0.0f;
+        m_ScriptState = kRunning;
+      }
+      break;
+    case kWaitForMoney:
+      if (IsSkipping()) EndSkip();
+      if (GetProperty("LevelMoney") >= m_WaitValue) m_ScriptState = kRunning;
+      break;
+    case kWaitForInteraction:
+      if (IsSkipping()) EndSkip();
+      break;
+    case kShop:
+      if (IsSkipping()) EndSkip();
+      if (cGameInterface* hud = GetHUD(); hud && hud->GetMode() != cGameInterface::kModeShop)
+        m_ScriptState = kRunning;
+      break;
+    case kRunning:
+      while (m_Queue.GetCount() > 0 && m_ScriptState == kRunning) RunFirstQueued();
+      break;
+    default:
+      break;
+  }
+}
+
+void cLevel::Update(float dt) {
+  if (IsSkipping()) m_SkipTimer += dt;
+  if (m_LightDuration != 0.0f || m_RainTimer != 0.0f) {
+    m_LightElapsed += dt;
+    if (m_LightElapsed > m_LightDuration) {
+      m_StartLight = m_TargetLight;
+      m_LightElapsed = m_LightDuration = 0.0f;
+    }
+    ApplyLight();
+  }
+  cGameInterface* hud = GetHUD();
+  if (!hud) return;
+  const int32_t mode = hud->GetMode();
+  const bool dayRuns = mode == cGameInterface::kModeDay;
+  const bool dayEnds = mode == cGameInterface::kModeEndOfDay && IsScriptBusy();
+  if (!dayRuns && !dayEnds) return;
+  StepScript(dt);
+}

@@ -74,9 +74,11 @@ void cLoadScreen::Show(bool on) {
   m_Layer->SetEnabled(on);
 }
 
+int32_t cLoadScreen::NextBugIndex(uint32_t& seed) { return RandomInt(seed, kBugCount * 10) / 10; }
+
 void cLoadScreen::ChooseBug() {
   m_Bug->Clear();
-  const sBugKind& bug = kBugs[RandomInt(m_Seed, kBugCount * 10) / 10];
+  const sBugKind& bug = kBugs[NextBugIndex(m_Seed)];
   LoadBug(bug.name, bug.y);
 }
 

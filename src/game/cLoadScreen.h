@@ -25,6 +25,9 @@ class cLoadScreen : public cAllocated {
   bool IsShown() const { return m_Shown; }
   // Another bug, drawn from the screen's own seed.
   void ChooseBug();
+  // The next bug's index 0-6 from the seed, which moves on; each covers a
+  // seventh of the generator's values.
+  static int32_t NextBugIndex(uint32_t& seed);
 
   cLayer* GetLayer() const { return m_Layer; }
   cAnimatedObject* GetBug() const { return m_Bug; }

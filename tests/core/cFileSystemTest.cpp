@@ -302,6 +302,46 @@ TEST_F(cFileSystemTest, AnEmptyFileSavesWithoutComplaint) {
   EXPECT_TRUE(platform.Boxes().empty());
 }
 
+TEST_F(cFileSystemTest, AListingNamesTheMatchingFilesOfAFolderBelowItsRoot) {
+  for (const char* name : {"b.tsc", "A.tsc", "c.TSC", ".hidden.tsc", "notes.txt", "sub/d.tsc"})
+    work.Write(std::string("Data/Scripts/Levels/") + name, "x");
+  work.Write("home/OrvaneGames/Kestrova/profile1.tsc", "");
+  work.Write("home/OrvaneGames/Kestrova/profile12.tsc", "");
+  work.Write("home/OrvaneGames/Kestrova/Profile0.tsc", "");
+  work.Write("Data/outside.tsc", "");
+  struct sCase {
+    const char* folder;
+    const char* pattern;
+    tLines names;
+  };
+  const sCase cases[] = {
+      {"Scripts/Levels", "*.tsc", {"A.tsc", "b.tsc", "c.TSC"}},  // without letter case, no dot files, no folders
+      {"scripts\\LEVELS", "*.tsc", {"A.tsc", "b.tsc", "c.TSC"}},
+      {"@OrvaneGames\\Kestrova", "profile?.tsc", {"Profile0.tsc", "profile1.tsc"}},
+      {"Scripts/Items", "*.tsc", {}},  // a missing folder
+      {"Scripts/Levels/../..", "*.tsc", {}},
+      {"@../Data", "*.tsc", {}},
+  };
+  for (const sCase& c : cases) {
+    std::vector<cString> names;
+    files.List(c.folder, c.pattern, names);
+    tLines got;
+    for (const cString& name : names) got.emplace_back(name.GetText());
+    EXPECT_EQ(got, c.names) << c.folder;
+  }
+}
+
+TEST_F(cFileSystemTest, AWholeWriteReplacesTheFileOrSaysItCouldNot) {
+  work.Write("Data/old.tsc", "a longer old content");
+  EXPECT_TRUE(files.WriteWhole("old.tsc", "new", 3));
+  EXPECT_EQ(work.Read("Data/old.tsc"), "new");
+  work.MakeReadOnly("Data/old.tsc");
+  EXPECT_FALSE(files.WriteWhole("old.tsc", "newer", 5));
+  EXPECT_EQ(work.Read("Data/old.tsc"), "new");
+  EXPECT_FALSE(files.WriteWhole("../escape.tsc", "x", 1));
+  EXPECT_FALSE(work.Has("escape.tsc"));
+}
+
 TEST_F(cFileSystemTest, OnlyFilesOfTheOpenListAreClosed) {
   work.Write("Data/Saves/.keep", "");
   auto* stray = TNEW cFS_File();

@@ -182,13 +182,14 @@ class KestrovaRunTest : public ::testing::Test {
   std::unique_ptr<cProcess> game;
 };
 
-TEST_F(KestrovaRunTest, TheGameStartsTalksToTheHostShowsItsConsoleAndQuitsCleanly) {
+TEST_F(KestrovaRunTest, TheGameStartsTalksToTheHostShowsItsConsoleAndQuitsCleanlyAfterItsFade) {
   ASSERT_NO_FATAL_FAILURE(StartHostAndGame());
   cProcess& host = *this->host;
   cProcess& game = *this->game;
   const std::string started = HostOutput();
   EXPECT_NE(started.find("[consoleoutput] Tesk Engine ["), std::string::npos);
-  EXPECT_NE(started.find("[consoleoutput] Tesk[UNKNOWN]: User path: " + root + "/data/OrvaneGames/Kestrova\n"),
+  EXPECT_NE(started.find("[consoleoutput] Application: Kestrova: Velloran\n"), std::string::npos);
+  EXPECT_NE(started.find("[consoleoutput] Game[GAME]: User path: " + root + "/data/OrvaneGames/Kestrova\n"),
             std::string::npos);
   EXPECT_NE(started.find("[consoleoutput] Tesk: Config file found. Loading...\n"), std::string::npos);
   EXPECT_NE(started.find("[consoleoutput] Tesk: Application initialized.\n"), std::string::npos);
@@ -246,8 +247,11 @@ TEST_F(KestrovaRunTest, TheGameStartsTalksToTheHostShowsItsConsoleAndQuitsCleanl
   ASSERT_TRUE(host.Write("echo again\n"));
   ASSERT_TRUE(HostSaw("[consoleoutput] again")) << Report();
 
+  // The game fades to black for a second before it ends.
   ASSERT_TRUE(host.Write("quit\n"));
+  const auto quitAt = std::chrono::steady_clock::now();
   EXPECT_EQ(game.Wait(), 0) << Report();
+  EXPECT_GE(std::chrono::steady_clock::now() - quitAt, std::chrono::milliseconds(500));
   // The host ends once the game has hung up.
   EXPECT_EQ(host.Wait(), 0) << Report();
   // Their lock files stay, as lock files do; the sockets go.

@@ -1,0 +1,160 @@
+// The game application on a real window and device with the generated data,
+// put into its loading state: the white, fogged load screen with its bug
+// turning, read back from the back buffer and written as pictures.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PngWriter.h"
+#include "app/entry.h"
+#include "cRealPlatform.h"
+#include "game/cGame.h"
+#include "game/cLoadScreen.h"
+#include "graphics/cAnimatedObject.h"
+#include "graphics/cRenderer.h"
+#include "platform/api/cEventService.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int Brightness(uint32_t p) { return static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)); }
+
+// An environment variable set for the test and put back after it.
+class cEnvironment {
+ public:
+  cEnvironment(const char* name, const std::string& value) : m_Name(name) {
+    if (const char* old = std::getenv(name)) m_Old = old, m_Had = true;
+    ::setenv(name, value.c_str(), 1);
+  }
+  cEnvironment(const cEnvironment&) = delete;
+  cEnvironment& operator=(const cEnvironment&) = delete;
+  ~cEnvironment() {
+    if (m_Had)
+      ::setenv(m_Name, m_Old.c_str(), 1);
+    else
+      ::unsetenv(m_Name);
+  }
+
+ private:
+  const char* m_Name;
+  std::string m_Old;
+  bool m_Had = false;
+};
+
+class LoadScreenGlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!cRealPlatform::HasDisplay()) GTEST_SKIP() << "no display: ./test.sh runs these under Xvfb";
+    previousFolder = fs::current_path();
+    fs::current_path(TESK_BUILD_FOLDER);
+    movedFolder = true;
+    ASSERT_TRUE(fs::exists("Data/Scripts/init.tsc")) << "the gamedata target makes it";
+    std::string pattern = (fs::temp_directory_path() / "kestrova-load-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    // A user and runtime folder of its own: other games may run beside it.
+    fs::create_directories(root + "/data/OrvaneGames/Kestrova");
+    fs::create_directories(root + "/runtime");
+    fs::permissions(root + "/runtime", fs::perms::owner_all);
+    std::ofstream(root + "/data/OrvaneGames/Kestrova/config.tsc", std::ios::binary)
+        << "screensize 800 600\r\nfullscreen 0\r\n";
+    dataHome.emplace("XDG_DATA_HOME", root + "/data");
+    runtime.emplace("XDG_RUNTIME_DIR", root + "/runtime");
+    ASSERT_TRUE(real.Install()) << real.sdl.GetDisplay().GetError().GetText();
+  }
+  void TearDown() override {
+    if (game) game->Shutdown();
+    delete game;
+    game = nullptr;
+    real.Uninstall();
+    dataHome.reset();
+    runtime.reset();
+    if (movedFolder) fs::current_path(previousFolder);
+    std::error_code ignored;
+    if (!root.empty()) fs::remove_all(root, ignored);
+  }
+
+  // Frames as the event loop runs them, for that many seconds of the clock.
+  void RunFor(double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (cEventService* events = GetPlatform().events) {
+        events->Pump();
+        sPlatformEvent event;
+        while (events->PollEvent(event)) WindowProc(game, event);
+      }
+      ASSERT_FALSE(game->Frame());
+    }
+  }
+  bool Capture(std::vector<uint32_t>& frame, int32_t& width, int32_t& height) {
+    return cRenderer::GetDevice() && cRenderer::GetDevice()->CaptureBackBuffer(frame, width, height);
+  }
+
+  cRealPlatform real;
+  fs::path previousFolder;
+  bool movedFolder = false;
+  std::string root;
+  std::optional<cEnvironment> dataHome;
+  std::optional<cEnvironment> runtime;
+  cGame* game = nullptr;
+};
+
+TEST_F(LoadScreenGlTest, TheLoadScreenShowsItsBugTurningInWhiteFog) {
+  game = TNEW cGame();
+  game->Init();
+  ASSERT_TRUE(game->IsInitialised());
+  ASSERT_FALSE(game->HasFailed());
+  RunFor(2.5);  // the start's fade from black
+  game->SetState(cGame::kStateLoading);
+  RunFor(0.5);
+  ASSERT_EQ(game->GetState(), cGame::kStateLoading);
+  ASSERT_TRUE(game->GetLoadScreen()->IsShown());
+  // The seed follows the clock; the picture shows the first bee it gives.
+  for (int i = 0; i < 20 && game->GetLoadScreen()->GetBugKind() != "bee"; ++i) game->GetLoadScreen()->ChooseBug();
+  ASSERT_EQ(game->GetLoadScreen()->GetBugKind(), "bee");
+  RunFor(2.0);  // the blurred copy settles
+
+  std::vector<uint32_t> first, second;
+  int32_t width = 0, height = 0;
+  ASSERT_TRUE(Capture(first, width, height));
+  RunFor(0.7);
+  ASSERT_TRUE(Capture(second, width, height));
+  fs::create_directories(TESK_PICTURES);
+  const std::string picture = std::string(TESK_PICTURES) + "/load_screen.png";
+  ASSERT_TRUE(WritePng(picture, first, width, height)) << picture;
+  ASSERT_TRUE(WritePng(std::string(TESK_PICTURES) + "/load_screen_later.png", second, width, height));
+
+  // White fog all round the bug.
+  int white = 0;
+  for (uint32_t p : first) white += Brightness(p) > 700;
+  EXPECT_GT(white, width * height * 3 / 4) << "see " << picture;
+
+  // With its model generated, the bug shows darker in the middle and turns.
+  if (game->GetLoadScreen()->GetBug()->GetNodeCount() == 0) {
+    std::printf("The bug model '%s' is not in the data yet: the picture shows the fog alone.\n",
+                game->GetLoadScreen()->GetBugKind().GetText());
+    return;
+  }
+  int bug = 0, moved = 0;
+  for (int32_t y = height / 4; y < height * 3 / 4; ++y) {
+    for (int32_t x = width / 4; x < width * 3 / 4; ++x) {
+      const size_t i = static_cast<size_t>(y) * width + x;
+      bug += Brightness(first[i]) < 650;
+      moved += std::abs(Brightness(first[i]) - Brightness(second[i])) > 30;
+    }
+  }
+  EXPECT_GT(bug, width * height / 200) << "see " << picture;
+  EXPECT_GT(moved, width * height / 1000) << "the bug turns";
+}
+
+}  // namespace

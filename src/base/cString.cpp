@@ -179,6 +179,12 @@ cString cString::FromFloat(int width, double value, int precision) {
   return Padded(digits, length, width, ' ', negative);
 }
 
+cString cString::FromHex(uint32_t value) {
+  char digits[8];
+  auto r = std::to_chars(digits, digits + sizeof digits, value, 16);
+  return cString(digits, static_cast<int32_t>(r.ptr - digits));
+}
+
 cString operator+(const cString& a, const cString& b) {
   cString out(a);
   out.Append(b);

@@ -59,6 +59,8 @@ class cString : public cAllocated {
   static cString FromInt(int value, int width);
   // Fixed notation with the given width and digits after the point (C locale).
   static cString FromFloat(int width, double value, int precision);
+  // Lower-case hexadecimal without leading zeros ("ff8040", "0"), as colours are written.
+  static cString FromHex(uint32_t value);
 
  private:
   char* m_Text = nullptr;

@@ -1,7 +1,5 @@
 #include "entities/ceFlower.h"
 
-#include <cstdio>
-
 #include "base/Numbers.h"
 #include "core/cInterpreter.h"
 #include "core/cJobHandler.h"
@@ -45,9 +43,7 @@ cBody* ceFlower::Spawn(const cString& name) {
 void ceFlower::UpdateProperty(cProperty* property) {
   const int32_t id = property->GetId();
   if (id == kColor) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(m_Color));
-    property->SetString(hex);
+    property->SetString(cString::FromHex(m_Color));
     return;
   }
   // The kind's other tuning values stay in the properties themselves.
@@ -75,7 +71,8 @@ void ceFlower::SetFlowerIndex(int32_t kind, bool asynchronous) {
     m_Seed = PlatformTickCount();
     jobs->AddJob(this, kSetFlowerIndexJob, "SetFlowerIndex " + cString::FromInt(kind, 0));
     if (kind == kWeed) {
-      if (cSoundManager* sound = cSoundManager::GetSoundManager()) sound->Play("sfx/gui_plant", 1.0f, 0.0f, 1.5f, false);
+      if (cSoundManager* sound = cSoundManager::GetSoundManager())
+        sound->Play("sfx/gui_plant", 1.0f, 0.0f, 1.5f, false);
     }
     return;
   }

@@ -116,7 +116,8 @@ void cGame::InitApplication() {
   LoadCatalogues();
 
   PlatformSleep(kScriptDelay);
-  if (cInterpreter* interpreter = GetInterpreter()) interpreter->Run(editor ? "scripts/initeditor" : "scripts/init", nullptr);
+  if (cInterpreter* interpreter = GetInterpreter())
+    interpreter->Run(editor ? "scripts/initeditor" : "scripts/init", nullptr);
 }
 
 void cGame::LoadCatalogues() {

@@ -62,8 +62,8 @@ int32_t cGame::AddLevelScore(float score) {
 }
 
 bool cGame::SaveConfig() {
-  cString text = "screensize " + cString::FromInt(GetScreenWidth(), 0) + " " + cString::FromInt(GetScreenHeight(), 0) +
-                 "\r\n";
+  cString text =
+      "screensize " + cString::FromInt(GetScreenWidth(), 0) + " " + cString::FromInt(GetScreenHeight(), 0) + "\r\n";
   text += IsWindowed() ? "fullscreen 0\r\n" : "fullscreen 1\r\n";
   text += IsCustomCursors() ? "customcursors 1\r\n" : "customcursors 0\r\n";
   for (int32_t t = 0; t < m_HighScores.GetCount(); ++t) {

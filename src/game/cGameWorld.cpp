@@ -1,7 +1,5 @@
 #include "game/cGameWorld.h"
 
-#include <cstdio>
-
 #include "base/Numbers.h"
 #include "core/cInterpreter.h"
 #include "gui/cInterface.h"
@@ -75,12 +73,9 @@ void cGameWorld::UpdateProperty(cProperty* property) {
     case kFogType:
       property->SetValue(0, static_cast<float>(m_FogMode));
       break;
-    case kFogColor: {
-      char hex[16];
-      std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(m_FogColor));
-      property->SetString(hex);
+    case kFogColor:
+      property->SetString(cString::FromHex(m_FogColor));
       break;
-    }
     case kFogStart:
       property->SetValue(0, m_FogStart);
       break;

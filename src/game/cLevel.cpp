@@ -1,7 +1,5 @@
 #include "game/cLevel.h"
 
-#include <cstdio>
-
 #include "app/cTesk.h"
 #include "base/Numbers.h"
 #include "core/cCommand.h"
@@ -86,24 +84,28 @@ constexpr int32_t kSeedAvailableId = 50;
 
 // Reset to 0 with every reset of the level; the power-up slots become empty (6).
 const char* const kResetProperties[] = {
-    "ShowShopItems",     "Stat_AllOrders",      "Stat_CompletedOrders", "Stat_OrderMoney",
-    "Stat_MixMade",      "Stat_MixMoney",       "TutorialLevel",        "IsTimerStarted",
-    "CompletionLevel_Planting", "CompletionLevel_WateringThrowing", "CompletionLevel_Honey",
+    "ShowShopItems",
+    "Stat_AllOrders",
+    "Stat_CompletedOrders",
+    "Stat_OrderMoney",
+    "Stat_MixMade",
+    "Stat_MixMoney",
+    "TutorialLevel",
+    "IsTimerStarted",
+    "CompletionLevel_Planting",
+    "CompletionLevel_WateringThrowing",
+    "CompletionLevel_Honey",
     "CompletionLevel_PowerUp",
 };
 constexpr float kEmptyPowerUpSlot = 6.0f;
 
-cString Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(value));
-  return text;
-}
 cString Fixed(float value) { return cString::FromFloat(0, value, 2); }
 
 void AppendLight(cString& out, const cLevel::sLight& light) {
-  out += Hex(light.fogColor) + " " + Hex(light.ambientColor) + " " + Hex(light.lightColor) + " " +
-         Fixed(light.intensity) + " " + Fixed(light.angles[0]) + " " + Fixed(light.angles[1]) + " " +
-         Fixed(light.angles[2]) + " " + Fixed(light.fogStart) + " " + Fixed(light.fogEnd);
+  out += cString::FromHex(light.fogColor) + " " + cString::FromHex(light.ambientColor) + " " +
+         cString::FromHex(light.lightColor) + " " + Fixed(light.intensity) + " " + Fixed(light.angles[0]) + " " +
+         Fixed(light.angles[1]) + " " + Fixed(light.angles[2]) + " " + Fixed(light.fogStart) + " " +
+         Fixed(light.fogEnd);
 }
 
 void AppendQueued(cString& out, const cString& line) { out += "Script \"" + line + "\"\r\n"; }

@@ -80,8 +80,8 @@ void cLevel::ExecuteCommand(cCommand* command) {
       m_Queue.Add(TNEW cString(c.GetArgText(0)));
       break;
     case kOrderSetup:
-      OrderSetup(c.GetArgInt(0), c.GetArgInt(1), c.GetArgInt(2), c.GetArgInt(3), c.GetArgNumber(4),
-                 c.GetArgNumber(5), c.GetArgInt(6), c.GetArgInt(7));
+      OrderSetup(c.GetArgInt(0), c.GetArgInt(1), c.GetArgInt(2), c.GetArgInt(3), c.GetArgNumber(4), c.GetArgNumber(5),
+                 c.GetArgInt(6), c.GetArgInt(7));
       break;
     case kWait:
       if (m_SkipTimer < 1.0f) {
@@ -279,8 +279,7 @@ void cLevel::StepScript(float dt) {
       break;
     case kShop:
       if (IsSkipping()) EndSkip();
-      if (cGameInterface* hud = GetHUD(); hud && hud->GetMode() != cGameInterface::kModeShop)
-        m_ScriptState = kRunning;
+      if (cGameInterface* hud = GetHUD(); hud && hud->GetMode() != cGameInterface::kModeShop) m_ScriptState = kRunning;
       break;
     case kRunning:
       while (m_Queue.GetCount() > 0 && m_ScriptState == kRunning) RunFirstQueued();

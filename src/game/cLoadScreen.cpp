@@ -23,7 +23,7 @@ struct sBugKind {
   float y;
 };
 constexpr sBugKind kBugs[cLoadScreen::kBugCount] = {
-    {"bee", kFlyingY},       {"bee_smart", kFlyingY}, {"bee_strong", kFlyingY},  {"bee_queen", kFlyingY},
+    {"bee", kFlyingY},       {"bee_smart", kFlyingY}, {"bee_strong", kFlyingY},   {"bee_queen", kFlyingY},
     {"bumblebee", kFlyingY}, {"runner", kWalkingY},   {"caterpillar", kWalkingY},
 };
 }  // namespace

@@ -93,7 +93,9 @@ void cProfile::CommitProperty(cProperty* property) {
 
 int32_t cProfile::GetLevelState(const cString& level) { return StateIn<cLevelState>(m_LevelStates, level); }
 int32_t cProfile::GetItemState(const cString& item) { return StateIn<cItemState>(m_ItemStates, item); }
-void cProfile::SetLevelState(const cString& level, int32_t state) { StateIn<cLevelState>(m_LevelStates, level) = state; }
+void cProfile::SetLevelState(const cString& level, int32_t state) {
+  StateIn<cLevelState>(m_LevelStates, level) = state;
+}
 void cProfile::SetItemState(const cString& item, int32_t state) { StateIn<cItemState>(m_ItemStates, item) = state; }
 
 void cProfile::RaiseDefaultItemState(const cString& item, float price) {

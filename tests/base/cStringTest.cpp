@@ -273,6 +273,13 @@ TEST(cStringTest, FromFloatMatchesTheFormatItIsBuiltFrom) {
   }
 }
 
+TEST(cStringTest, FromHexWritesLowerCaseDigitsWithoutLeadingZeros) {
+  EXPECT_EQ(Std(cString::FromHex(0)), "0");
+  EXPECT_EQ(Std(cString::FromHex(0x00FF8040u)), "ff8040");
+  EXPECT_EQ(Std(cString::FromHex(0xFF000000u)), "ff000000");
+  EXPECT_EQ(Std(cString::FromHex(0xFFFFFFFFu)), "ffffffff");
+}
+
 TEST(cStringTest, FromFloatHoldsGiantWidthsAndPrecisionsTo255) {
   cString wide = cString::FromFloat(100000, 1.5, 1);
   EXPECT_EQ(wide.GetLength(), 255);

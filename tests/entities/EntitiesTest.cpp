@@ -15,7 +15,7 @@ class EntitiesTest : public GameFixture {};
 
 TEST_F(EntitiesTest, AnItemsScriptSetsItUpAndGivesTheCurrentPlayerItsFirstState) {
   AddData("Scripts/Items/tap.tsc", Lines({"sp \"ItemClass\" \"faucet\"", "sp \"WorldID\" \"all\"", "sp \"ItemLevel\" 2",
-                                         "sp \"Model\" \"items/tap\"", "sp \"Upgrade\" \"tap_2\""}));
+                                          "sp \"Model\" \"items/tap\"", "sp \"Upgrade\" \"tap_2\""}));
   AddData("Scripts/Items/well.tsc", Lines({"sp \"ItemClass\" \"faucet\"", "sp \"Price\" 90"}));
   AddData("Scripts/Items/gym.tsc", Lines({"sp \"ItemClass\" \"gym\"", "sp \"Price\" 90", "sp \"Locked\" 1"}));
   Start();
@@ -85,7 +85,8 @@ TEST_F(EntitiesTest, AWeedPlantedOnTheJobThreadIsHeardAtOnce) {
   for (const sFileCall& call : platform.GetFiles().GetCalls(eFileOp::Resolve))
     heard = heard || std::string(call.path.GetText()).find("Data/Audio/sfx/gui_plant.ogg") != std::string::npos;
   EXPECT_TRUE(heard);
-  for (int i = 0; i < 5000 && flower.GetPendingJobs() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 5000 && flower.GetPendingJobs() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_EQ(flower.GetPendingJobs(), 0);
   EXPECT_EQ(flower.GetFlowerIndex(), ceFlower::kWeed);
   EXPECT_FLOAT_EQ(flower.GetProperty("WaterNeed"), 2.0f);
@@ -95,7 +96,8 @@ TEST_F(EntitiesTest, AWeedPlantedOnTheJobThreadIsHeardAtOnce) {
   flower.SetFlowerIndex(1, true);
   for (const sFileCall& call : platform.GetFiles().GetCalls(eFileOp::Resolve))
     EXPECT_EQ(std::string(call.path.GetText()).find("gui_plant"), std::string::npos);
-  for (int i = 0; i < 5000 && flower.GetPendingJobs() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 5000 && flower.GetPendingJobs() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(flower.GetFlowerIndex(), 1);
 }
 

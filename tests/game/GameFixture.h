@@ -52,7 +52,8 @@ class GameFixture : public ::testing::Test {
     AddData("Scripts/Levels/menu.tsc", Lines({"sp \"Type\" \"menu\"", "sp \"World\" \"menu\"", "menumode 1"}));
     AddData("Scripts/Levels/level_1_01.tsc",
             Lines({"sp \"Type\" \"normal\"", "sp \"World\" \"meadow\"", "sp \"MapX\" 100", "sp \"MapY\" 200"}));
-    AddData("Scripts/Levels/challenge_01.tsc", Lines({"sp \"Type\" \"challenge\"", "sp \"MapX\" 300", "sp \"MapY\" 400"}));
+    AddData("Scripts/Levels/challenge_01.tsc",
+            Lines({"sp \"Type\" \"challenge\"", "sp \"MapX\" 300", "sp \"MapY\" 400"}));
     AddData("Scripts/Items/seedbag_0.tsc", Lines({"sp \"ItemClass\" \"seed\"", "sp \"WorldID\" \"meadow\""}));
     AddData("Scripts/Items/hive_w1.tsc", Lines({"sp \"ItemClass\" \"hive\"", "sp \"Price\" 150"}));
     AddData("Scripts/Items/lab.tsc", Lines({"sp \"ItemClass\" \"lab\"", "sp \"Locked\" 1", "sp \"Price\" 300"}));
@@ -109,8 +110,8 @@ class GameFixture : public ::testing::Test {
     for (int32_t n = console->GetHistorySize(); n >= 1; --n) {
       sLogEntry entry;
       if (console->GetEntry(n, entry) && !entry.message.IsEmpty())
-        lines.push_back(FormatLogLine(entry.message.GetText(), entry.level, entry.tagA.GetText(), entry.tagB.GetText())
-                            .GetText());
+        lines.push_back(
+            FormatLogLine(entry.message.GetText(), entry.level, entry.tagA.GetText(), entry.tagB.GetText()).GetText());
     }
     return lines;
   }

@@ -45,16 +45,17 @@ TEST_F(LevelTest, LoadingSetsThePropertiesAndQueuesTheStory) {
   level->Reset();
   EXPECT_EQ(level->GetQueue().GetCount(), 0);
   EXPECT_EQ(level->GetUnlockNames().GetCount(), 0);
-  for (const char* slot : {"PowerUpType0", "PowerUpType1", "PowerUpType2"}) EXPECT_FLOAT_EQ(level->GetProperty(slot), 6.0f);
+  for (const char* slot : {"PowerUpType0", "PowerUpType1", "PowerUpType2"})
+    EXPECT_FLOAT_EQ(level->GetProperty(slot), 6.0f);
   EXPECT_FLOAT_EQ(level->GetProperty("MoneyGoal"), 300.0f) << "the descriptive properties stay";
   EXPECT_EQ(level->GetLevelName(), "");
 }
 
 TEST_F(LevelTest, TheSaveRestoresTheLevelWhenRunOnAResetOne) {
-  cLevel* level = Play(Lines({"sp \"Type\" \"challenge\"", "sp \"MoneyGoal\" 250", "addhint \"HINT_ARROW_PLANT\"",
-                              "OrderSetup 0 2 -1 -1 45 100 20 10", "setorder 0 75", "autospawnpests 5 9 100 0 0",
-                              "Script \"waitforload\"", "Script \"echo started\"", "Script \"wait 30\"",
-                              "Script \"echo later\""}));
+  cLevel* level =
+      Play(Lines({"sp \"Type\" \"challenge\"", "sp \"MoneyGoal\" 250", "addhint \"HINT_ARROW_PLANT\"",
+                  "OrderSetup 0 2 -1 -1 45 100 20 10", "setorder 0 75", "autospawnpests 5 9 100 0 0",
+                  "Script \"waitforload\"", "Script \"echo started\"", "Script \"wait 30\"", "Script \"echo later\""}));
   level->RunLoadScript();
   Frame(level, 0.0f);
   ASSERT_EQ(level->GetScriptState(), cLevel::kTimedWait);
@@ -64,14 +65,14 @@ TEST_F(LevelTest, TheSaveRestoresTheLevelWhenRunOnAResetOne) {
   const size_t logged = Log().size();
   const cString saved = level->Save(cString(), false);
   const std::string text = saved.GetText();
-  EXPECT_EQ(text.rfind(Lines({"setlight 0 ffffffff 20242424 ffffffff 0.70 60.00 0.00 30.00 0.00 1000.00",
-                              "Script \"waitforload\"", "Script \"wait 20.00\"", "Script \"echo later\"",
-                              "addhint \"HINT_ARROW_PLANT\"", "sethintfreq 20.00",
-                              "OrderSetup 0 2 -1 -1 45.00 100.00 20 10", "setorder 0 75.00",
-                              "autopowerup 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00",
-                              "autospawnpests 5.00 9.00 100.00 0.00 0.00", "autospawnweed 0.00 0.00 0.00"}),
-                       0),
-            0u)
+  EXPECT_EQ(
+      text.rfind(Lines({"setlight 0 ffffffff 20242424 ffffffff 0.70 60.00 0.00 30.00 0.00 1000.00",
+                        "Script \"waitforload\"", "Script \"wait 20.00\"", "Script \"echo later\"",
+                        "addhint \"HINT_ARROW_PLANT\"", "sethintfreq 20.00", "OrderSetup 0 2 -1 -1 45.00 100.00 20 10",
+                        "setorder 0 75.00", "autopowerup 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00",
+                        "autospawnpests 5.00 9.00 100.00 0.00 0.00", "autospawnweed 0.00 0.00 0.00"}),
+                 0),
+      0u)
       << text;
   EXPECT_NE(text.find("sp \"Save_PestTimer\" 3.5"), std::string::npos);
   EXPECT_EQ(text.find("setlight", 10), std::string::npos) << "one light line while no transition runs";
@@ -136,9 +137,9 @@ TEST_F(LevelTest, TheLightReachesTheWorldTheRendererAndTheSun) {
 }
 
 TEST_F(LevelTest, WaitsHoldTheQueueAndEndAsTheirConditionsSay) {
-  cLevel* level = Play(Lines({"Script \"echo a\"", "Script \"wait 0.5\"", "Script \"echo b\"",
-                              "Script \"waituntilmoney 500\"", "Script \"echo c\"", "Script \"wait 0\"",
-                              "Script \"echo d\""}));
+  cLevel* level =
+      Play(Lines({"Script \"echo a\"", "Script \"wait 0.5\"", "Script \"echo b\"", "Script \"waituntilmoney 500\"",
+                  "Script \"echo c\"", "Script \"wait 0\"", "Script \"echo d\""}));
   level->RunLoadScript();
   EXPECT_EQ(Count("a"), 1);
   EXPECT_EQ(level->GetScriptState(), cLevel::kTimedWait);

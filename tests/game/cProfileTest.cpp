@@ -12,9 +12,9 @@ TEST_F(ProfileTest, ANewPlayerGetsTheFirstLevelsAndTheUnlockedItems) {
   cProfile profile;
   profile.Load("profile0");
   const std::string file = User("profile0.tsc");
-  const std::string head = Lines({"MissionInProgress 0", "SetLevelState \"challenge_01\" 1",
-                                  "SetLevelState \"level_1_01\" 1", "SetItemState \"hive_w1\" 2",
-                                  "SetItemState \"seedbag_0\" 3"});
+  const std::string head =
+      Lines({"MissionInProgress 0", "SetLevelState \"challenge_01\" 1", "SetLevelState \"level_1_01\" 1",
+             "SetItemState \"hive_w1\" 2", "SetItemState \"seedbag_0\" 3"});
   ASSERT_EQ(file.substr(0, head.size()), head) << file;
   const std::string rest = file.substr(head.size());
   EXPECT_EQ(rest.rfind("sp \"", 0), 0u) << "then the property lines:\n" << rest;
@@ -26,8 +26,9 @@ TEST_F(ProfileTest, ANewPlayerGetsTheFirstLevelsAndTheUnlockedItems) {
 }
 
 TEST_F(ProfileTest, AFileReadBackRestoresThePlayerAndTheDefaultsStillApply) {
-  AddUser("profile3.tsc", Lines({"MissionInProgress 1", "SetLevelState \"level_1_02\" 2", "SetItemState \"hive_w1\" 1",
-                                 "SetItemState \"seedbag_0\" 2", "sp \"PlayerName\" \"Ann\"", "sp \"TotalMoney\" 120"}));
+  AddUser("profile3.tsc",
+          Lines({"MissionInProgress 1", "SetLevelState \"level_1_02\" 2", "SetItemState \"hive_w1\" 1",
+                 "SetItemState \"seedbag_0\" 2", "sp \"PlayerName\" \"Ann\"", "sp \"TotalMoney\" 120"}));
   Start();
   cProfile profile;
   profile.Load("profile3");

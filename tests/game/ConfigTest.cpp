@@ -41,6 +41,18 @@ TEST_F(ConfigTest, ScoresRankAscendingAndOnlyBetterOnesEnter) {
     EXPECT_EQ(game->AddHighScore(key, "Bo", c.added), c.place) << key.GetText();
     EXPECT_EQ(Scores(key.GetText()), c.after) << key.GetText();
   }
+
+  // A level's result goes under its level name with the current player's name.
+  EXPECT_EQ(game->AddLevelScore(30), cGame::kNoPlace) << "no level, no player";
+  AddUser("profile0.tsc", Lines({"sp \"PlayerName\" \"Cy\""}));
+  game->SetProfile("profile0");
+  auto* level = TNEW cLevel();
+  level->Load("challenge_01", false);
+  game->SetLevel(level);
+  EXPECT_EQ(game->AddLevelScore(30), 0);
+  auto* table = game->GetHighScores().FindAs<cGame::cHighScores>("challenge_01");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->m_Entries[0].name, "Cy");
 }
 
 TEST_F(ConfigTest, TheConfigurationHoldsTheScreenTheTablesTheVolumesAndThePlayer) {

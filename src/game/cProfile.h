@@ -54,6 +54,7 @@ class cProfile : public cModule {
   void Load(const cString& fileName);
   // Writes the file from scratch; false, with a line, when it did not reach the disk.
   bool Save(bool missionInProgress);
+  using cModule::Save;
   void LevelCompleted(const cString& level, bool expert);
 
   bool IsMissionInProgress() const { return m_MissionInProgress; }

@@ -1,9 +1,17 @@
 // The data the generator ships, loaded the way the engine loads it: the
 // language texts and the character map, the fonts with their metrics, the
-// pointer pictures and the reflection pictures. Runs in the build folder,
+// pointer pictures and the reflection pictures; and the game's level, item
+// and flower scripts, run on their modules. Runs in the build folder,
 // whose Data/ the generator wrote.
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "DataFixture.h"
+#include "entities/ceFlower.h"
+#include "entities/ceItem.h"
+#include "game/cLevel.h"
 #include "gui/cFont.h"
 
 namespace {
@@ -81,6 +89,59 @@ TEST_F(GeneratedDataTest, TheReflectionPicturesAreOpaqueAndBrighterAbove) {
     EXPECT_EQ(ground >> 24, 0xFFu);
     EXPECT_GT((sky >> 8 & 0xFF) + (sky & 0xFF), (ground >> 8 & 0xFF) + (ground & 0xFF));
   }
+}
+
+TEST_F(GeneratedDataTest, EveryGameScriptSetsWhatItsModuleHasAndNamesKnownTexts) {
+  interpreter.LoadLanguage();
+  log.Clear();
+  std::set<std::string> ids;
+  const auto scriptsIn = [this](const char* folder) {
+    std::vector<cString> names;
+    files.List(folder, "*.tsc", names);
+    std::vector<std::string> out;
+    for (const cString& name : names) out.emplace_back(name.GetText(), name.GetLength() - 4);
+    return out;
+  };
+  const auto name = [&ids](cModule& module, const char* property) {
+    const cString id = module.GetStringProperty(property);
+    if (!id.IsEmpty()) ids.insert(id.GetText());
+  };
+  const std::vector<std::string> levels = scriptsIn("Scripts/Levels");
+  EXPECT_EQ(levels, (std::vector<std::string>{"challenge_01", "level_1_01", "menu"}));
+  for (const std::string& script : levels) {
+    cLevel level;
+    level.Load(script.c_str(), false);
+    name(level, "NameText");
+    name(level, "Description");
+    EXPECT_GT(level.GetQueue().GetCount(), 0) << script;
+    for (const cString* line : level.GetQueue()) {
+      const std::string text = line->GetText();
+      if (text.rfind("talk ", 0) == 0) ids.insert(text.substr(text.rfind(' ') + 1));
+    }
+    if (script == "menu") {
+      EXPECT_EQ(level.GetStringProperty("Type"), "menu");
+      EXPECT_TRUE(level.IsMenuMode());
+    }
+  }
+  const std::vector<std::string> items = scriptsIn("Scripts/Items");
+  EXPECT_FALSE(items.empty());
+  for (const std::string& script : items) {
+    ceItem item;
+    item.Load(script.c_str());
+    name(item, "NameText");
+    EXPECT_FALSE(item.GetStringProperty("ItemClass").IsEmpty()) << script;
+  }
+  for (int32_t kind = 0; kind < 8; ++kind) {
+    ceFlower flower;
+    flower.SetFlowerIndex(kind, false);
+    for (const char* text : {"NameText", "DescText", "DescTextB"}) name(flower, text);
+    EXPECT_GT(flower.GetProperty("Value"), 0.0f) << kind;
+    EXPECT_FALSE(flower.GetStringProperty("Model").IsEmpty()) << kind;
+  }
+  EXPECT_TRUE(log.Entries().empty()) << log.Only();
+
+  for (const std::string& id : ids) EXPECT_FALSE(interpreter.GetText(id.c_str()).IsEmpty()) << id;
+  EXPECT_GT(ids.size(), 20u);
 }
 
 }  // namespace

@@ -22,34 +22,13 @@
 #include "graphics/cAnimatedObject.h"
 #include "graphics/cRenderer.h"
 #include "platform/api/cEventService.h"
+#include "support/cEnvironment.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 int Brightness(uint32_t p) { return static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)); }
-
-// An environment variable set for the test and put back after it.
-class cEnvironment {
- public:
-  cEnvironment(const char* name, const std::string& value) : m_Name(name) {
-    if (const char* old = std::getenv(name)) m_Old = old, m_Had = true;
-    ::setenv(name, value.c_str(), 1);
-  }
-  cEnvironment(const cEnvironment&) = delete;
-  cEnvironment& operator=(const cEnvironment&) = delete;
-  ~cEnvironment() {
-    if (m_Had)
-      ::setenv(m_Name, m_Old.c_str(), 1);
-    else
-      ::unsetenv(m_Name);
-  }
-
- private:
-  const char* m_Name;
-  std::string m_Old;
-  bool m_Had = false;
-};
 
 class LoadScreenGlTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 
 #include "cTempFolder.h"
 #include "platform/posix/cPosixFileService.h"
+#include "support/cEnvironment.h"
 
 namespace {
 
@@ -237,26 +238,6 @@ TEST_F(PosixFileServiceTest, SavesThatCannotStart) {
   EXPECT_EQ(temp.Read("ro.tsc"), "old");
   EXPECT_EQ(List(temp.Path(), "*", true), (std::vector<std::string>{"file", "folder.tsc", "ro.tsc"}));
 }
-
-class cEnvironment {
- public:
-  explicit cEnvironment(const char* name) : m_Name(name) {
-    const char* value = std::getenv(name);
-    m_Had = value != nullptr;
-    if (value) m_Value = value;
-  }
-  ~cEnvironment() {
-    if (m_Had)
-      setenv(m_Name.c_str(), m_Value.c_str(), 1);
-    else
-      unsetenv(m_Name.c_str());
-  }
-
- private:
-  std::string m_Name;
-  std::string m_Value;
-  bool m_Had;
-};
 
 TEST_F(PosixFileServiceTest, UserDataFolderFollowsTheXdgRules) {
   cEnvironment keepData("XDG_DATA_HOME");

@@ -97,6 +97,10 @@ TEST_F(GameTest, EightPlayersFillTheChooserAndMoreStayInTheCatalogue) {
 
 TEST_F(GameTest, LoadingStartsWhiteWithoutAFadeOutAndShowsTheLoadScreenWithTheBee) {
   cGame& g = Start();
+  auto* menu = TNEW cLevel();
+  menu->Load("menu", false);
+  g.SetLevel(menu);
+  EXPECT_TRUE(g.IsMenuLevel());
   g.SetState(cGame::kStateLoading);
   Step(0.02f);
   EXPECT_EQ(g.GetState(), cGame::kStateInitial);
@@ -108,6 +112,7 @@ TEST_F(GameTest, LoadingStartsWhiteWithoutAFadeOutAndShowsTheLoadScreenWithTheBe
   EXPECT_TRUE(g.GetLoadScreen()->IsShown());
   EXPECT_TRUE(g.GetLoadScreen()->GetLayer()->IsEnabled());
   EXPECT_EQ(g.GetLoadScreen()->GetBugKind(), "bee") << "the seed started at tick 0";
+  EXPECT_FALSE(g.IsMenuLevel()) << "not while a world loads";
 }
 
 TEST_F(GameTest, LeavingALoadFadesToWhiteFirstAndFastWhileEditing) {

@@ -138,6 +138,195 @@ void Room(cSamples& samples, float wet, float size, uint64_t seed) {
   }
 }
 
+float Wave(eWave wave, double phase) {
+  switch (wave) {
+    case eWave::Sine: return Sine(phase);
+    case eWave::Triangle: return Triangle(phase);
+    case eWave::Saw: return Saw(phase);
+    case eWave::Square: return Square(phase);
+  }
+  return 0;
+}
+
+namespace {
+// The level at t of a sound of `seconds`: attack, fall, and the fade at its end.
+float Shape(float t, float seconds, float attack, float halfLife, float release) {
+  float level = halfLife > 0 ? Decay(t, halfLife, attack) : (t < attack ? t / attack : 1.0f);
+  if (release > 0 && t > seconds - release) level *= std::fmax(0.0f, (seconds - t) / release);
+  return level;
+}
+
+// A sawtooth with its step smoothed over one sample (little aliasing, cheap).
+float SmoothSaw(double phase, double step) {
+  double t = phase - std::floor(phase);
+  double s = 2.0 * t - 1.0;
+  if (t < step) {
+    t /= step;
+    s -= t + t - t * t - 1.0;
+  } else if (t > 1.0 - step) {
+    t = (t - 1.0) / step;
+    s -= t * t + t + t + 1.0;
+  }
+  return static_cast<float>(s);
+}
+}  // namespace
+
+void Tone(cSamples& out, int64_t start, const sTone& tone) {
+  const auto n = static_cast<int64_t>(tone.seconds * kSampleRate);
+  Grow(out, start + n);
+  const double glide = std::log(static_cast<double>(tone.to) / tone.from);
+  cOnePole soften(tone.cutoff > 0 ? tone.cutoff : 1.0f);
+  double phase = 0;
+  for (int64_t i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / kSampleRate;
+    double f = tone.from * std::exp(glide * t / tone.seconds);
+    if (tone.vibratoDepth > 0) f *= std::exp2(tone.vibratoDepth / 12.0 * Sine(tone.vibratoRate * t));
+    phase += f / kSampleRate;
+    float s = Wave(tone.wave, phase);
+    if (tone.cutoff > 0) s = soften.LowPass(s);
+    out[static_cast<size_t>(start + i)] += tone.gain * Shape(t, tone.seconds, tone.attack, tone.halfLife, tone.release) * s;
+  }
+}
+
+void Noise(cSamples& out, int64_t start, const sNoise& noise, cRandom& random) {
+  const auto n = static_cast<int64_t>(noise.seconds * kSampleRate);
+  Grow(out, start + n);
+  const double glide = std::log(static_cast<double>(noise.to) / noise.from);
+  cResonant filter(noise.from, noise.q);
+  // Grains: each sample is a grain with probability `density`, louder the rarer they are.
+  const float density = 1.0f - 0.995f * noise.crackle;
+  const float grain = 1.0f / std::sqrt(density);
+  for (int64_t i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / kSampleRate;
+    if (i % 32 == 0) filter.SetCutoff(static_cast<float>(noise.from * std::exp(glide * t / noise.seconds)));
+    float x = random.Range(-1.0f, 1.0f);
+    if (noise.crackle > 0) x = random.Uniform() < density ? x * grain : 0.0f;
+    float low, band, high;
+    filter.Step(x, low, band, high);
+    const float s = noise.filter == eFilter::Low ? low : noise.filter == eFilter::High ? high : band / noise.q;
+    out[static_cast<size_t>(start + i)] += noise.gain * Shape(t, noise.seconds, noise.attack, noise.halfLife, noise.release) * s;
+  }
+}
+
+void Brass(cSamples& out, int64_t start, float frequency, float seconds, float gain, float brightness) {
+  const auto n = static_cast<int64_t>(seconds * kSampleRate);
+  Grow(out, start + n);
+  cResonant filter(frequency, 1.2f);
+  double phase = 0;
+  const double step = frequency / static_cast<double>(kSampleRate);
+  for (int64_t i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / kSampleRate;
+    // The breath: the filter opens fast, then settles; a late, slow vibrato.
+    const float breath = std::fmin(1.0f, t / 0.03f) * (0.7f + 0.3f * std::exp2(-t / 0.08f));
+    if (i % 16 == 0) filter.SetCutoff(frequency * (1.0f + breath * (1.5f + 5.0f * brightness)));
+    const float vibrato = t > 0.2f ? 0.004f * Sine(5.5 * t) : 0.0f;
+    phase += step * (1.0f + vibrato);
+    float low, band, high;
+    filter.Step(SmoothSaw(phase, step), low, band, high);
+    out[static_cast<size_t>(start + i)] += gain * Shape(t, seconds, 0.02f, 0.0f, std::fmin(0.12f, seconds * 0.4f)) * breath * low;
+  }
+}
+
+void Pad(cSamples& out, int64_t start, float frequency, float seconds, float gain, float brightness) {
+  const auto n = static_cast<int64_t>(seconds * kSampleRate);
+  Grow(out, start + n);
+  const float detune[3] = {0.996f, 1.0f, 1.0045f};
+  double phases[3] = {0.0, 0.31, 0.67};
+  cOnePole first(frequency * (1.5f + 4.0f * brightness)), second(frequency * (1.5f + 4.0f * brightness));
+  const float swell = std::fmin(0.6f, seconds * 0.3f);
+  for (int64_t i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / kSampleRate;
+    float s = 0;
+    for (int k = 0; k < 3; ++k) {
+      const double step = frequency * detune[k] / static_cast<double>(kSampleRate);
+      phases[k] += step;
+      s += SmoothSaw(phases[k], step);
+    }
+    s = second.LowPass(first.LowPass(s / 3.0f));
+    out[static_cast<size_t>(start + i)] += gain * Shape(t, seconds, swell, 0.0f, std::fmin(0.5f, seconds * 0.4f)) * s;
+  }
+}
+
+void FoldLoop(cSamples& samples, size_t period, int channels) {
+  const size_t span = period * static_cast<size_t>(channels);
+  if (samples.size() < span) samples.resize(span, 0.0f);
+  for (size_t i = span; i < samples.size(); ++i) samples[i % span] += samples[i];
+  samples.resize(span);
+}
+
+void CrossfadeLoop(cSamples& samples, size_t period, size_t fade, int channels) {
+  const auto c = static_cast<size_t>(channels);
+  if (samples.size() < (period + fade) * c) samples.resize((period + fade) * c, 0.0f);
+  for (size_t i = 0; i < fade; ++i) {
+    const float w = static_cast<float>(i) / static_cast<float>(fade) * 1.5707963f;
+    for (size_t k = 0; k < c; ++k) {
+      float& into = samples[i * c + k];
+      into = into * std::sin(w) + samples[(period + i) * c + k] * std::cos(w);
+    }
+  }
+  samples.resize(period * c);
+}
+
+float LoopFrequency(float frequency, size_t period) {
+  const double cycles = std::max(1.0, std::round(frequency * static_cast<double>(period) / kSampleRate));
+  return static_cast<float>(cycles * kSampleRate / static_cast<double>(period));
+}
+
+float Loudness(const cSamples& samples, int channels) {
+  const auto c = static_cast<size_t>(channels);
+  const size_t frames = samples.size() / c, window = kSampleRate / 20, hop = kSampleRate / 200;
+  std::vector<double> squares(frames + 1, 0.0);  // running sums of the filtered power
+  cOnePole rumble(100.0f);
+  for (size_t i = 0; i < frames; ++i) {
+    float x = 0;
+    for (size_t k = 0; k < c; ++k) x += samples[i * c + k];
+    const float y = rumble.HighPass(x / static_cast<float>(c));
+    squares[i + 1] = squares[i] + static_cast<double>(y) * y;
+  }
+  double top = 0;
+  for (size_t end = std::min(window, frames); end <= frames && end > 0; end += hop) {
+    const size_t begin = end > window ? end - window : 0;
+    top = std::max(top, (squares[end] - squares[begin]) / static_cast<double>(end - begin));
+    if (end == frames) break;
+    if (end + hop > frames) end = frames - hop;
+  }
+  return top > 0 ? static_cast<float>(10.0 * std::log10(top)) : -200.0f;
+}
+
+void Limit(cSamples& samples, float ceiling, int channels) {
+  const auto c = static_cast<size_t>(channels);
+  const size_t frames = samples.size() / c, ahead = kSampleRate / 500;
+  // The gain each frame needs, then the least of it over the next few milliseconds.
+  std::vector<float> need(frames, 1.0f), gain(frames, 1.0f);
+  for (size_t i = 0; i < frames; ++i) {
+    for (size_t k = 0; k < c; ++k) {
+      const float a = std::fabs(samples[i * c + k]);
+      if (a > ceiling) need[i] = std::fmin(need[i], ceiling / a);
+    }
+  }
+  for (size_t i = 0; i < frames; ++i) {
+    float g = 1.0f;
+    for (size_t j = i; j < std::min(frames, i + ahead); ++j) g = std::fmin(g, need[j]);
+    gain[i] = g;
+  }
+  // Rise slowly after a peak, fall smoothly before one.
+  const float rise = 1.0f / (kSampleRate / 20.0f), fall = 1.0f / static_cast<float>(ahead);
+  for (size_t i = 1; i < frames; ++i) gain[i] = std::fmin(gain[i], gain[i - 1] + rise);
+  for (size_t i = frames; i-- > 1;) gain[i - 1] = std::fmin(gain[i - 1], gain[i] + fall);
+  for (size_t i = 0; i < frames; ++i) {
+    for (size_t k = 0; k < c; ++k) samples[i * c + k] = std::clamp(samples[i * c + k] * gain[i], -ceiling, ceiling);
+  }
+}
+
+void SetLoudness(cSamples& samples, float decibels, float peak, int channels) {
+  float top = 0;
+  for (float s : samples) top = std::max(top, std::fabs(s));
+  if (top <= 0) return;
+  const float gain = std::fmin(std::pow(10.0f, (decibels - Loudness(samples, channels)) / 20.0f), 2.0f * peak / top);
+  for (float& s : samples) s *= gain;
+  if (top * gain > peak) Limit(samples, peak, channels);
+}
+
 float NoteFrequency(float note) { return 440.0f * std::exp2((note - 69.0f) / 12.0f); }
 
 void Normalize(cSamples& samples, float peak) {

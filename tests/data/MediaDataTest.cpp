@@ -3,6 +3,7 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -75,19 +76,56 @@ sDecoded Decode(const std::string& path) {
   return out;
 }
 
+// Every sound the game plays by name, and the music its levels and menus ask for.
+const char* const kPlayedSounds[] = {
+    "sfx/ambient_cicada", "sfx/ambient_field", "sfx/ambient_rain_short", "sfx/ambient_thunder_close",
+    "sfx/ambient_thunder_far", "sfx/attack_antiairhit", "sfx/bee_regular_start", "sfx/bug_eat_seed",
+    "sfx/bug_eatflower", "sfx/bug_kill", "sfx/bug_pst", "sfx/event_bell", "sfx/event_completed",
+    "sfx/event_expertreached", "sfx/event_fail", "sfx/event_goalreached", "sfx/event_hiddencollected",
+    "sfx/event_instantbloom", "sfx/event_jar", "sfx/event_loselevel", "sfx/event_neworder", "sfx/event_ordertime",
+    "sfx/event_warning", "sfx/event_winlevel", "sfx/gui_buy", "sfx/gui_click", "sfx/gui_coin", "sfx/gui_coinb",
+    "sfx/gui_hiddencollected", "sfx/gui_plant", "sfx/gui_upgrade", "sfx/gui_usepowerup", "sfx/item_can_water",
+    "sfx/item_compost", "sfx/item_conveyor_loop2", "sfx/item_conveyor_start", "sfx/item_conveyor_stop",
+    "sfx/item_faucet", "sfx/item_faucetb", "sfx/item_flower_cactus", "sfx/item_flower_fail",
+    "sfx/item_flower_nectar", "sfx/item_flower_needwater", "sfx/item_flower_warning", "sfx/item_flower_weed",
+    "sfx/item_flower_wither", "sfx/item_funnel4", "sfx/item_hive", "sfx/item_trashcan", "sfx/item_well",
+    "sfx/menu_click", "sfx/menu_disabled", "sfx/menu_mouseover", "music/menu", "music/world_1", "music/world_2",
+    "music/world_3", "music/world_4",
+};
+// The sounds the game plays looping.
+const char* const kLoops[] = {"sfx/ambient_cicada", "sfx/ambient_field", "sfx/ambient_rain_short",
+                              "sfx/item_conveyor_loop2"};
+
+TEST_F(MediaDataTest, EverySoundTheGamePlaysIsMadeAndTheLoopsAreMarked) {
+  std::map<std::string, sManifestEntry> made;
+  for (const char* kind : {"sound", "music"}) {
+    for (const sManifestEntry& entry : ReadManifest(kind)) made[entry.name] = entry;
+  }
+  for (const char* name : kPlayedSounds) {
+    SCOPED_TRACE(name);
+    auto found = made.find(name);
+    ASSERT_NE(found, made.end());
+    ASSERT_EQ(found->second.details.size(), 2u);
+    const bool loops = std::find(std::begin(kLoops), std::end(kLoops), std::string(name)) != std::end(kLoops);
+    EXPECT_EQ(found->second.details[1], loops || found->second.kind == "music" ? "loop" : "once");
+    EXPECT_TRUE(std::filesystem::is_regular_file("Data/Audio/" + std::string(name) + ".ogg"));
+  }
+}
+
 TEST_F(MediaDataTest, EverySoundDecodesInItsFormatIsHeardAndDoesNotClip) {
   std::vector<sManifestEntry> sounds = ReadManifest("sound");
   const std::vector<sManifestEntry> music = ReadManifest("music");
-  ASSERT_EQ(sounds.size(), 3u);
-  ASSERT_EQ(music.size(), 1u);
+  ASSERT_GE(sounds.size(), std::size(kPlayedSounds) - music.size());
+  ASSERT_GE(music.size(), 5u);
   sounds.insert(sounds.end(), music.begin(), music.end());
   for (const sManifestEntry& entry : sounds) {
     SCOPED_TRACE(entry.name);
     const bool isMusic = entry.kind == "music";
     const sDecoded sound = Decode("Data/Audio/" + entry.name + ".ogg");
-    EXPECT_EQ(sound.channels, isMusic ? 2 : 1);
+    const auto channels = static_cast<size_t>(isMusic ? 2 : 1);
+    EXPECT_EQ(sound.channels, static_cast<int>(channels));
     EXPECT_EQ(sound.rate, 44100);
-    ASSERT_FALSE(sound.samples.empty());
+    ASSERT_GT(sound.samples.size(), 64 * channels);
     double energy = 0;
     int peak = 0;
     for (int16_t s : sound.samples) {
@@ -97,17 +135,23 @@ TEST_F(MediaDataTest, EverySoundDecodesInItsFormatIsHeardAndDoesNotClip) {
     const double rms = std::sqrt(energy / static_cast<double>(sound.samples.size()));
     EXPECT_GT(rms, 300.0) << "silent";
     EXPECT_LT(peak, 32000) << "clips";
-    if (!isMusic) continue;
-    const size_t frames = sound.samples.size() / 2;
-    EXPECT_GE(frames, 60u * 44100u);
-    // The end flows into the start: the step across the join is no bigger
-    // than the piece's own steps from one sample to the next.
-    double steps = 0;
-    for (size_t i = 2; i < sound.samples.size(); ++i) steps += std::abs(sound.samples[i] - sound.samples[i - 2]);
-    const double mean = steps / static_cast<double>(sound.samples.size() - 2);
-    for (int c = 0; c < 2; ++c) {
-      const int join = std::abs(sound.samples[static_cast<size_t>(c)] - sound.samples[sound.samples.size() - 2 + c]);
-      EXPECT_LT(join, 6 * mean + 200) << "channel " << c;
+    const size_t frames = sound.samples.size() / channels;
+    if (isMusic) {
+      EXPECT_GE(frames, 60u * 44100u);
+    }
+    auto at = [&](size_t frame, size_t c) { return static_cast<int>(sound.samples[frame * channels + c]); };
+    for (size_t c = 0; c < channels; ++c) {
+      if (entry.details.size() > 1 && entry.details[1] == "loop") {
+        // The end flows into the start: the step across the join is no bigger
+        // than the steps beside it, on either side.
+        int beside = 0;
+        for (size_t i = 1; i < 64; ++i) {
+          beside = std::max({beside, std::abs(at(i, c) - at(i - 1, c)), std::abs(at(frames - i, c) - at(frames - i - 1, c))});
+        }
+        EXPECT_LE(std::abs(at(0, c) - at(frames - 1, c)), 3 * beside / 2 + 64) << "channel " << c;
+      } else {
+        EXPECT_LT(std::abs(at(frames - 1, c)), 64) << "does not end at rest";
+      }
     }
   }
 }

@@ -14,6 +14,7 @@
 #include "families/BaseFamily.h"
 #include "families/BugFamily.h"
 #include "families/GuiFamily.h"
+#include "families/MusicFamily.h"
 #include "families/SoundFamily.h"
 #include "kit/ContactSheet.h"
 #include "kit/Jobs.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   }
   cJobList jobs;
   // The long jobs first, so the pool ends together.
+  AddMusicJobs(jobs);
   AddSoundJobs(jobs);
   AddBugJobs(jobs);
   AddGuiJobs(jobs);

@@ -1,5 +1,5 @@
 #pragma once
-// The interface's sounds and the music, made by the synthesiser.
+// Every sound effect the game plays, made by the synthesiser.
 
 #include "kit/Jobs.h"
 

@@ -90,7 +90,7 @@ const char* const kPlayedSounds[] = {
     "sfx/item_flower_nectar", "sfx/item_flower_needwater", "sfx/item_flower_warning", "sfx/item_flower_weed",
     "sfx/item_flower_wither", "sfx/item_funnel4", "sfx/item_hive", "sfx/item_trashcan", "sfx/item_well",
     "sfx/menu_click", "sfx/menu_disabled", "sfx/menu_mouseover", "music/menu", "music/world_1", "music/world_2",
-    "music/world_3", "music/world_4",
+    "music/world_3", "music/world_4", "music/challenge",
 };
 // The sounds the game plays looping.
 const char* const kLoops[] = {"sfx/ambient_cicada", "sfx/ambient_field", "sfx/ambient_rain_short",
@@ -116,7 +116,7 @@ TEST_F(MediaDataTest, EverySoundDecodesInItsFormatIsHeardAndDoesNotClip) {
   std::vector<sManifestEntry> sounds = ReadManifest("sound");
   const std::vector<sManifestEntry> music = ReadManifest("music");
   ASSERT_GE(sounds.size(), std::size(kPlayedSounds) - music.size());
-  ASSERT_GE(music.size(), 5u);
+  ASSERT_GE(music.size(), 6u);
   sounds.insert(sounds.end(), music.begin(), music.end());
   for (const sManifestEntry& entry : sounds) {
     SCOPED_TRACE(entry.name);

@@ -56,6 +56,9 @@ const sPiece kPieces[] = {
     // The grand finale: brass and drums driving in C.
     {"world_4", 60, kMajor, 120.0f, {0, 4, 5, 3, 0, 4, 3, 4, 5, 3, 0, 4, 5, 1, 3, 4},
      eBass::Driving, eLead::Brass, 0.5f, 0.15f, 0.4f, 0.35f, 0.8f, 0.8f, 0.6f, 0.6f, 0.35f, 0.8f},
+    // The challenges: a race against the clock, driving and minor in E.
+    {"challenge", 64, kMinor, 126.0f, {0, 5, 6, 0, 3, 6, 2, 5, 0, 5, 6, 4, 3, 5, 6, 6},
+     eBass::Driving, eLead::Marimba, 0.5f, 0.0f, 0.3f, 0.0f, 1.0f, 0.7f, 0.5f, 0.5f, 0.25f, 0.7f},
 };
 
 // The note of a scale degree (any integer: it wraps into octaves).

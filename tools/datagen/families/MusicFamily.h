@@ -1,6 +1,6 @@
 #pragma once
-// The music: a piece for the menus and one for each world, from a small
-// sequencer over the synthesiser, each a seamless loop.
+// The music: a piece for the menus, one for each world and one for the
+// challenges, from a small sequencer over the synthesiser, each a seamless loop.
 
 #include "kit/Jobs.h"
 

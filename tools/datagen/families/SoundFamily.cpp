@@ -27,6 +27,15 @@ void Bubbles(cSamples& out, float start, float seconds, int count, float low, fl
   }
 }
 
+// A loop of a steady bed (blended across the join) and of events (whose
+// tails past the end ring on at the start), `period` samples long.
+void JoinLoop(cSamples& out, cSamples& bed, cSamples& events, size_t period, float fade) {
+  CrossfadeLoop(bed, period, Samples(fade));
+  FoldLoop(events, period);
+  out.assign(period, 0.0f);
+  for (size_t i = 0; i < period; ++i) out[i] = bed[i] + events[i];
+}
+
 // A bee's buzz: a sawtooth at the wing beat, gliding and trembling, through
 // two body resonances and a touch of its own hum.
 void Buzz(cSamples& out, int64_t start, float seconds, float from, float to, float gain, float attack, float release,
@@ -391,11 +400,9 @@ void ConveyorLoop(cSamples& out, cRandom& random) {
     FmBell(clicks, At(at), 1800.0f, 0.05f, k % 2 ? 0.12f : 0.18f, 1.41f, 2.0f);
     Noise(clicks, At(at), {.seconds = 0.02f, .from = 3000.0f, .q = 2.0f, .gain = 0.2f, .halfLife = 0.004f}, random);
   }
-  FoldLoop(clicks, period);
   Noise(hiss, 0, {.seconds = kConveyorLoop + 0.3f, .from = 2500.0f, .q = 0.5f, .gain = 0.08f, .attack = 0, .release = 0}, random);
-  CrossfadeLoop(hiss, period, Samples(0.25f));
-  out.assign(period, 0.0f);
-  for (size_t i = 0; i < period; ++i) out[i] = steady[i] + clicks[i] + hiss[i];
+  JoinLoop(out, hiss, clicks, period, 0.25f);
+  for (size_t i = 0; i < period; ++i) out[i] += steady[i];
 }
 // The belt sets off: a clunk and the hum rising; it stops: the hum falls, a clunk.
 void ConveyorStart(cSamples& out, cRandom& random) {
@@ -470,11 +477,8 @@ void Field(cSamples& out, cRandom& random) {
     const double u = static_cast<double>(i % period) / period;
     wind[i] *= 0.6f + 0.25f * Sine(2 * u) + 0.15f * Sine(5 * u + 0.3);
   }
-  CrossfadeLoop(wind, period, Samples(1.0f));
   for (int k = 0; k < 11; ++k) Chirp(birds, kFieldLoop * (k + random.Range(0.0f, 0.7f)) / 11.0f, static_cast<int>(random.Below(3)), random);
-  FoldLoop(birds, period);
-  out.assign(period, 0.0f);
-  for (size_t i = 0; i < period; ++i) out[i] = wind[i] + birds[i];
+  JoinLoop(out, wind, birds, period, 1.0f);
 }
 
 // Night: the cicadas' swelling whirr and crickets' triple chirps over still air.
@@ -490,7 +494,6 @@ void Cicada(cSamples& out, cRandom& random) {
     const float swell = 0.35f + 0.3f * Sine(3 * u) + 0.1f * Sine(7 * u + 0.2);
     whirr[i] *= swell * (0.6f + 0.4f * Sine(pulse * t));
   }
-  CrossfadeLoop(whirr, period, Samples(0.5f));
   for (int cricket = 0; cricket < 2; ++cricket) {
     const float pitch = cricket ? 3900.0f : 4400.0f, every = kCicadaLoop / (cricket ? 11 : 15);
     for (float t = cricket ? 0.37f : 0.0f; t < kCicadaLoop; t += every) {
@@ -498,9 +501,7 @@ void Cicada(cSamples& out, cRandom& random) {
         Tone(chirps, At(t + 0.05f * k), {.seconds = 0.022f, .from = pitch, .to = pitch, .gain = cricket ? 0.12f : 0.16f, .attack = 0.004f, .release = 0.008f});
     }
   }
-  FoldLoop(chirps, period);
-  out.assign(period, 0.0f);
-  for (size_t i = 0; i < period; ++i) out[i] = whirr[i] + chirps[i];
+  JoinLoop(out, whirr, chirps, period, 0.5f);
 }
 
 // Rain: a wash of hiss and countless drops, looping.
@@ -510,7 +511,6 @@ void Rain(cSamples& out, cRandom& random) {
   cSamples wash, drops;
   Noise(wash, 0, {.seconds = kRainLoop + 0.5f, .from = 3000.0f, .q = 0.4f, .gain = 0.3f, .attack = 0, .release = 0}, random);
   Noise(wash, 0, {.seconds = kRainLoop + 0.5f, .from = 400.0f, .filter = eFilter::Low, .q = 0.7f, .gain = 0.2f, .attack = 0, .release = 0}, random);
-  CrossfadeLoop(wash, period, Samples(0.5f));
   for (int k = 0; k < 700; ++k)
     Noise(drops, At(random.Uniform() * kRainLoop), {.seconds = 0.015f, .from = Between(random, 2000.0f, 6500.0f), .q = 3.0f,
                                                     .gain = random.Range(0.05f, 0.3f), .attack = 0.0005f, .halfLife = 0.003f}, random);
@@ -518,9 +518,7 @@ void Rain(cSamples& out, cRandom& random) {
     const float f = Between(random, 900.0f, 2500.0f);
     Tone(drops, At(random.Uniform() * kRainLoop), {.seconds = 0.05f, .from = f, .to = f * 1.5f, .gain = 0.1f, .attack = 0.001f, .halfLife = 0.012f});
   }
-  FoldLoop(drops, period);
-  out.assign(period, 0.0f);
-  for (size_t i = 0; i < period; ++i) out[i] = wash[i] + drops[i];
+  JoinLoop(out, wash, drops, period, 0.5f);
 }
 
 // Thunder near: a tearing crack, then the rolls. Far: only the rolls, deeper.

@@ -50,6 +50,8 @@ float cOnePole::LowPass(float x) { return m_Y += m_A * (x - m_Y); }
 cResonant::cResonant(float cutoff, float q) : m_Damp(1.0f / q) { SetCutoff(cutoff); }
 void cResonant::SetCutoff(float cutoff) {
   m_F = 2.0f * static_cast<float>(std::sin(3.14159265358979 * std::min(cutoff, kSampleRate / 6.0f) / kSampleRate));
+  // A wide band high up would ring up without end: keep f² + 2·f·damping below 4.
+  m_F = std::fmin(m_F, 0.98f * (std::sqrt(4.0f + m_Damp * m_Damp) - m_Damp));
 }
 void cResonant::Step(float x, float& low, float& band, float& high) {
   m_Low += m_F * m_Band;

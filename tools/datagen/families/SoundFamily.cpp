@@ -27,6 +27,11 @@ void Bubbles(cSamples& out, float start, float seconds, int count, float low, fl
   }
 }
 
+// Noise held level from start to end: the bed of a loop.
+void Steady(cSamples& out, float seconds, float frequency, eFilter filter, float q, float gain, cRandom& random) {
+  Noise(out, 0, {.seconds = seconds, .from = frequency, .filter = filter, .q = q, .gain = gain, .attack = 0, .release = 0}, random);
+}
+
 // A loop of a steady bed (blended across the join) and of events (whose
 // tails past the end ring on at the start), `period` samples long.
 void JoinLoop(cSamples& out, cSamples& bed, cSamples& events, size_t period, float fade) {
@@ -400,7 +405,7 @@ void ConveyorLoop(cSamples& out, cRandom& random) {
     FmBell(clicks, At(at), 1800.0f, 0.05f, k % 2 ? 0.12f : 0.18f, 1.41f, 2.0f);
     Noise(clicks, At(at), {.seconds = 0.02f, .from = 3000.0f, .q = 2.0f, .gain = 0.2f, .halfLife = 0.004f}, random);
   }
-  Noise(hiss, 0, {.seconds = kConveyorLoop + 0.3f, .from = 2500.0f, .q = 0.5f, .gain = 0.08f, .attack = 0, .release = 0}, random);
+  Steady(hiss, kConveyorLoop + 0.3f, 2500.0f, eFilter::Band, 0.5f, 0.08f, random);
   JoinLoop(out, hiss, clicks, period, 0.25f);
   for (size_t i = 0; i < period; ++i) out[i] += steady[i];
 }
@@ -470,8 +475,8 @@ constexpr float kFieldLoop = 16.0f;
 void Field(cSamples& out, cRandom& random) {
   const size_t period = Samples(kFieldLoop);
   cSamples wind, birds;
-  Noise(wind, 0, {.seconds = kFieldLoop + 1.0f, .from = 450.0f, .filter = eFilter::Low, .q = 0.7f, .gain = 0.6f, .attack = 0, .release = 0}, random);
-  Noise(wind, 0, {.seconds = kFieldLoop + 1.0f, .from = 2500.0f, .q = 0.5f, .gain = 0.08f, .attack = 0, .release = 0}, random);
+  Steady(wind, kFieldLoop + 1.0f, 450.0f, eFilter::Low, 0.7f, 0.6f, random);
+  Steady(wind, kFieldLoop + 1.0f, 2500.0f, eFilter::Band, 0.5f, 0.08f, random);
   // Gusts with whole cycles in the loop.
   for (size_t i = 0; i < wind.size(); ++i) {
     const double u = static_cast<double>(i % period) / period;
@@ -486,8 +491,8 @@ constexpr float kCicadaLoop = 12.0f;
 void Cicada(cSamples& out, cRandom& random) {
   const size_t period = Samples(kCicadaLoop);
   cSamples whirr, chirps;
-  Noise(whirr, 0, {.seconds = kCicadaLoop + 0.5f, .from = 5200.0f, .q = 8.0f, .gain = 0.5f, .attack = 0, .release = 0}, random);
-  Noise(whirr, 0, {.seconds = kCicadaLoop + 0.5f, .from = 300.0f, .filter = eFilter::Low, .q = 0.7f, .gain = 0.1f, .attack = 0, .release = 0}, random);
+  Steady(whirr, kCicadaLoop + 0.5f, 5200.0f, eFilter::Band, 8.0f, 0.5f, random);
+  Steady(whirr, kCicadaLoop + 0.5f, 300.0f, eFilter::Low, 0.7f, 0.1f, random);
   const float pulse = LoopFrequency(95.0f, period);
   for (size_t i = 0; i < whirr.size(); ++i) {
     const double u = static_cast<double>(i % period) / period, t = static_cast<double>(i % period) / kSampleRate;
@@ -509,8 +514,8 @@ constexpr float kRainLoop = 4.0f;
 void Rain(cSamples& out, cRandom& random) {
   const size_t period = Samples(kRainLoop);
   cSamples wash, drops;
-  Noise(wash, 0, {.seconds = kRainLoop + 0.5f, .from = 3000.0f, .q = 0.4f, .gain = 0.3f, .attack = 0, .release = 0}, random);
-  Noise(wash, 0, {.seconds = kRainLoop + 0.5f, .from = 400.0f, .filter = eFilter::Low, .q = 0.7f, .gain = 0.2f, .attack = 0, .release = 0}, random);
+  Steady(wash, kRainLoop + 0.5f, 3000.0f, eFilter::Band, 0.4f, 0.3f, random);
+  Steady(wash, kRainLoop + 0.5f, 400.0f, eFilter::Low, 0.7f, 0.2f, random);
   for (int k = 0; k < 700; ++k)
     Noise(drops, At(random.Uniform() * kRainLoop), {.seconds = 0.015f, .from = Between(random, 2000.0f, 6500.0f), .q = 3.0f,
                                                     .gain = random.Range(0.05f, 0.3f), .attack = 0.0005f, .halfLife = 0.003f}, random);
@@ -518,6 +523,11 @@ void Rain(cSamples& out, cRandom& random) {
     const float f = Between(random, 900.0f, 2500.0f);
     Tone(drops, At(random.Uniform() * kRainLoop), {.seconds = 0.05f, .from = f, .to = f * 1.5f, .gain = 0.1f, .attack = 0.001f, .halfLife = 0.012f});
   }
+  // Softened above 5 kHz, so it patters rather than hisses; both start at
+  // rest, so the filter keeps the loop whole.
+  cOnePole washSoftly(5000.0f), dropsSoftly(5000.0f);
+  for (float& s : wash) s = washSoftly.LowPass(s);
+  for (float& s : drops) s = dropsSoftly.LowPass(s);
   JoinLoop(out, wash, drops, period, 0.5f);
 }
 

@@ -176,7 +176,7 @@ float SmoothSaw(double phase, double step) {
 void Tone(cSamples& out, int64_t start, const sTone& tone) {
   const auto n = static_cast<int64_t>(tone.seconds * kSampleRate);
   Grow(out, start + n);
-  const double glide = std::log(static_cast<double>(tone.to) / tone.from);
+  const double glide = tone.to > 0 ? std::log(static_cast<double>(tone.to) / tone.from) : 0.0;
   cOnePole soften(tone.cutoff > 0 ? tone.cutoff : 1.0f);
   double phase = 0;
   for (int64_t i = 0; i < n; ++i) {
@@ -193,7 +193,7 @@ void Tone(cSamples& out, int64_t start, const sTone& tone) {
 void Noise(cSamples& out, int64_t start, const sNoise& noise, cRandom& random) {
   const auto n = static_cast<int64_t>(noise.seconds * kSampleRate);
   Grow(out, start + n);
-  const double glide = std::log(static_cast<double>(noise.to) / noise.from);
+  const double glide = noise.to > 0 ? std::log(static_cast<double>(noise.to) / noise.from) : 0.0;
   cResonant filter(noise.from, noise.q);
   // Grains: each sample is a grain with probability `density`, louder the rarer they are.
   const float density = 1.0f - 0.995f * noise.crackle;

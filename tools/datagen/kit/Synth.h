@@ -66,7 +66,7 @@ enum class eWave { Sine, Triangle, Saw, Square };
 float Wave(eWave wave, double phase);
 struct sTone {
   float seconds = 0.2f;
-  float from = 440.0f, to = 440.0f;  // Hz
+  float from = 440.0f, to = 0.0f;  // Hz; `to` 0 stays at `from`
   eWave wave = eWave::Sine;
   float gain = 0.5f;
   float attack = 0.005f;
@@ -81,7 +81,7 @@ void Tone(cSamples& out, int64_t start, const sTone& tone);
 enum class eFilter { Low, Band, High };
 struct sNoise {
   float seconds = 0.1f;
-  float from = 2000.0f, to = 2000.0f;  // Hz
+  float from = 2000.0f, to = 0.0f;  // Hz; `to` 0 stays at `from`
   eFilter filter = eFilter::Band;
   float q = 1.0f;
   float gain = 0.5f;

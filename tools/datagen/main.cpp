@@ -14,7 +14,10 @@
 #include "families/BaseFamily.h"
 #include "families/BugFamily.h"
 #include "families/GuiFamily.h"
+#include "families/HudFamily.h"
+#include "families/IconFamily.h"
 #include "families/MusicFamily.h"
+#include "families/ParticleFamily.h"
 #include "families/SoundFamily.h"
 #include "kit/ContactSheet.h"
 #include "kit/Jobs.h"
@@ -51,6 +54,9 @@ int main(int argc, char** argv) {
   AddSoundJobs(jobs);
   AddBugJobs(jobs);
   AddGuiJobs(jobs);
+  AddHudJobs(jobs);
+  AddIconJobs(jobs);
+  AddParticleJobs(jobs);
   AddBaseJobs(jobs);
   cManifest manifest;
   bool ok = jobs.Run(out, source, manifest, threads ? threads : 1);

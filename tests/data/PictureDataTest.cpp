@@ -1,0 +1,252 @@
+// The pictures the HUD, the menus and the field show, as the game asks for
+// them by name: there, at the sizes their places need, and fitting the
+// pictures they are drawn with (halves that meet, pieces that make a whole,
+// sheets whose every frame shows something); and the materials the game
+// names, all of them there without a warning.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DataFixture.h"
+#include "graphics/cMaterial.h"
+
+namespace {
+
+class PictureDataTest : public cDataFixture {
+ protected:
+  cImage Load(const std::string& name) {
+    cTexture* texture = renderer.GetResourceManager()->GetTexture(name.c_str(), true);
+    EXPECT_NE(texture, nullptr) << name;
+    return texture ? Picture(texture) : cImage(1, 1);
+  }
+  static uint32_t Alpha(const cImage& image, int32_t x, int32_t y) { return image.Get(x, y) >> 24; }
+  // The share of a rectangle's pixels that show something.
+  static double Coverage(const cImage& image, int32_t left, int32_t top, int32_t w, int32_t h) {
+    int32_t shown = 0;
+    for (int32_t y = top; y < top + h; ++y) {
+      for (int32_t x = left; x < left + w; ++x) shown += Alpha(image, x, y) > 32;
+    }
+    return static_cast<double>(shown) / (w * h);
+  }
+};
+
+const char* const kPowerUps[] = {"rain_", "speed_", "pesticide_", "money_", "time_", "seeds_"};
+
+// A name the game asks for, with the size its place needs; 0 where the layout leaves it free.
+struct sNamed {
+  std::string name;
+  int32_t width, height;
+};
+
+std::vector<sNamed> NamedPictures() {
+  std::vector<sNamed> named = {
+      // The HUD: the bar repeats every 512 units and is 128 high; the feeder's halves are parked
+      // 256 left of the screen and meet 256 apart; the clock plate is centred by 192; the slots
+      // and their glows are 256 square; the order icons are centred by 32.
+      {"gui/main/bottom_bar", 512, 128},
+      {"gui/main/coin_feeder_down", 256, 256},
+      {"gui/main/coin_feeder_up", 256, 256},
+      {"gui/main/coin_light", 256, 0},
+      {"gui/main/coin", 0, 0},
+      {"gui/main/coin_sp_a", 0, 0},
+      {"gui/main/arrow_coin", 0, 0},
+      {"gui/main/time_display", 384, 0},
+      {"gui/main/queen_text", 0, 0},
+      {"gui/main/queen_frame", 0, 0},
+      {"gui/main/queen_light", 0, 0},
+      {"gui/main/maingui_black", 0, 0},
+      {"gui/main/hidden_hud_glow", 256, 256},
+      {"gui/main/bug_bumblebee", 0, 0},
+      {"gui/main/bug_caterpillar", 0, 0},
+      {"gui/main/bug_runner", 0, 0},
+      // The field.
+      {"gui/main/drop_a_a", 0, 0},
+      {"gui/main/drop_a_b", 0, 0},
+      {"gui/main/drop_a_c", 0, 0},
+      {"gui/main/drop_a_pipe", 0, 0},
+      {"gui/main/compost_sp_a", 0, 0},
+      {"gui/main/arrow", 0, 0},
+      {"gui/gizmos/target_01", 0, 0},
+      {"Particles/seeds_a", 0, 0},
+      {"Particles/seeds_outline_a", 0, 0},
+      {"Particles/nectar_a", 0, 0},
+      {"Particles/glow_a", 0, 0},
+      {"Particles/blob_01", 0, 0},
+      {"Particles/bubble_01", 0, 0},
+      // The menus: panels as wide as the texts centred on them, the slider's 238 units of
+      // travel, check boxes of 48, the company logo centred by 256.
+      {"gui/menu/menu_profile_panel", 800, 0},
+      {"gui/menu/menu_profilecreate_panel", 800, 0},
+      {"gui/menu/menu_pause_panel", 800, 0},
+      {"gui/menu/menu_popup_panel", 1024, 0},
+      {"gui/menu/menu_briefing_panel", 1024, 0},
+      {"gui/menu/menu_profile_button", 0, 0},
+      {"gui/menu/menu_profilecreate_button", 0, 0},
+      {"gui/menu/menu_pause_button", 0, 0},
+      {"gui/menu/menu_popup_button", 0, 0},
+      {"gui/menu/menu_popup_button_dir", 0, 0},
+      {"gui/menu/menu_delete_button", 0, 0},
+      {"gui/menu/check_in", 48, 48},
+      {"gui/menu/check_out", 48, 48},
+      {"gui/main/maingui_basebar_small", 238, 0},
+      {"gui/main/maingui_transparent", 0, 0},
+      {"gui/menu/flower_01", 0, 0},
+      {"gui/menu/bee_logo_v01", 0, 0},
+      {"gui/menu/company_logo_01", 512, 0},
+  };
+  for (const char* mood : {"explanatory", "friendly", "furious", "rueful", "whatsup"})
+    named.push_back({std::string("gui/main/queen_") + mood, 0, 0});
+  for (const char* kind : kPowerUps) {
+    for (int p = 0; p <= 4; ++p) named.push_back({std::string("gui/main/hidden_") + kind + "hud_0" + std::to_string(p), 256, 256});
+    for (int p = 1; p <= 4; ++p) named.push_back({std::string("gui/main/hidden_") + kind + "point_0" + std::to_string(p), 0, 0});
+  }
+  for (int k = 0; k <= 8; ++k) named.push_back({"gui/main/flower_icon_0" + std::to_string(k) + "_a", 64, 64});
+  for (int k = 1; k <= 8; ++k) named.push_back({"gui/gizmos/instant_0" + std::to_string(k), 0, 0});
+  return named;
+}
+
+TEST_F(PictureDataTest, EveryPictureTheGameNamesIsThereAtTheSizeItsPlaceNeeds) {
+  for (const sNamed& entry : NamedPictures()) {
+    SCOPED_TRACE(entry.name);
+    cTexture* texture = renderer.GetResourceManager()->GetTexture(entry.name.c_str(), true);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_GT(texture->GetWidth() * texture->GetHeight(), 1);
+    if (entry.width) {
+      EXPECT_EQ(texture->GetWidth(), entry.width);
+    }
+    if (entry.height) {
+      EXPECT_EQ(texture->GetHeight(), entry.height);
+    }
+  }
+  EXPECT_TRUE(log.Entries().empty()) << log.Only();
+}
+
+TEST_F(PictureDataTest, TheBottomBarRepeatsWithoutASeam) {
+  const cImage bar = Load("gui/main/bottom_bar");
+  // The step from the last column to the first is no larger than the bar's own steps.
+  auto step = [&](int32_t a, int32_t b) {
+    double sum = 0;
+    for (int32_t y = 0; y < bar.GetHeight(); ++y) {
+      for (int shift = 0; shift <= 24; shift += 8)
+        sum += std::abs(static_cast<int>((bar.Get(a, y) >> shift) & 0xFF) - static_cast<int>((bar.Get(b, y) >> shift) & 0xFF));
+    }
+    return sum / bar.GetHeight();
+  };
+  double inner = 0;
+  for (int32_t x = 0; x + 1 < bar.GetWidth(); ++x) inner += step(x, x + 1);
+  inner /= bar.GetWidth() - 1;
+  EXPECT_LE(step(bar.GetWidth() - 1, 0), 3 * inner + 4);
+}
+
+TEST_F(PictureDataTest, TheFeederHalvesMeetAndACoinFitsItsTube) {
+  const cImage up = Load("gui/main/coin_feeder_up"), down = Load("gui/main/coin_feeder_down");
+  int32_t differ = 0, walls = 0;
+  for (int32_t x = 0; x < 256; ++x) {
+    const uint32_t a = Alpha(up, x, 255), b = Alpha(down, x, 0);
+    differ += std::abs(static_cast<int>(a) - static_cast<int>(b)) > 48;
+    walls += a > 160;
+  }
+  EXPECT_LE(differ, 2);
+  EXPECT_GE(walls, 2);
+  // The coins drop at x 64: the tube is open there in both halves, and a coin fits it.
+  const int32_t coin = Load("gui/main/coin").GetWidth();
+  for (int32_t x = 64 + 6; x < 64 + coin - 6; ++x) EXPECT_LT(Alpha(down, x, 100), 160u) << x;
+}
+
+TEST_F(PictureDataTest, EachPowerUpBadgeIsItsFourPiecesExactly) {
+  for (const char* kind : kPowerUps) {
+    SCOPED_TRACE(kind);
+    const std::string stem = std::string("gui/main/hidden_") + kind;
+    const cImage badge = Load(stem + "hud_00");
+    std::vector<cImage> pieces;
+    for (int p = 1; p <= 4; ++p) pieces.push_back(Load(stem + "hud_0" + std::to_string(p)));
+    int32_t missing = 0, twice = 0;
+    for (int32_t y = 0; y < 256; ++y) {
+      for (int32_t x = 0; x < 256; ++x) {
+        int covering = 0;
+        for (const cImage& piece : pieces) covering += Alpha(piece, x, y) > 0;
+        twice += covering > 1;
+        missing += Alpha(badge, x, y) > 128 && covering == 0;
+      }
+    }
+    EXPECT_EQ(twice, 0);
+    EXPECT_EQ(missing, 0);
+    // Piece 1 is the top left quarter, 2 the top right, 3 the bottom left, 4 the bottom right.
+    for (int p = 0; p < 4; ++p) {
+      const int32_t left = p % 2 ? 128 : 0, top = p / 2 ? 128 : 0;
+      EXPECT_GT(Coverage(pieces[p], left, top, 128, 128), 0.3) << "piece " << p + 1;
+      EXPECT_LT(Coverage(pieces[p], 128 - left, 128 - top, 128, 128), 0.01) << "piece " << p + 1;
+    }
+  }
+}
+
+TEST_F(PictureDataTest, EveryFrameOfASheetShowsSomething) {
+  for (const char* name : {"Particles/seeds_a", "Particles/seeds_outline_a", "Particles/sprites_smoke",
+                           "Particles/sprites_fire_rain", "Particles/sprites_compost", "Particles/sprites_stars",
+                           "Particles/foliage_grass_01"}) {
+    SCOPED_TRACE(name);
+    const cImage sheet = Load(name);
+    ASSERT_EQ(sheet.GetWidth(), sheet.GetHeight());
+    const int32_t cell = sheet.GetWidth() / 2;
+    for (int k = 0; k < 4; ++k) EXPECT_GT(Coverage(sheet, (k % 2) * cell, (k / 2) * cell, cell, cell), 0.01) << k;
+  }
+  // Grass stands on its tile's foot.
+  const cImage grass = Load("Particles/foliage_grass_01");
+  const int32_t cell = grass.GetWidth() / 2;
+  for (int k = 0; k < 4; ++k) EXPECT_GT(Coverage(grass, (k % 2) * cell, (k / 2) * cell + cell - 3, cell, 2), 0.05) << k;
+}
+
+TEST_F(PictureDataTest, OverlaidPicturesFitOneAnother) {
+  // The water in a flower's drop lies inside the drop's glass.
+  const cImage water = Load("gui/main/drop_a_a"), glass = Load("gui/main/drop_a_b");
+  int32_t outside = 0;
+  for (int32_t y = 0; y < water.GetHeight(); ++y) {
+    for (int32_t x = 0; x < water.GetWidth(); ++x) outside += Alpha(water, x, y) > 128 && Alpha(glass, x, y) < 64;
+  }
+  EXPECT_EQ(outside, 0);
+  // A packet's outline rings it and leaves the packet itself clear.
+  const cImage packets = Load("Particles/seeds_a"), outlines = Load("Particles/seeds_outline_a");
+  int32_t covered = 0, inside = 0;
+  for (int32_t y = 0; y < packets.GetHeight(); ++y) {
+    for (int32_t x = 0; x < packets.GetWidth(); ++x) {
+      if (Alpha(packets, x, y) < 250) continue;
+      ++inside;
+      covered += Alpha(outlines, x, y) > 64;
+    }
+  }
+  EXPECT_LT(covered, inside / 10);
+}
+
+TEST_F(PictureDataTest, TheMaterialsTheGameNamesAreThereWithoutAWarning) {
+  cResourceManager* manager = renderer.GetResourceManager();
+  for (const char* name :
+       {"SYSTEM/default", "SYSTEM/blended", "SYSTEM/blendedgui", "SYSTEM/blendedguiwrap", "SYSTEM/xblended",
+        "SYSTEM/xblendedlighted", "SYSTEM/yblended", "SYSTEM/yblendednormal", "SYSTEM/yblendednotexture",
+        "SYSTEM/zblended", "SYSTEM/xadditive", "SYSTEM/zadditive", "SYSTEM/lighted", "SYSTEM/blendedlighted",
+        "SYSTEM/blendedlightedbright", "SYSTEM/a_conveyor_01", "SYSTEM/b_creek_01", "SYSTEM/b_metal_03",
+        "SYSTEM/z_metal_03", "SYSTEM/x_glass_01"}) {
+    EXPECT_NE(manager->GetMaterial(name, true), nullptr) << name;
+  }
+  // Every material script shipped loads through the resource manager, and the textures its
+  // stages hold are there.
+  std::error_code error;
+  const std::filesystem::path folder = "Data/Materials";
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_regular_file() || it->path().extension() != ".tsc") continue;
+    const std::string name = std::filesystem::relative(it->path(), folder).replace_extension().generic_string();
+    SCOPED_TRACE(name);
+    cMaterial* material = manager->GetMaterial(name.c_str(), true);
+    ASSERT_NE(material, nullptr);
+    for (int32_t stage = 0; stage < cMaterial::kStages; ++stage) {
+      if (cTexture* texture = material->GetStageTexture(stage)) {
+        EXPECT_GT(texture->GetWidth(), 0) << stage;
+      }
+    }
+  }
+  EXPECT_TRUE(log.Entries().empty()) << log.Only();
+}
+
+}  // namespace

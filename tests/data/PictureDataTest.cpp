@@ -104,6 +104,11 @@ std::vector<sNamed> NamedPictures() {
   }
   for (int k = 0; k <= 8; ++k) named.push_back({"gui/main/flower_icon_0" + std::to_string(k) + "_a", 64, 64});
   for (int k = 1; k <= 8; ++k) named.push_back({"gui/gizmos/instant_0" + std::to_string(k), 0, 0});
+  // Trophies 1-8 in grades 0 (not won) to 3 (gold); the cabinet is centred by 512.
+  for (int n = 1; n <= 8; ++n) {
+    for (int g = 0; g <= 3; ++g) named.push_back({"gui/main/trophy_0" + std::to_string(n) + "_0" + std::to_string(g), 0, 0});
+  }
+  named.push_back({"gui/main/trophy_bg", 1024, 0});
   return named;
 }
 
@@ -217,6 +222,55 @@ TEST_F(PictureDataTest, OverlaidPicturesFitOneAnother) {
     }
   }
   EXPECT_LT(covered, inside / 10);
+}
+
+TEST_F(PictureDataTest, TheTrophiesStandOnTheCabinetsShelvesAndAreGreyUntilWon) {
+  // The cabinet's places of the eight trophies.
+  const int32_t places[8][2] = {{618, 439}, {456, 439}, {538, 583}, {294, 439}, {697, 583}, {213, 583}, {292, 724}, {454, 724}};
+  const cImage cabinet = Load("gui/main/trophy_bg");
+  // The mean of red, green and blue over a short row of the cabinet.
+  auto brightness = [&](int32_t x, int32_t y) {
+    int32_t sum = 0;
+    for (int32_t k = x - 20; k < x + 20; ++k) {
+      const uint32_t p = cabinet.Get(k, y);
+      sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+    }
+    return sum / 40;
+  };
+  for (int n = 1; n <= 8; ++n) {
+    for (int g = 0; g <= 3; ++g) {
+      const std::string name = "gui/main/trophy_0" + std::to_string(n) + "_0" + std::to_string(g);
+      SCOPED_TRACE(name);
+      const cImage trophy = Load(name);
+      // Neighbours stand 162 apart and rows 141 below one another.
+      EXPECT_LE(trophy.GetWidth(), 162);
+      EXPECT_LE(trophy.GetHeight(), 141);
+      int32_t foot = 0;
+      for (int32_t y = 0; y < trophy.GetHeight(); ++y) {
+        if (Coverage(trophy, 0, y, trophy.GetWidth(), 1) > 0.1) foot = y;
+      }
+      const int32_t x = places[n - 1][0] + trophy.GetWidth() / 2, y = places[n - 1][1] + foot;
+      ASSERT_LT(y + 4, cabinet.GetHeight());
+      // The shelf's top under the foot is lit, the wall behind is dark.
+      EXPECT_GT(brightness(x, y + 6), brightness(x, y - 40) + 60);
+      // Not yet won: grey; won: coloured metal.
+      int32_t coloured = 0, opaque = 0;
+      for (int32_t py = 0; py < trophy.GetHeight(); ++py) {
+        for (int32_t px = 0; px < trophy.GetWidth(); ++px) {
+          const uint32_t p = trophy.Get(px, py);
+          if ((p >> 24) < 128) continue;
+          ++opaque;
+          coloured += std::abs(static_cast<int>((p >> 16) & 0xFF) - static_cast<int>(p & 0xFF)) > 24;
+        }
+      }
+      ASSERT_GT(opaque, 0);
+      if (g == 0) {
+        EXPECT_EQ(coloured, 0);
+      } else {
+        EXPECT_GT(coloured, opaque / 20);
+      }
+    }
+  }
 }
 
 TEST_F(PictureDataTest, TheMaterialsTheGameNamesAreThereWithoutAWarning) {

@@ -19,6 +19,7 @@
 #include "families/MusicFamily.h"
 #include "families/ParticleFamily.h"
 #include "families/SoundFamily.h"
+#include "families/TrophyFamily.h"
 #include "kit/ContactSheet.h"
 #include "kit/Jobs.h"
 
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   AddHudJobs(jobs);
   AddIconJobs(jobs);
   AddParticleJobs(jobs);
+  AddTrophyJobs(jobs);
   AddBaseJobs(jobs);
   cManifest manifest;
   bool ok = jobs.Run(out, source, manifest, threads ? threads : 1);

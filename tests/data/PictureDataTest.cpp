@@ -109,6 +109,10 @@ std::vector<sNamed> NamedPictures() {
     for (int g = 0; g <= 3; ++g) named.push_back({"gui/main/trophy_0" + std::to_string(n) + "_0" + std::to_string(g), 0, 0});
   }
   named.push_back({"gui/main/trophy_bg", 1024, 0});
+  // The map's markers and padlocks.
+  for (const char* name : {"gui/map/map_mission", "gui/map/map_mission_ready", "gui/map/map_mission_expert",
+                           "gui/map/map_mission_lock", "gui/map/map_completed", "gui/map/map_loc_lock"})
+    named.push_back({name, 0, 0});
   return named;
 }
 
@@ -268,6 +272,41 @@ TEST_F(PictureDataTest, TheTrophiesStandOnTheCabinetsShelvesAndAreGreyUntilWon) 
         EXPECT_EQ(coloured, 0);
       } else {
         EXPECT_GT(coloured, opaque / 20);
+      }
+    }
+  }
+}
+
+TEST_F(PictureDataTest, TheMapIsDrawnAt1821To1024WithItsTrailsAndItsRoadRunsUnderThePadlocks) {
+  for (const char* resolution : {"", "_lowres"}) {
+    SCOPED_TRACE(resolution[0] ? "low" : "high");
+    const cImage map = Load(std::string("gui/map/map_bg_") + (resolution[0] ? "lowres" : "hires"));
+    // The menu shows the map 1821 x 1024 times a scale; a picture of another shape would be stretched.
+    EXPECT_NEAR(map.GetWidth() * 1024.0 / map.GetHeight(), 1821.0, 2.0);
+    EXPECT_EQ(Coverage(map, 0, 0, map.GetWidth(), map.GetHeight()), 1.0) << "the map has holes";
+    double before = 0;
+    std::vector<cImage> trails;
+    for (int world = 1; world <= 4; ++world) {
+      trails.push_back(Load("gui/map/map_path_0" + std::to_string(world) + resolution));
+      const cImage& trail = trails.back();
+      EXPECT_EQ(trail.GetWidth(), map.GetWidth());
+      EXPECT_EQ(trail.GetHeight(), map.GetHeight());
+      // Each world's trail goes further than the one before and leaves the map to be seen.
+      const double covered = Coverage(trail, 0, 0, trail.GetWidth(), trail.GetHeight());
+      EXPECT_GT(covered, before) << world;
+      EXPECT_LT(covered, 0.15) << world;
+      before = covered;
+    }
+    // The padlocks stand over the ways into worlds 2-4 at their places on the map shown 1200 high:
+    // the trail that has passed a gate runs under its lock's middle, the one before it does not.
+    const double units = map.GetWidth() / (1821.0 * 1200 / 1024);
+    const int32_t locks[3][2] = {{1282, 630}, {530, 115}, {1282, 102}};
+    for (int k = 0; k < 3; ++k) {
+      const int32_t x = static_cast<int32_t>((locks[k][0] + 64) * units), y = static_cast<int32_t>((locks[k][1] + 64) * units);
+      const int32_t reach = static_cast<int32_t>(24 * units);
+      EXPECT_GT(Coverage(trails[k], x - reach, y - reach, 2 * reach, 2 * reach), 0.05) << "lock " << k + 1;
+      if (k > 0) {
+        EXPECT_LT(Coverage(trails[k - 1], x - reach, y - reach, 2 * reach, 2 * reach), 0.01) << "lock " << k + 1;
       }
     }
   }

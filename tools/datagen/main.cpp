@@ -16,6 +16,7 @@
 #include "families/GuiFamily.h"
 #include "families/HudFamily.h"
 #include "families/IconFamily.h"
+#include "families/MapFamily.h"
 #include "families/MusicFamily.h"
 #include "families/ParticleFamily.h"
 #include "families/SoundFamily.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   AddSoundJobs(jobs);
   AddBugJobs(jobs);
   AddGuiJobs(jobs);
+  AddMapJobs(jobs);
   AddHudJobs(jobs);
   AddIconJobs(jobs);
   AddParticleJobs(jobs);

@@ -147,7 +147,8 @@ void MenuFlower(cairo_t* c, int w, int h) { Flower(c, w / 2.0, h / 2.0, w * 0.47
 
 void NameField(cairo_t* c, int w, int) {
   Panel(c, w, 400);
-  RoundedRectangle(c, 110, 182, w - 220, 86, 22);
+  // The field behind the typed name (y 192, 48 high), clear of OK and BACK at y 256.
+  RoundedRectangle(c, 110, 178, w - 220, 70, 22);
   SetColor(c, 0xFF2A1606);
   cairo_fill_preserve(c);
   SetColor(c, kCream);

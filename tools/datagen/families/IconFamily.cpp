@@ -136,9 +136,10 @@ void Target(cairo_t* c, int w, int) {
     for (int k = 0; k < 4; ++k) {
       const double a = k * kPi / 2;
       const double ca = std::cos(a), sa = std::sin(a);
-      cairo_move_to(c, cx + (r + 18 + extra) * ca, cx + (r + 18 + extra) * sa);
-      cairo_line_to(c, cx + (r - 10 - extra) * ca - (9 + extra) * sa, cx + (r - 10 - extra) * sa + (9 + extra) * ca);
-      cairo_line_to(c, cx + (r - 10 - extra) * ca + (9 + extra) * sa, cx + (r - 10 - extra) * sa - (9 + extra) * ca);
+      // A wedge on the ring pointing in at the pest.
+      cairo_move_to(c, cx + (r - 18 - extra) * ca, cx + (r - 18 - extra) * sa);
+      cairo_line_to(c, cx + (r + 12 + extra) * ca - (10 + extra) * sa, cx + (r + 12 + extra) * sa + (10 + extra) * ca);
+      cairo_line_to(c, cx + (r + 12 + extra) * ca + (10 + extra) * sa, cx + (r + 12 + extra) * sa - (10 + extra) * ca);
       cairo_close_path(c);
       Ink(c, color);
       cairo_fill(c);

@@ -56,9 +56,9 @@ void SmokeFrame(cairo_t* c, int k, double cell, cRandom& random) {
   const int lumps = 5 + k;
   for (int j = 0; j < lumps; ++j) {
     const double a = random.Range(0, 2 * kPi), d = random.Range(0, 0.22f) * cell;
-    Glow(c, m + d * std::cos(a), m + d * std::sin(a), cell * random.Range(0.22f, 0.3f), 0xFFFFFFFF, 0.7);
+    Glow(c, m + d * std::cos(a), m + d * std::sin(a), cell * random.Range(0.22f, 0.3f), 0xFFFFFFFF, 1.0);
   }
-  Grain(c, cell, 101 + k, 0.45);
+  Grain(c, cell, 101 + k, 0.35);
 }
 
 // Fire and rain: two hot puffs, then a falling streak and a drop (the rain takes frames 2 and 3).
@@ -73,7 +73,7 @@ void FireRainFrame(cairo_t* c, int k, double cell, cRandom&) {
         cairo_move_to(c, m, cell * 0.06 + j * 4);
         cairo_curve_to(c, m + cell * 0.3, m - cell * 0.05, m + cell * 0.3, cell * 0.85, m, cell * 0.92);
         cairo_curve_to(c, m - cell * 0.3, cell * 0.85, m - cell * 0.3, m - cell * 0.05, m, cell * 0.06 + j * 4);
-        FillRadial(c, m, cell * 0.65, m, cell * 0.65, cell * 0.45, {{0, 0xB0FFFFFF}, {0.6, 0x60FFE8B0}, {1, 0x00FFD080}});
+        FillRadial(c, m, cell * 0.65, m, cell * 0.65, cell * 0.45, {{0, 0xE0FFFFFF}, {0.6, 0x90FFE8B0}, {1, 0x00FFD080}});
       }
     }
     Grain(c, cell, 201 + k, 0.3);

@@ -47,14 +47,14 @@ const sPoint kRoad[] = {
     {620, 120}, {720, 170}, {640, 250}, {560, 330}, {660, 400}, {790, 380}, {760, 290}, {840, 220}, {940, 260},
     {1020, 190},
     {1149, 142},  // gate 3
-    // World 4, ending at the palace.
-    {1250, 110}, {1340, 170}, {1270, 250}, {1350, 330}, {1470, 370}, {1550, 300}, {1470, 230}, {1400, 160},
-    {1450, 95}, {1540, 150},
+    // World 4, ending at the palace's gate.
+    {1250, 110}, {1330, 180}, {1250, 260}, {1320, 340}, {1440, 390}, {1550, 360}, {1480, 290}, {1390, 250},
+    {1380, 160}, {1460, 120}, {1555, 235},
 };
 constexpr int kRoadPoints = sizeof kRoad / sizeof kRoad[0];
 // Where each trail ends: at gates 1, 2 and 3, and at the palace.
 const int kTrailEnds[4] = {10, 31, 42, kRoadPoints - 1};
-const sPoint kPalace = {1560, 210};
+const sPoint kPalace = {1560, 120};
 const sPoint kLake = {420, 300}, kPond = {1000, 370};
 const sPoint kWindmill = {1200, 900};
 // Where no tree grows: the lakes, the palace, the fields, the windmill and the first hive.

@@ -11,6 +11,9 @@ class cSprite : public cModel {
 
   void SetSize(float width, float height);
   void SetUVRect(float ua, float va, float ub, float vb);
+  void GetUVRect(float& ua, float& va, float& ub, float& vb) const {
+    ua = m_Ua, va = m_Va, ub = m_Ub, vb = m_Vb;
+  }
   void SetFrame(int32_t frame);
   void SetFramesPerRow(int32_t n) { m_FramesPerRow = n; }
   void SetCornerOrigin(bool on) { m_CornerOrigin = on; }

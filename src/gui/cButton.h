@@ -32,6 +32,8 @@ class cButton : public cInterfaceObject {
   void SetCaption(const cString& caption);
   const cString& GetCaption() const { return m_Caption; }
   void SetColors(uint32_t color, uint32_t textColor);
+  uint32_t GetColor() const { return m_Color; }
+  uint32_t GetTextColor() const { return m_TextColor; }
   void SetCaptionOffset(float x, float y, float z);
   void SetPictureMode(int32_t mode);
   // A fixed picture tint; 0 tints by state.

@@ -22,6 +22,10 @@ class ciImagePanel : public cInterfaceObject {
   // A fade to a clear colour hides the panel at its end.
   void FadeToColor(uint32_t color, float seconds);
   bool IsFading() const { return m_FadeDuration != 0.0f; }
+  uint32_t GetFadeTarget() const { return m_FadeTarget; }
+  float GetFadeDuration() const { return m_FadeDuration; }
+  // A running fade ends where it stands.
+  void StopFade() { m_FadeDuration = m_FadeElapsed = 0.0f; }
   cSprite* GetSprite() const { return m_Sprite; }
 
  private:

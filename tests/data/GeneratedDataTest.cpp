@@ -35,6 +35,9 @@ TEST_F(GeneratedDataTest, TheLanguageAndTheCharacterMapLoadWithoutComplaint) {
   EXPECT_TRUE(log.Entries().empty()) << log.Only();
   EXPECT_EQ(interpreter.GetText("GUI_OK"), "OK");
   EXPECT_EQ(interpreter.GetText("GUI_NEWPLAYER"), "New player");
+  // The HUD's captions and labels, looked up once as it is built.
+  for (const char* id : {"GUI_START", "GUI_SKIP", "GUI_SHOP", "GUI_GOAL", "GUI_EXPERT"})
+    EXPECT_FALSE(interpreter.GetText(id).IsEmpty()) << id;
   for (int32_t code : {0x20, 0x41, 0x7A, 0x80, 0xE9, 0xFF}) EXPECT_EQ(interpreter.MapChar(code), code) << code;
 }
 

@@ -4,6 +4,7 @@
 #include "GameFixture.h"
 #include "entities/ceLight.h"
 #include "graphics/cRenderer.h"
+#include "gui/ciImagePanel.h"
 
 namespace {
 
@@ -191,18 +192,18 @@ TEST_F(LevelTest, ASkipCutsWaitsShortFadesAndEndsAtTheNextPlayerStep) {
   EXPECT_TRUE(Hud()->IsMovieMode());
   ASSERT_EQ(level->GetScriptState(), cLevel::kTimedWait);
   level->StartSkip();
-  EXPECT_EQ(Hud()->GetFadeColor(), 0xFF000000u);
-  EXPECT_FLOAT_EQ(Hud()->GetFadeSeconds(), 1.0f);
+  EXPECT_EQ(Hud()->GetFadePanel()->GetFadeTarget(), 0xFF000000u);
+  EXPECT_FLOAT_EQ(Hud()->GetFadePanel()->GetFadeDuration(), 1.0f);
   Frame(level, 0.5f);
   EXPECT_EQ(level->GetScriptState(), cLevel::kTimedWait);
   Frame(level, 0.6f);  // the skip timer reached 1: the wait ends in this frame
   EXPECT_EQ(level->GetScriptState(), cLevel::kRunning);
   Frame(level, 0.01f);  // the talk is skipped, the next wait does nothing
-  EXPECT_EQ(Hud()->GetMessageTextId(), "");
+  EXPECT_EQ(Hud()->GetWaitingMessage(), "");
   EXPECT_EQ(level->GetScriptState(), cLevel::kWaitForInteraction);
   EXPECT_FALSE(level->IsSkipping()) << "waiting for the player ends the skip";
-  EXPECT_EQ(Hud()->GetFadeColor(), 0u) << "and fades back in";
-  EXPECT_FLOAT_EQ(Hud()->GetFadeSeconds(), 1.0f);
+  EXPECT_EQ(Hud()->GetFadePanel()->GetFadeTarget(), 0u) << "and fades back in";
+  EXPECT_FLOAT_EQ(Hud()->GetFadePanel()->GetFadeDuration(), 1.0f);
   Frame(level, 5.0f);
   EXPECT_EQ(Count("never"), 0);
 

@@ -2,30 +2,18 @@
 // put into its loading state: the white, fogged load screen with its bug
 // turning, read back from the back buffer and written as pictures.
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "GameGlFixture.h"
 #include "PngWriter.h"
-#include "app/entry.h"
-#include "cRealPlatform.h"
-#include "game/cGame.h"
 #include "game/cLoadScreen.h"
 #include "graphics/cAnimatedObject.h"
 #include "graphics/cMaterial.h"
 #include "graphics/cModel.h"
-#include "graphics/cRenderer.h"
 #include "gui/cInterface.h"
-#include "platform/api/cEventService.h"
-#include "support/cEnvironment.h"
 
 namespace {
 
@@ -33,63 +21,7 @@ namespace fs = std::filesystem;
 
 int Brightness(uint32_t p) { return static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)); }
 
-class LoadScreenGlTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!cRealPlatform::HasDisplay()) GTEST_SKIP() << "no display: ./test.sh runs these under Xvfb";
-    previousFolder = fs::current_path();
-    fs::current_path(TESK_BUILD_FOLDER);
-    movedFolder = true;
-    ASSERT_TRUE(fs::exists("Data/Scripts/init.tsc")) << "the gamedata target makes it";
-    std::string pattern = (fs::temp_directory_path() / "kestrova-load-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    // A user and runtime folder of its own: other games may run beside it.
-    fs::create_directories(root + "/data/OrvaneGames/Kestrova");
-    fs::create_directories(root + "/runtime");
-    fs::permissions(root + "/runtime", fs::perms::owner_all);
-    std::ofstream(root + "/data/OrvaneGames/Kestrova/config.tsc", std::ios::binary)
-        << "screensize 800 600\r\nfullscreen 0\r\ncustomcursors 0\r\n";
-    dataHome.emplace("XDG_DATA_HOME", root + "/data");
-    runtime.emplace("XDG_RUNTIME_DIR", root + "/runtime");
-    ASSERT_TRUE(real.Install()) << real.sdl.GetDisplay().GetError().GetText();
-  }
-  void TearDown() override {
-    if (game) game->Shutdown();
-    delete game;
-    game = nullptr;
-    real.Uninstall();
-    dataHome.reset();
-    runtime.reset();
-    if (movedFolder) fs::current_path(previousFolder);
-    std::error_code ignored;
-    if (!root.empty()) fs::remove_all(root, ignored);
-  }
-
-  // Frames as the event loop runs them, for that many seconds of the clock.
-  void RunFor(double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      if (cEventService* events = GetPlatform().events) {
-        events->Pump();
-        sPlatformEvent event;
-        while (events->PollEvent(event)) WindowProc(game, event);
-      }
-      ASSERT_FALSE(game->Frame());
-    }
-  }
-  bool Capture(std::vector<uint32_t>& frame, int32_t& width, int32_t& height) {
-    return cRenderer::GetDevice() && cRenderer::GetDevice()->CaptureBackBuffer(frame, width, height);
-  }
-
-  cRealPlatform real;
-  fs::path previousFolder;
-  bool movedFolder = false;
-  std::string root;
-  std::optional<cEnvironment> dataHome;
-  std::optional<cEnvironment> runtime;
-  cGame* game = nullptr;
-};
+class LoadScreenGlTest : public GameGlFixture {};
 
 TEST_F(LoadScreenGlTest, TheLoadScreenShowsItsBugTurningInWhiteFog) {
   game = TNEW cGame();

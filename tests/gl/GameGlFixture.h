@@ -1,0 +1,82 @@
+#pragma once
+// The game application on a real window and device with the generated data,
+// run in the build folder with a user and runtime folder of its own (other
+// games may run beside it), its frames stepped as the event loop steps them
+// and its back buffer read back.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/entry.h"
+#include "cRealPlatform.h"
+#include "game/cGame.h"
+#include "graphics/cRenderer.h"
+#include "platform/api/cEventService.h"
+#include "support/cEnvironment.h"
+
+class GameGlFixture : public ::testing::Test {
+ protected:
+  static constexpr const char* kConfig = "screensize 800 600\r\nfullscreen 0\r\ncustomcursors 0\r\n";
+
+  void SetUp() override {
+    if (!cRealPlatform::HasDisplay()) GTEST_SKIP() << "no display: ./test.sh runs these under Xvfb";
+    previousFolder = std::filesystem::current_path();
+    std::filesystem::current_path(TESK_BUILD_FOLDER);
+    movedFolder = true;
+    ASSERT_TRUE(std::filesystem::exists("Data/Scripts/init.tsc")) << "the gamedata target makes it";
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestrova-gl-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    std::filesystem::create_directories(root + "/data/OrvaneGames/Kestrova");
+    std::filesystem::create_directories(root + "/runtime");
+    std::filesystem::permissions(root + "/runtime", std::filesystem::perms::owner_all);
+    std::ofstream(root + "/data/OrvaneGames/Kestrova/config.tsc", std::ios::binary) << kConfig;
+    dataHome.emplace("XDG_DATA_HOME", root + "/data");
+    runtime.emplace("XDG_RUNTIME_DIR", root + "/runtime");
+    ASSERT_TRUE(real.Install()) << real.sdl.GetDisplay().GetError().GetText();
+  }
+  void TearDown() override {
+    if (game) game->Shutdown();
+    delete game;
+    game = nullptr;
+    real.Uninstall();
+    dataHome.reset();
+    runtime.reset();
+    if (movedFolder) std::filesystem::current_path(previousFolder);
+    std::error_code ignored;
+    if (!root.empty()) std::filesystem::remove_all(root, ignored);
+  }
+
+  // Frames as the event loop runs them, for that many seconds of the clock.
+  void RunFor(double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (cEventService* events = GetPlatform().events) {
+        events->Pump();
+        sPlatformEvent event;
+        while (events->PollEvent(event)) WindowProc(game, event);
+      }
+      ASSERT_FALSE(game->Frame());
+    }
+  }
+  bool Capture(std::vector<uint32_t>& frame, int32_t& width, int32_t& height) {
+    return cRenderer::GetDevice() && cRenderer::GetDevice()->CaptureBackBuffer(frame, width, height);
+  }
+
+  cRealPlatform real;
+  std::filesystem::path previousFolder;
+  bool movedFolder = false;
+  std::string root;
+  std::optional<cEnvironment> dataHome;
+  std::optional<cEnvironment> runtime;
+  cGame* game = nullptr;
+};

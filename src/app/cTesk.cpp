@@ -12,6 +12,7 @@
 #include "platform/api/cClockService.h"
 #include "platform/api/cFileService.h"
 #include "platform/api/cInstanceService.h"
+#include "platform/api/cLock.h"
 #include "platform/api/cPlatform.h"
 #include "platform/api/cPlatformWindow.h"
 #include "sound/cSoundManager.h"
@@ -39,6 +40,7 @@ void cTesk::InitApplication() {}
 void cTesk::ShutdownApplication() {}
 void cTesk::Update(float) {}
 void cTesk::RequestQuit() { m_QuitRequested = true; }
+cLock* cTesk::GetFrameLock() { return nullptr; }
 
 void cTesk::LogTesk(const cString& message) { ::Log(message, 0, "Tesk", cString()); }
 
@@ -295,12 +297,17 @@ bool cTesk::Frame() {
     return false;
   }
   if (m_Initialised && m_Renderer) {
+    cLock* lock = GetFrameLock();
+    if (lock) lock->Enter();
     if (m_Renderer->HasBackBuffer()) Update(dt);
     m_Renderer->Render(dt);
-    if (m_Renderer->HasBackBuffer() && m_JobHandler && m_JobHandler->GetQueueLength() > 0) {
-      PlatformSleep(m_JobHandler->GetFrameWait());
-    }
+    const bool wait = m_Renderer->HasBackBuffer() && m_JobHandler && m_JobHandler->GetQueueLength() > 0;
+    if (lock) lock->Leave();
+    // Not under the lock: the queued job may be waiting for it.
+    if (wait) PlatformSleep(m_JobHandler->GetFrameWait());
+    if (lock) lock->Enter();
     if (m_SoundManager) m_SoundManager->Update(dt);
+    if (lock) lock->Leave();
   }
   m_PreviousTick = m_CurrentTick;
   m_PreviousCounter = m_CurrentCounter;

@@ -5,6 +5,7 @@
 // loop is idle, and shuts the services down in a fixed order. The game's
 // application class derives from it and fills its hooks.
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/cConsole.h"
@@ -12,6 +13,7 @@
 #include "core/cWorker.h"
 
 class cConsoleView;
+class cLock;
 class cFileSystem;
 class cInterface;
 class cInterpreter;
@@ -50,6 +52,9 @@ class cTesk : public cModule, public cWorker, public cLogForwarder {
   virtual void Update(float dt);
   virtual void RequestQuit();
   virtual void RegisterCommands();
+  // Held around each frame's update, drawing and sound, so that another
+  // thread holding it keeps every frame out; none by default.
+  virtual cLock* GetFrameLock();
 
   void ExecuteCommand(cCommand* command) override;
   void ForwardLogLine(const cString& line) override;
@@ -96,7 +101,8 @@ class cTesk : public cModule, public cWorker, public cLogForwarder {
   void LogTesk(const cString& message);
 
   bool m_Initialised = false;
-  bool m_QuitRequested = false;
+  // A world load on the job thread may ask for the end too.
+  std::atomic<bool> m_QuitRequested{false};
   bool m_ScreenCreated = false;
   bool m_Failed = false;
   cRenderer* m_Renderer = nullptr;

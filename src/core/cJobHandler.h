@@ -29,6 +29,8 @@ class cJobHandler : public cAllocated {
   // Sleeps for the frame wait (20 ms) when jobs are queued.
   void YieldIfBusy();
   bool IsJobThread() const;
+  // The thread is being stopped: a job that waits for the main thread gives up.
+  bool IsStopping() const { return m_Stop.load() != 0; }
   bool HasThread() const { return m_Thread != nullptr; }
   uint32_t GetFrameWait() const { return m_FrameWait; }
   uint32_t GetPollInterval() const { return m_PollInterval; }

@@ -18,6 +18,7 @@ class cParticleEffector : public cAllocated {
   // Null, or a system already attached, is not added again: a second entry
   // would act on the same particles twice.
   virtual void Attach(cParticleSystem* system);
+  void Detach(cParticleSystem* system) { m_Systems.RemoveValue(system); }
   void DetachAll() { m_Systems.Clear(); }
 
   int32_t GetSystemCount() const { return m_Systems.GetCount(); }

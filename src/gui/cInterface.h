@@ -60,6 +60,11 @@ class cInterface : public cLayer {
   cInterfaceObject* GetObjectAt(bool includeDisabled);
   // In interface units, z = 0, from the latest pixel position.
   void GetMousePosition(cVector* out) const;
+  // The latest pixel position and the window it lies in.
+  int32_t GetPixelX() const { return m_PixelX; }
+  int32_t GetPixelY() const { return m_PixelY; }
+  int32_t GetWindowWidth() const { return m_WindowWidth; }
+  int32_t GetWindowHeight() const { return m_WindowHeight; }
   // The pressed widget while the button is held, else null.
   cInterfaceObject* GetPressedObject() const;
   cInterfaceObject* GetHoveredObject() const { return m_Hovered; }

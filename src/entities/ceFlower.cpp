@@ -3,6 +3,7 @@
 #include "base/Numbers.h"
 #include "core/cInterpreter.h"
 #include "core/cJobHandler.h"
+#include "entities/ceBug.h"
 #include "platform/api/cPlatform.h"
 #include "sound/cSoundManager.h"
 
@@ -38,6 +39,19 @@ cBody* ceFlower::Spawn(const cString& name) {
   auto* flower = TNEW ceFlower();
   flower->SetName(name);
   return flower;
+}
+
+void ceFlower::BuildModel() { JoinGroup("Flowers"); }
+
+void ceFlower::ReleaseWorkerBee() {
+  if (m_State == kPlanned) {
+    m_State = kEmpty;
+    m_WorkerBee = nullptr;
+    return;
+  }
+  ceBug* bee = m_WorkerBee;
+  m_WorkerBee = nullptr;
+  if (bee) bee->CancelTarget(this, false);
 }
 
 void ceFlower::UpdateProperty(cProperty* property) {

@@ -7,9 +7,12 @@
 #include "core/cWorker.h"
 #include "scene/cpSphere.h"
 
+class ceBug;
+
 class ceFlower : public cpSphere, public cWorker {
  public:
   static constexpr int32_t kWeed = 8;
+  enum eState { kEmpty = 0, kPlanned = 1, kWithered = 6 };
   enum ePropertyId {
     kNameText = 26,
     kDescText = 27,
@@ -35,6 +38,8 @@ class ceFlower : public cpSphere, public cWorker {
   ceFlower();
 
   cBody* Spawn(const cString& name) override;
+  // Joins "Flowers"; a flower takes no part in physics.
+  void BuildModel() override;
   void UpdateProperty(cProperty* property) override;
   void CommitProperty(cProperty* property) override;
   void OnJob(cJob* job) override;
@@ -46,10 +51,18 @@ class ceFlower : public cpSphere, public cWorker {
   int32_t GetFlowerIndex() const { return m_Kind; }
   uint32_t GetColor() const { return m_Color; }
   bool IsReady() const { return m_Ready; }
+  int32_t GetState() const { return m_State; }
+  void SetState(int32_t state) { m_State = state; }
+  ceBug* GetWorkerBee() const { return m_WorkerBee; }
+  void SetWorkerBee(ceBug* bee) { m_WorkerBee = bee; }
+  // A planned place becomes empty again; otherwise the bee drops its work here.
+  void ReleaseWorkerBee();
 
  private:
   uint32_t m_Seed;
   bool m_Ready = false;
   int32_t m_Kind = 0;
   uint32_t m_Color = 0x00FFFFFFu;
+  int32_t m_State = kEmpty;
+  ceBug* m_WorkerBee = nullptr;
 };

@@ -29,6 +29,12 @@ cBody* ceItem::Spawn(const cString& name) {
   return item;
 }
 
+void ceItem::BuildModel() { JoinGroup("Items"); }
+
+void ceItem::ReleaseWorkerBee() {
+  if (m_TrainingTimer == 0.0f) m_WorkerBee = nullptr;
+}
+
 // The script's values stay in the properties themselves.
 void ceItem::UpdateProperty(cProperty* property) {
   if (property->GetId() >= kItemClass && property->GetId() <= kCoinOffset) return;

@@ -5,6 +5,8 @@
 
 #include "scene/cpSphere.h"
 
+class ceBug;
+
 class ceItem : public cpSphere {
  public:
   enum ePropertyId {
@@ -26,6 +28,8 @@ class ceItem : public cpSphere {
   ceItem();
 
   cBody* Spawn(const cString& name) override;
+  // Joins "Items"; an item takes no part in physics.
+  void BuildModel() override;
   void UpdateProperty(cProperty* property) override;
   void CommitProperty(cProperty* property) override;
 
@@ -35,9 +39,19 @@ class ceItem : public cpSphere {
 
   const cString& GetItemName() const { return m_ItemName; }
   bool IsLoaded() const { return m_Loaded; }
+  // The seeds a seed bag holds.
+  int32_t GetSeedCount() const { return m_SeedCount; }
+  void SetSeedCount(int32_t count) { m_SeedCount = count; }
+  ceBug* GetWorkerBee() const { return m_WorkerBee; }
+  void SetWorkerBee(ceBug* bee) { m_WorkerBee = bee; }
+  // Lets the bee go; a running training keeps it.
+  void ReleaseWorkerBee();
 
  private:
   cString m_ItemName;
   uint32_t m_Seed;
   bool m_Loaded = false;
+  int32_t m_SeedCount = 0;
+  ceBug* m_WorkerBee = nullptr;
+  float m_TrainingTimer = 0.0f;
 };

@@ -14,3 +14,13 @@ cBody* ceLight::Spawn(const cString& name) {
   light->SetName(name);
   return light;
 }
+
+// The record follows the body: a light has no children or models to update.
+void ceLight::Update(float, float) {
+  if (m_Light.m_Kind == cLight::kDirectional) {
+    m_Light.m_Direction = GetDirection();
+    VectorNormalize(m_Light.m_Direction);
+  } else if (m_Light.m_Kind == cLight::kPoint) {
+    m_Light.m_Position = GetPosition();
+  }
+}

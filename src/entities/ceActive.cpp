@@ -1,0 +1,3 @@
+#include "entities/ceActive.h"
+
+ceActive::ceActive() { m_Type = "ACTIVE"; }

@@ -19,3 +19,6 @@ void cEditor::Update(float) {
   if (cGameInterface* hud = m_World->GetHUD()) hud->SetEventHandler(m_World);
   if (m_World->HaveEntitiesChanged()) Rebuild();
 }
+
+// The editor puts no objects into the world until it edits.
+void cEditor::ClearEditorObjects() {}

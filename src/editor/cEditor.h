@@ -15,6 +15,9 @@ class cEditor : public cModule {
   // Brings the editor up to date with the world's entities.
   void Rebuild();
   void Update(float dt);
+  // Takes the editor's objects and helpers out of the world before it is
+  // cleared and loaded.
+  void ClearEditorObjects();
   int32_t GetEditMode() const { return m_EditMode; }
 
  private:

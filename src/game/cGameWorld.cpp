@@ -1,10 +1,46 @@
+// The world's construction, properties and commands, its prototypes, and the
+// spawning, removal and look-up of its entities.
+
 #include "game/cGameWorld.h"
 
 #include "base/Numbers.h"
+#include "core/cCommand.h"
+#include "core/cGroup.h"
 #include "core/cInterpreter.h"
+#include "editor/ceGrid.h"
+#include "entities/ceAnimated.h"
+#include "entities/ceBug.h"
+#include "entities/ceCamera.h"
+#include "entities/ceCollectible.h"
+#include "entities/ceFlower.h"
+#include "entities/ceFoliageControl.h"
+#include "entities/ceItem.h"
+#include "entities/ceJar.h"
+#include "entities/ceLight.h"
+#include "entities/ceMouseDetectorSphere.h"
+#include "entities/ceMouseRayCast.h"
+#include "entities/ceParticleHolder.h"
+#include "entities/ceStart.h"
+#include "entities/ceStatic.h"
+#include "entities/ceTextHolder.h"
+#include "entities/ceWayPoint.h"
+#include "graphics/cFoliage.h"
+#include "graphics/cLayer.h"
+#include "graphics/cParticleSystem.h"
+#include "graphics/cRenderer.h"
 #include "gui/cInterface.h"
 #include "interface/cGameInterface.h"
 #include "platform/api/cPlatform.h"
+#include "scene/cPhysicsWorld.h"
+
+namespace {
+cGroup* GroupNamed(const char* name) {
+  cInterpreter* interpreter = cInterpreter::GetInstance();
+  return interpreter ? interpreter->GetGroup(name) : nullptr;
+}
+
+bool IsPhysical(const cBody* body) { return body->IsInGroup("PhysicsEntities"); }
+}  // namespace
 
 cGameWorld::cGameWorld() {
   m_Type = "GAMEWORLD";
@@ -38,6 +74,7 @@ cGameWorld::cGameWorld() {
 }
 
 cGameWorld::~cGameWorld() {
+  Shutdown();
   if (m_HUD) {
     if (cInterface* interface = cInterface::GetInterface()) interface->RemoveObject(m_HUD);
     delete m_HUD;
@@ -54,6 +91,19 @@ void cGameWorld::RegisterCommands() {
   interpreter->AddConstant(this, kFogLinear, "fog_linear");
   interpreter->AddConstant(this, kFogExponential, "fog_exponential");
   cBody::RegisterCommands();
+}
+
+void cGameWorld::ExecuteCommand(cCommand* command) {
+  switch (command->GetId()) {
+    case kSpawnEntity:
+      SpawnEntity(command->GetArgText(0), command->GetArgText(1));
+      break;
+    case kDespawnEntity:
+      DespawnEntity(command->GetArgText(0));
+      break;
+    default:
+      cBody::ExecuteCommand(command);
+  }
 }
 
 void cGameWorld::ResetFog() {
@@ -159,4 +209,174 @@ void cGameWorld::CommitProperty(cProperty* property) {
     default:
       cBody::CommitProperty(property);
   }
+  // Fog and lights reach the layer at once.
+  if (m_Active) Setup();
+}
+
+void cGameWorld::CreateBodyClasses() {
+  if (m_PrototypesBuilt) return;
+  m_Layer = TNEW cLayer();
+  m_Layer->SetSortKey(kLayerSortKey);
+  m_Layer->SetEnabled(false);
+  if (cRenderer* renderer = cRenderer::Get()) renderer->AddLayer(m_Layer);
+  m_PhysicsWorld = TNEW cPhysicsWorld();
+
+  cBody* prototypes[kPrototypeCount] = {
+      TNEW ceCamera(),     TNEW ceParticleHolder(),      TNEW ceLight(),  TNEW ceGrid(),
+      TNEW ceStatic(),     TNEW ceAnimated(),            TNEW ceMouseRayCast(), TNEW ceWayPoint(),
+      TNEW ceStart(),      TNEW ceCollectible(),         TNEW ceBug(),    TNEW ceItem(),
+      TNEW ceFoliageControl(), TNEW ceMouseDetectorSphere(), TNEW ceFlower(), TNEW ceJar(),
+      TNEW ceTextHolder(),
+  };
+  for (cBody* prototype : prototypes) {
+    prototype->SetName(prototype->GetType());
+    m_Prototypes.Add(prototype);
+  }
+  m_PrototypesBuilt = true;
+  m_EntitiesChanged = true;
+  // Scripts cannot move the world.
+  LockProperty("Position");
+  LockProperty("Direction");
+}
+
+cBody* cGameWorld::SpawnEntity(const cString& name, const cString& bodyClass) {
+  const int32_t index = m_Prototypes.FindIndex(bodyClass);
+  if (index < 0 || !m_Prototypes.Get(index)->GetName().Equals(bodyClass)) {
+    Log("Cannot spawn entity. Body class '" + bodyClass + "' not found.", 3);
+    return nullptr;
+  }
+  cBody* body = m_Prototypes.GetAs<cBody>(index)->Spawn(name);
+  m_EntitiesChanged = true;
+  if (!body) return nullptr;
+  body->BuildModel();
+  AddChild(body);
+  if (body->GetType().Equals("LIGHT")) m_Lights.Add(&static_cast<ceLight*>(body)->GetLightData());
+  if (IsPhysical(body) && m_PhysicsWorld) m_PhysicsWorld->Add(static_cast<cPhysicsEntity*>(body));
+  return body;
+}
+
+void cGameWorld::Forget(const cBody* body) {
+  if (body == m_Camera) m_Camera = nullptr;
+  if (body == m_ExplosionLight) m_ExplosionLight = nullptr;
+  if (body == m_ProjectileLight) m_ProjectileLight = nullptr;
+  if (body == m_RayCast) m_RayCast = nullptr;
+  if (body == m_FoliageBody) m_FoliageBody = nullptr;
+  if (body == m_MixJar) m_MixJar = nullptr;
+  for (ceJar*& jar : m_ConveyorJars) {
+    if (body == jar) jar = nullptr;
+  }
+  if (body == m_HoveredPick) m_HoveredPick = nullptr;
+  if (m_RayCast) m_RayCast->Forget(body);
+}
+
+void cGameWorld::RemoveEntity(cBody* body) {
+  m_EntitiesChanged = true;
+  if (!body) return;
+  if (body->GetType().Equals("LIGHT")) m_Lights.RemoveValue(&static_cast<ceLight*>(body)->GetLightData());
+  if (IsPhysical(body) && m_PhysicsWorld) m_PhysicsWorld->Remove(static_cast<cPhysicsEntity*>(body));
+  // A preset's fields would go on pushing the particles of a freed system.
+  if (auto* holder = dynamic_cast<ceParticleHolder*>(body)) {
+    if (cParticleSystem* system = holder->GetParticleSystem()) {
+      for (cpeField& field : m_Fields) field.Detach(system);
+    }
+  }
+  Forget(body);
+  RemoveChild(body);
+  delete body;
+}
+
+void cGameWorld::DespawnEntity(const cString& name) {
+  m_EntitiesChanged = true;
+  if (cBody* body = FindEntity(name)) RemoveEntity(body);
+}
+
+void cGameWorld::RemoveAllEntities() {
+  while (GetChildCount() > 0) RemoveEntity(GetChildBody(GetChildCount() - 1));
+}
+
+cBody* cGameWorld::FindEntity(const cString& name) const { return m_Children.FindAs<cBody>(name); }
+
+cParticleSystem* cGameWorld::FindParticleHolder(const cString& name) const {
+  cBody* body = FindEntity(name);
+  if (!body || !body->GetType().Equals("PARTICLEHOLDER")) return nullptr;
+  return static_cast<ceParticleHolder*>(body)->GetParticleSystem();
+}
+
+cBody* cGameWorld::GetHoveredEntity() const {
+  if (m_HoveredPick && m_HoveredPick->GetType().Equals("MOUSEDETECTORSPHERE"))
+    return static_cast<ceMouseDetectorSphere*>(m_HoveredPick)->GetOwner();
+  return m_HoveredPick;
+}
+
+ceItem* cGameWorld::FindSeedItem(int32_t kind) const {
+  cGroup* items = GroupNamed("Items");
+  for (int32_t i = 0; items && i < items->GetCount(); ++i) {
+    auto* item = dynamic_cast<ceItem*>(items->GetMember(i));
+    if (!item || !item->GetStringProperty("ItemClass").Equals("seed")) continue;
+    if (TruncateToInt(item->GetProperty("ItemLevel")) == kind) return item;
+  }
+  return nullptr;
+}
+
+ceItem* cGameWorld::GetSelectedSeedItem() const {
+  return m_SelectedSeedKind == -1 ? nullptr : FindSeedItem(m_SelectedSeedKind);
+}
+
+ceJar* cGameWorld::GetJar(int32_t i) const { return i >= 0 && i < kConveyorJars ? m_ConveyorJars[i] : m_MixJar; }
+
+ceBug* cGameWorld::SpawnBug(const cString& name, const cString& bugClass, int32_t playerId,
+                            const cString& wayPoint, const cString& walkTo) {
+  cBody* waypoint = wayPoint.IsEmpty() ? nullptr : FindEntity(wayPoint);
+  auto* bug = dynamic_cast<ceBug*>(SpawnEntity(name, "BUG"));
+  if (!bug) return nullptr;
+  bug->SetPlayerID(playerId);
+  if (waypoint) {
+    bug->SetPosition(waypoint->GetPosition());
+    bug->SetDirection(waypoint->GetDirection());
+  }
+  if (bugClass.Equals("runner") || bugClass.Equals("caterpillar")) 
+    bug->GoToWayPoint(walkTo.IsEmpty() ? wayPoint : walkTo);
+  bug->SetBugClass(bugClass, true);
+  return bug;
+}
+
+ceParticleHolder* cGameWorld::SpawnParticleHolder(const cString& name, cParticleSystem* system) {
+  auto* holder = dynamic_cast<ceParticleHolder*>(SpawnEntity(name, "PARTICLEHOLDER"));
+  if (!holder) {
+    // Nothing took the system over.
+    delete system;
+    return nullptr;
+  }
+  holder->SetParticleSystem(system);
+  return holder;
+}
+
+void cGameWorld::BuildFoliage() {
+  if (!m_FoliageBody || m_FoliageBody->GetModelCount() == 0) return;
+  auto* foliage = dynamic_cast<cFoliage*>(m_FoliageBody->GetModel(0));
+  if (!foliage) return;
+  foliage->Clear();
+  cGroup* controls = GroupNamed("FoliageControls");
+  for (int32_t i = 0; controls && i < controls->GetCount(); ++i) {
+    auto* control = dynamic_cast<cBody*>(controls->GetMember(i));
+    if (!control) continue;
+    const cVector p = control->GetPosition();
+    const cVector d = control->GetDirection();
+    const int32_t shape = TruncateToInt(control->GetProperty("Shape"));
+    const int32_t count = TruncateToInt(control->GetProperty("Count"));
+    const int32_t tile = TruncateToInt(control->GetProperty("Slot"));
+    const float minSize = control->GetProperty("MinSize");
+    const float maxSize = control->GetProperty("MaxSize");
+    const uint32_t color = ParseHex(control->GetStringProperty("Color").GetText());
+    const int32_t function = TruncateToInt(control->GetProperty("Function"));
+    const float extentX = control->GetProperty("ShapeParam0");
+    const float extentY = control->GetProperty("ShapeParam1");
+    if (shape == 0) {
+      foliage->AddBladesInRect(count, tile, minSize, maxSize, color, function, p.x - extentX / 2.0f,
+                               p.x + extentX / 2.0f, p.y - extentY / 2.0f, p.y + extentY / 2.0f, p.z, d);
+    } else if (shape == 1) {
+      foliage->AddBladesInCircle(count, tile, minSize, maxSize, color, function, p.x, p.y, p.z, extentX / 2.0f, d);
+    }
+  }
+  foliage->SortBlades();
 }

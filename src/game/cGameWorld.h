@@ -1,18 +1,35 @@
 #pragma once
 // The scene of the running level: a body whose children are the level's
-// entities, with the HUD that the field's presses come from, the fog and the
-// extent of the camera's travel as properties, and the flags by which the
-// level, the editor and a loading world meet it.
+// entities, made by class name from one prototype per entity class. It owns
+// the render layer and the physics world they live in, the HUD whose field
+// presses it takes, the fixed entities of every load (camera, effect lights,
+// picking ray, grass, jars) and the particle presets' fields. Each frame it
+// steps its entities in fixed steps, picks what lies under the pointer and
+// places the camera.
 
 #include <atomic>
 
 #include "base/cArray.h"
+#include "core/cSortedList.h"
 #include "core/cVector.h"
+#include "graphics/cpeField.h"
 #include "gui/cEventHandler.h"
+#include "platform/api/cLock.h"
 #include "scene/cBody.h"
 
 class cGameInterface;
+class cLayer;
 class cLight;
+class cParticleSystem;
+class cPhysicsWorld;
+class cSoundChannel;
+class ceBug;
+class ceCamera;
+class ceItem;
+class ceJar;
+class ceLight;
+class ceMouseRayCast;
+class ceParticleHolder;
 
 class cGameWorld : public cBody, public cEventHandler {
  public:
@@ -34,12 +51,58 @@ class cGameWorld : public cBody, public cEventHandler {
   };
   enum eCommandId { kSpawnEntity = 2, kDespawnEntity = 3 };
   enum eFogMode { kFogNone = 0, kFogLinear = 1, kFogExponential = 2 };
+  static constexpr int32_t kLayerSortKey = 128;
+  static constexpr int32_t kPrototypeCount = 17;
+  static constexpr int32_t kFieldCount = 6;
+  static constexpr int32_t kConveyorJars = 3;
+  static constexpr float kFixedStep = 0.01f;
 
   cGameWorld();
   ~cGameWorld() override;
 
+  void ExecuteCommand(cCommand* command) override;
   void UpdateProperty(cProperty* property) override;
   void CommitProperty(cProperty* property) override;
+  void Update(float t, float dt) override;
+  void OnEvent(cInterfaceObject* sender, int32_t code, int32_t senderId, float x, float y, intptr_t arg) override;
+
+  // The layer, the physics world and the prototypes, once.
+  void CreateBodyClasses();
+  // A new entity of the class (a type word) under the name, or null with a
+  // line when the class has no prototype. A taken name becomes a numbered one.
+  cBody* SpawnEntity(const cString& name, const cString& bodyClass);
+  void DespawnEntity(const cString& name);
+  // Out of the light list, the physics world and the children, then deleted.
+  void RemoveEntity(cBody* body);
+  void RemoveAllEntities();
+  cBody* FindEntity(const cString& name) const;
+  cParticleSystem* FindParticleHolder(const cString& name) const;
+  // The hovered pick, or the flower or item that owns a picked detector sphere.
+  cBody* GetHoveredEntity() const;
+  cBody* GetHoveredPick() const { return m_HoveredPick; }
+  ceItem* FindSeedItem(int32_t kind) const;
+  ceItem* GetSelectedSeedItem() const;
+  // Placed at the waypoint (none for an empty name), its class set on the job
+  // thread; runners and caterpillars walk to the second waypoint, by default
+  // the first. Null when the spawn failed.
+  ceBug* SpawnBug(const cString& name, const cString& bugClass, int32_t playerId, const cString& wayPoint,
+                  const cString& walkTo = cString());
+  // The holder owns the system; null when the spawn failed.
+  ceParticleHolder* SpawnParticleHolder(const cString& name, cParticleSystem* system);
+  // The grass again from every foliage control.
+  void BuildFoliage();
+
+  // After a load: camera, lights, ray, grass, jars and the level's load
+  // script; once active, only fog and lights again.
+  void Setup();
+  // Empties the world for the next load; waits for a running update.
+  void Clear();
+  // Lets go of what the prototypes' build made.
+  void Shutdown();
+  void UpdateCamera(bool force);
+  void UpdateParticleHolders();
+  // The six particle presets, the jars and the items of the level's world.
+  void CreateParticlePresets();
 
   void ResetFog();
   void SetFogStart(float start) { m_FogStart = start; }
@@ -51,11 +114,27 @@ class cGameWorld : public cBody, public cEventHandler {
   float GetFogEnd() const { return m_FogEnd; }
 
   cGameInterface* GetHUD() const { return m_HUD; }
+  cLayer* GetLayer() const { return m_Layer; }
+  cPhysicsWorld* GetPhysicsWorld() const { return m_PhysicsWorld; }
+  const cSortedList& GetPrototypes() const { return m_Prototypes; }
+  ceCamera* GetCamera() const { return m_Camera; }
+  ceLight* GetExplosionLight() const { return m_ExplosionLight; }
+  ceLight* GetProjectileLight() const { return m_ProjectileLight; }
+  ceMouseRayCast* GetRayCast() const { return m_RayCast; }
+  cBody* GetFoliageBody() const { return m_FoliageBody; }
+  // Conveyor jar i for 0-2, the mix jar for any other index.
+  ceJar* GetJar(int32_t i) const;
+  cpeField& GetField(int32_t i) { return m_Fields[i]; }
+  cSoundChannel* GetAmbientChannel(int32_t i) const { return m_Ambient[i].channel; }
+  float GetAmbientVolume(int32_t i) const { return m_Ambient[i].current; }
   bool IsPaused() const { return m_Paused; }
   void SetPaused(bool on) { m_Paused = on; }
   bool IsEditing() const { return m_Editing; }
   void SetEditing(bool on) { m_Editing = on; }
+  bool IsMenuMode() const { return m_MenuMode; }
   bool IsActive() const { return m_Active.load(); }
+  bool IsBusy() const { return m_Busy.load(); }
+  bool IsShutDown() const { return m_ShutDown; }
   bool HaveEntitiesChanged() const { return m_EntitiesChanged; }
   void ClearEntitiesChanged() { m_EntitiesChanged = false; }
   bool ArePrototypesBuilt() const { return m_PrototypesBuilt; }
@@ -63,16 +142,48 @@ class cGameWorld : public cBody, public cEventHandler {
   const cString& GetWorldName() const { return m_WorldName; }
   void SetWorldName(const cString& name) { m_WorldName = name; }
   cArray<cLight*>& GetLights() { return m_Lights; }
+  float GetAccumulator() const { return m_Accumulator; }
 
   int32_t GetSelectedSeedKind() const { return m_SelectedSeedKind; }
   // The kind the player holds (-1 none); the hold is timed from now.
   void SelectSeedKind(int32_t kind);
+  float GetSeedSelectionTimer() const { return m_SeedSelectionTimer; }
   bool IsSeedHeldLong() const { return m_SeedSelectionTimer > 10.0f && m_SelectedSeedKind != -1; }
 
  private:
+  // An ambient loop's volume walking between random targets.
+  struct sAmbient {
+    cSoundChannel* channel = nullptr;
+    float current = 0.0f;
+    float target = 0.0f;
+    float rate = 0.0f;
+  };
+
   void RegisterCommands();
+  // Every world field that points at the body forgets it.
+  void Forget(const cBody* body);
+  void ApplyFog();
+  void ApplyView();
+  // The pointer in interface units; false without a window or view to scale by.
+  bool ReadMousePosition();
+  void RemoveKilled();
+  void FixedStep(float dt);
+  void Hover();
+  void ScrollCreek();
+  void UpdateAmbient(int32_t i, const cString& property, float low, float span, float t);
+  void SeedRules();
+  void LeftPress();
+  void RightPress();
+  void SetupFields();
+  void SpawnEffectLight(ceLight*& light, const cString& name);
+  void MakeFoliage();
+  void MakeJars();
+  void MakeItems();
+  float RandomUnit();
 
   uint32_t m_RandomState = 0;
+  cLayer* m_Layer = nullptr;
+  cPhysicsWorld* m_PhysicsWorld = nullptr;
   cGameInterface* m_HUD = nullptr;
   cString m_WorldName;
   int32_t m_FogMode = kFogNone;
@@ -88,13 +199,30 @@ class cGameWorld : public cBody, public cEventHandler {
   float m_MinAngle = 0.8975979f;  // 2 pi / 7
   float m_MaxYaw = 1.5f;
   bool m_PrototypesBuilt = false;
-  // The job thread builds a world while the main thread steps frames.
+  bool m_ShutDown = false;
+  // The job thread clears and builds the world while the main thread steps
+  // frames: testing active and raising busy is one step under this lock.
+  cLock m_UpdateLock;
+  std::atomic<bool> m_Busy{false};
   std::atomic<bool> m_Active{false};
   bool m_Paused = false;
   bool m_Editing = false;
   bool m_EntitiesChanged = false;
+  bool m_MenuMode = false;
   float m_SeedSelectionTimer = 0.0f;
+  float m_Accumulator = 0.0f;
   cArray<cLight*> m_Lights;
+  ceCamera* m_Camera = nullptr;
+  ceLight* m_ExplosionLight = nullptr;
+  ceLight* m_ProjectileLight = nullptr;
+  ceMouseRayCast* m_RayCast = nullptr;
+  cBody* m_FoliageBody = nullptr;
+  cSortedList m_Prototypes;
+  sAmbient m_Ambient[2];
+  ceJar* m_MixJar = nullptr;
+  ceJar* m_ConveyorJars[kConveyorJars] = {};
+  cpeField m_Fields[kFieldCount];
   int32_t m_SelectedSeedKind = -1;
   cVector m_MousePosition{0.0f, 0.0f, 0.0f};
+  cBody* m_HoveredPick = nullptr;
 };

@@ -57,12 +57,28 @@ void cGame::RegisterCommands() {
   cTesk::RegisterCommands();
   cInterpreter* interpreter = GetInterpreter();
   if (!interpreter) return;
+  interpreter->AddCommand(this, kLoadWorldCommand, "LoadWorld default");
+  interpreter->AddCommand(this, kLoadWorldSaveCommand, "LoadWorldSave default");
+  interpreter->AddCommand(this, kSaveWorldCommand, "SaveWorld default");
+  interpreter->AddCommand(this, kLoadLevelCommand, "LoadLevel default");
   interpreter->AddCommand(this, kLastProfile, "LastProfile null");
   interpreter->AddCommand(this, kHighScore, "HighScore null null 0");
 }
 
 void cGame::ExecuteCommand(cCommand* command) {
   switch (command->GetId()) {
+    case kLoadWorldCommand:
+      LoadWorld(command->GetArgText(0), true, false);
+      break;
+    case kLoadWorldSaveCommand:
+      LoadWorld(command->GetArgText(0), true, true);
+      break;
+    case kSaveWorldCommand:
+      SaveWorld(false, command->GetArgText(0));
+      break;
+    case kLoadLevelCommand:
+      LoadLevel(command->GetArgText(0));
+      break;
     case kLastProfile: {
       const cString name = command->GetArgText(0);
       cFileSystem* files = GetFileSystem();
@@ -248,6 +264,8 @@ void cGame::SetState(int32_t state) {
 }
 
 void cGame::RequestQuit() {
+  // Not while a load builds the world: the save would hold half of it.
+  cLockGuard guard(m_FrameLock);
   if (m_Menu) m_Menu->OnQuit();
   SetState(kStateQuitting);
 }

@@ -10,6 +10,7 @@
 
 #include "app/cTesk.h"
 #include "core/cSortedList.h"
+#include "platform/api/cLock.h"
 
 class cEditor;
 class cGameWorld;
@@ -22,7 +23,15 @@ class ceFlower;
 class cGame : public cTesk {
  public:
   enum eState { kStateInitial = 0, kStatePlaying = 1, kStateLoading = 3, kStateQuitting = 4 };
-  enum eCommandId { kLastProfile = 4, kHighScore = 5 };
+  enum eCommandId {
+    kLoadWorldCommand = 0,
+    kLoadWorldSaveCommand = 1,
+    kSaveWorldCommand = 2,
+    kLoadLevelCommand = 3,
+    kLastProfile = 4,
+    kHighScore = 5,
+  };
+  enum eJobId { kLoadWorldJob = 0, kLoadWorldSaveJob = 1 };
   static constexpr int32_t kTableSize = 5;
   // The place of a score that does not enter a table.
   static constexpr int32_t kNoPlace = kTableSize;
@@ -51,6 +60,25 @@ class cGame : public cTesk {
   void RequestQuit() override;
   void RegisterCommands() override;
   void ExecuteCommand(cCommand* command) override;
+  cLock* GetFrameLock() override { return &m_FrameLock; }
+  void OnJob(cJob* job) override;
+
+  // A world of the data folder, or with saved one of the user folder; with
+  // asynchronous on the job thread while the load screen shows.
+  void LoadWorld(const cString& name, bool asynchronous, bool saved);
+  // The level of that name, then its world on the job thread.
+  void LoadLevel(const cString& name);
+  // The current player's saved level and world.
+  void LoadGame();
+  // Writes the world file; an old one of the data folder is kept as a
+  // backup first. False, with a line, when nothing or not all was written.
+  bool SaveWorld(bool user, const cString& name);
+  // The player's level and world, then the player with the mission in
+  // progress; before the level's start only the player.
+  void SaveGame();
+  // The world file's text: the world's properties, a spawn line for every
+  // saved entity, then every saved entity's block.
+  cString WorldText() const;
 
   // The state to move to; a second quit ends the program at once.
   void SetState(int32_t state);
@@ -86,6 +114,9 @@ class cGame : public cTesk {
  private:
   void LoadCatalogues();
   float FadeTime() const;
+  // Waits until the main thread has reached the load's state and holds the
+  // frame lock; false when the load is to be given up.
+  bool WaitForLoadingState();
 
   cSortedList m_HighScores;
   cSortedList m_Levels;
@@ -104,4 +135,7 @@ class cGame : public cTesk {
   // A transition's first half has been started and waits for its fade.
   std::atomic<bool> m_Phase{false};
   std::atomic<bool> m_InFrame{false};
+  // Taken by the shell around every frame, and by a world load while it
+  // clears and builds the world.
+  cLock m_FrameLock;
 };

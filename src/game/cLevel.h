@@ -120,6 +120,11 @@ class cLevel : public cModule {
   void RunLoadScript();
   void StartSkip();
   void EndSkip();
+  // The level's hazards and power-ups act on the running world.
+  void DropSeed();
+  void SpawnPest(int32_t kind);
+  void SpawnWeed(int32_t count);
+  void InitPowerUps(int32_t kind);
   void OrderSetup(int32_t slot, int32_t a, int32_t b, int32_t c, float time, float weight, int32_t orderBonus,
                   int32_t timeBonus);
 
@@ -158,6 +163,10 @@ class cLevel : public cModule {
   void ClearLists();
   void SetLight(const cCommand& command);
   void Movie(bool on);
+  // "cam" (the eye) and "camt" (the look-at point).
+  void Camera(const cCommand& command, bool eye);
+  void Actor(const cCommand& command);
+  void GuiText(const cCommand& command);
   // One queued line, out of the queue, run on the level.
   void RunFirstQueued();
   void StepScript(float dt);

@@ -3,10 +3,15 @@
 
 #include "core/cCommand.h"
 #include "core/cInterpreter.h"
+#include "entities/ceBug.h"
+#include "entities/ceCamera.h"
+#include "entities/ceItem.h"
+#include "entities/ceTextHolder.h"
 #include "game/cGame.h"
 #include "game/cGameWorld.h"
 #include "game/cLevel.h"
 #include "game/cProfile.h"
+#include "graphics/cRenderer.h"
 #include "interface/cGameInterface.h"
 #include "sound/cSoundManager.h"
 
@@ -192,12 +197,139 @@ void cLevel::ExecuteCommand(cCommand* command) {
     case kRain:
       m_RainTimer += 0.1f;
       break;
+    case kCam:
+    case kCamT:
+      Camera(c, c.GetId() == kCam);
+      break;
+    case kActor:
+      Actor(c);
+      break;
+    case kGuiText:
+      GuiText(c);
+      break;
+    case kAddSeed: {
+      const int32_t kind = c.GetArgInt(0);
+      cGameWorld* world = GetWorld();
+      if (ceItem* bag = world ? world->FindSeedItem(kind) : nullptr) bag->SetSeedCount(bag->GetSeedCount() + c.GetArgInt(1));
+      if (kind >= 0 && kind < kFlowerKinds) m_SeedAvailable[kind] = true;
+      break;
+    }
+    case kInitPowerUp:
+      InitPowerUps(c.GetArgInt(0));
+      break;
+    case kSpawnPest:
+      SpawnPest(c.GetArgInt(0));
+      break;
+    case kSpawnWeed:
+      SpawnWeed(c.GetArgInt(0));
+      break;
     default:
-      // The camera, the actors, the screen texts, the seeds, the power-ups,
-      // the pests, the weeds and the bonus spots act on the world's entities.
+      // The bonus spots come with the flowers' own.
       break;
   }
 }
+
+void cLevel::Camera(const cCommand& c, bool eye) {
+  cGameWorld* world = GetWorld();
+  ceCamera* camera = world ? world->GetCamera() : nullptr;
+  cBody* waypoint = camera ? world->FindEntity(c.GetArgText(1)) : nullptr;
+  if (!waypoint) return;
+  const cVector at = waypoint->GetPosition();
+  const cString mode = c.GetArgText(0);
+  if (mode.Equals("jump")) {
+    const bool snap = c.GetArgNumber(2) != 0.0f;
+    if (!eye) {
+      camera->SetLookAt(at, snap);
+      return;
+    }
+    camera->SetEye(at, snap);
+    if (snap) camera->SetSway(0.0f, 0.0f, 0.0f, 0.0f);
+  } else if (mode.Equals("pan")) {
+    // A skipped cut-scene pans in a second.
+    const float seconds = m_SkipTimer >= 1.0f ? 1.0f : c.GetArgNumber(2);
+    if (eye)
+      camera->MoveTo(at, seconds);
+    else
+      camera->MoveLookAtTo(at, seconds);
+  }
+}
+
+void cLevel::Actor(const cCommand& c) {
+  cGameWorld* world = GetWorld();
+  if (!world) return;
+  const cString action = c.GetArgText(0);
+  const cString name = c.GetArgText(1);
+  if (action.Equals("create")) {
+    if (IsSkipping()) return;
+    if (ceBug* bug = world->SpawnBug(name, c.GetArgText(2), 0, c.GetArgText(3))) bug->SetActor(true);
+    return;
+  }
+  cBody* body = world->FindEntity(name);
+  auto* actor = body && body->GetType().Equals("BUG") ? static_cast<ceBug*>(body) : nullptr;
+  if (!actor) return;
+  if (action.Equals("dir")) {
+    actor->SetFacingTarget(c.GetArgText(2));
+  } else if (action.Equals("say")) {
+    const float seconds = c.GetArgNumber(3);
+    actor->Say(::GetText(c.GetArgText(2)), seconds > 3.0f ? seconds : c.GetArgNumber(4));
+  } else if (action.Equals("flyto")) {
+    actor->FlyToWayPoint(c.GetArgText(2), c.GetArgNumber(3));
+  } else if (action.Equals("destroy")) {
+    actor->Kill();
+  } else if (action.Equals("noshadow")) {
+    actor->HideShadow();
+  } else if (action.Equals("hit")) {
+    actor->Hit(c.GetArgNumber(3), false);
+  }
+}
+
+void cLevel::GuiText(const cCommand& c) {
+  const int32_t style = c.GetArgInt(0);
+  cGameWorld* world = GetWorld();
+  if (IsSkipping() || style < 0 || style > 4 || !world) return;
+  const cString text = ::GetText(c.GetArgText(1));
+  const float size = c.GetArgNumber(2), x = c.GetArgNumber(3), y = c.GetArgNumber(4);
+  const auto color = static_cast<uint32_t>(c.GetArgHex(5)), color2 = static_cast<uint32_t>(c.GetArgHex(6));
+  const float seconds = c.GetArgNumber(7);
+  const bool keepFont = c.GetArgInt(8) != 0;
+  cRenderer* renderer = cRenderer::Get();
+  const float left = static_cast<float>((renderer ? renderer->GetVirtualWidth() : 0) / 2) + x - 800.0f;
+  const auto show = [&](int32_t holderStyle, const cVector& at, const cString& line, float drift) {
+    auto* holder = dynamic_cast<ceTextHolder*>(world->SpawnEntity("Text", "TEXTHOLDER"));
+    if (!holder) return;
+    holder->Show(false, holderStyle, 1.0f, seconds, 1.0f, true, at, line, size, color, color2);
+    if (style <= 2 && !keepFont) holder->SetFont("menufont_02");
+    if (drift != 0.0f) holder->SetVelocity({drift, 0.0f, 0.0f});
+  };
+  switch (style) {
+    case 0:
+      show(4, {left, y + 600.0f, 0.0f}, text, 8.0f);
+      break;
+    case 1:
+      show(5, {left, y + 600.0f, 0.0f}, text, -8.0f);
+      break;
+    case 2: {
+      // The halves slide toward each other; a text of one line comes whole.
+      const int32_t feed = text.FindChar('\n');
+      const float shift = (seconds + 2.0f) * 4.0f;
+      show(4, {left - shift, y + 600.0f - size * 0.5f, 0.0f}, feed < 0 ? text : text.Left(feed), 8.0f);
+      if (feed >= 0) show(5, {left + shift, y + 600.0f + size * 0.5f, 0.0f}, text.SubstringFrom(feed + 1), -8.0f);
+      break;
+    }
+    case 3:
+      show(1, {left, y + 600.0f, 0.0f}, text, 0.0f);
+      break;
+    default:
+      show(2, {left, y + 600.0f, 0.0f}, text, 0.0f);
+      break;
+  }
+}
+
+// The hazards and the power-ups come with the level's hazard rules.
+void cLevel::DropSeed() {}
+void cLevel::SpawnPest(int32_t) {}
+void cLevel::SpawnWeed(int32_t) {}
+void cLevel::InitPowerUps(int32_t) {}
 
 void cLevel::SetLight(const cCommand& c) {
   m_StartLight = m_TargetLight;

@@ -117,6 +117,8 @@ class cGame : public cTesk {
   // Waits until the main thread has reached the load's state and holds the
   // frame lock; false when the load is to be given up.
   bool WaitForLoadingState();
+  // The target state becomes the state unless a quit is asked for; false then.
+  bool MoveTarget(int32_t state);
 
   cSortedList m_HighScores;
   cSortedList m_Levels;

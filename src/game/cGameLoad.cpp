@@ -64,6 +64,15 @@ void cGame::OnJob(cJob* job) {
   }
 }
 
+bool cGame::MoveTarget(int32_t state) {
+  int32_t target = m_TargetState;
+  do {
+    if (target == kStateQuitting) return false;
+  } while (!m_TargetState.compare_exchange_weak(target, state));
+  m_Phase = false;
+  return true;
+}
+
 bool cGame::WaitForLoadingState() {
   cJobHandler* jobs = GetJobHandler();
   for (;;) {
@@ -86,14 +95,13 @@ void cGame::LoadWorld(const cString& name, bool asynchronous, bool saved) {
     jobs->AddJob(this, saved ? kLoadWorldSaveJob : kLoadWorldJob, (saved ? "LoadWorldSave " : "LoadWorld ") + name);
     return;
   }
-  if (m_TargetState == kStateQuitting) {
+  // A quit asked for meanwhile is never written over.
+  if (!MoveTarget(kStateLoading)) {
     cTesk::RequestQuit();
     return;
   }
   // Without the job thread the main thread loads at once: it cannot wait for itself.
   const bool inline_ = !jobs || !jobs->IsJobThread();
-  m_TargetState = kStateLoading;
-  m_Phase = false;
   if (inline_) {
     m_State = kStateLoading;
     m_FrameLock.Enter();
@@ -126,12 +134,7 @@ void cGame::LoadWorld(const cString& name, bool asynchronous, bool saved) {
     m_FrameLock.Enter();
   }
   if (saved && m_Level) ExecuteLine(m_Level, "start");
-  if (m_TargetState == kStateQuitting) {
-    cTesk::RequestQuit();
-  } else {
-    m_TargetState = kStatePlaying;
-    m_Phase = false;
-  }
+  if (!MoveTarget(kStatePlaying)) cTesk::RequestQuit();
   m_FrameLock.Leave();
 }
 

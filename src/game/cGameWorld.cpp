@@ -241,7 +241,7 @@ void cGameWorld::CreateBodyClasses() {
 
 cBody* cGameWorld::SpawnEntity(const cString& name, const cString& bodyClass) {
   const int32_t index = m_Prototypes.FindIndex(bodyClass);
-  if (index < 0 || !m_Prototypes.Get(index)->GetName().Equals(bodyClass)) {
+  if (index < 0 || index >= m_Prototypes.GetCount() || !m_Prototypes.Get(index)->GetName().Equals(bodyClass)) {
     Log("Cannot spawn entity. Body class '" + bodyClass + "' not found.", 3);
     return nullptr;
   }

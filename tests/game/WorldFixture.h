@@ -1,0 +1,70 @@
+#pragma once
+// The game with a small level whose world is "meadow": a light, a waypoint
+// with a path, a flower place, a prop, grass and a camera path; items of the
+// meadow, of every world and of another world. Loads run on the real job
+// thread while the test steps the main thread's frames.
+
+#include <chrono>
+#include <thread>
+
+#include "GameFixture.h"
+#include "core/cJobHandler.h"
+#include "entities/ceJar.h"
+
+class WorldFixture : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    AddData("Scripts/Levels/fixture.tsc",
+            Lines({"sp \"Type\" \"normal\"", "sp \"World\" \"meadow\"", "Script \"echo load-part\"",
+                   "Script \"waitforload\"", "Script \"echo after-load\"", "Script \"start\""}));
+    AddData("Scripts/Items/bag_meadow.tsc", Lines({"sp \"ItemClass\" \"seed\"", "sp \"WorldID\" \"meadow\""}));
+    AddData("Scripts/Items/well_all.tsc", Lines({"sp \"ItemClass\" \"well\"", "sp \"WorldID\" \"all\""}));
+    AddData("Scripts/Items/tap_orchard.tsc", Lines({"sp \"ItemClass\" \"faucet\"", "sp \"WorldID\" \"orchard\""}));
+    AddData("Worlds/meadow.tsc", Meadow());
+  }
+
+  static std::string Meadow() {
+    return Lines({"sp \"Width\" 300", "", "SpawnEntity \"light\" \"LIGHT\"", "SpawnEntity \"wp0\" \"WAYPOINT\"",
+                  "SpawnEntity \"wp1\" \"WAYPOINT\"", "SpawnEntity \"rose\" \"FLOWER\"",
+                  "SpawnEntity \"grass\" \"FOLIAGECONTROL\"", "SpawnEntity \"rock\" \"STATIC\"", "",
+                  "> \"wp0\"", "\tConnectTo \"wp1\"", "\tsp \"Position\" 10 20 -5", "\tsp \"IsSeedPlace\" 1", "\t<",
+                  "", "> \"wp1\"", "\tsp \"Position\" -10 5 0", "\t<", "", "> \"grass\"", "\tsp \"Count\" 40",
+                  "\tsp \"Shape\" 1", "\tsp \"ShapeParam0\" 20", "\t<", "", "> \"jar_1\"", "\tsp \"Save_State\" 3",
+                  "\t<", ""});
+  }
+
+  // Frames of that many seconds until the condition holds, with the job
+  // thread given real time between them; false after 20 s of real time.
+  template <typename tCondition>
+  bool StepUntil(tCondition condition, float seconds = 0.05f) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Step(seconds);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+  }
+  // Runs the line and steps until the load is over; the states the frames saw.
+  std::vector<int32_t> LoadAndPlay(const std::string& line) {
+    std::vector<int32_t> states{game->GetState()};
+    Run(line);
+    const bool ended = StepUntil([&] {
+      if (game->GetState() != states.back()) states.push_back(game->GetState());
+      return game->GetState() == cGame::kStatePlaying && game->GetTargetState() == cGame::kStatePlaying &&
+             cJobHandler::GetInstance()->GetQueueLength() == 0;
+    });
+    EXPECT_TRUE(ended) << line;
+    return states;
+  }
+  cGameWorld* World() const { return game->GetWorld(); }
+  std::vector<std::string> ChildNames() const {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < World()->GetChildCount(); ++i) names.push_back(World()->GetChild(i)->GetName().GetText());
+    return names;
+  }
+  bool HasChild(const char* name) const { return World()->FindEntity(name) != nullptr; }
+  cBody* Jar(int32_t i) const { return World()->GetJar(i); }
+  static bool Near(const cVector& a, const cVector& b) { return VectorDistanceSquared(a, b) < 1e-6f; }
+};

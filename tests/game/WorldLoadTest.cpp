@@ -1,0 +1,238 @@
+// Worlds loaded on the job thread while the main thread shows the load
+// screen; world files written with their backups; saved games written and
+// loaded back; loads that meet a quit or run without a job thread.
+
+#include "WorldFixture.h"
+#include "entities/ceJar.h"
+#include "entities/ceLight.h"
+#include "graphics/cParticleSystem.h"
+#include "graphics/cpsFlow.h"
+#include "scene/cPhysicsWorld.h"
+
+namespace {
+
+using tNames = std::vector<std::string>;
+using tStates = std::vector<int32_t>;
+
+class WorldLoadTest : public WorldFixture {
+ protected:
+  static constexpr const char* kWorlds = "Data/Worlds/";
+  std::string Data(const std::string& name) {
+    std::string bytes;
+    if (!platform.GetFiles().GetFile(("Data/" + name).c_str(), bytes)) return "<missing>";
+    return bytes;
+  }
+  static std::vector<std::string> LinesStarting(const std::string& text, const std::string& start) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < text.size()) {
+      const size_t end = text.find("\r\n", at);
+      const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      if (line.rfind(start, 0) == 0) out.push_back(line);
+      if (end == std::string::npos) break;
+      at = end + 2;
+    }
+    return out;
+  }
+  void Play() {
+    Hud()->SetMode(cGameInterface::kModeDay);  // the HUD starts the day
+    Step(0.02f);
+  }
+};
+
+TEST_F(WorldLoadTest, ALevelLoadsItsWorldOnTheJobThreadBehindTheLoadScreen) {
+  Start();
+  EXPECT_EQ(LoadAndPlay("LoadLevel fixture"), (tStates{cGame::kStateInitial, cGame::kStateLoading, cGame::kStatePlaying}));
+  cGameWorld* world = World();
+  EXPECT_EQ(world->GetWorldName(), "meadow");
+  EXPECT_FLOAT_EQ(world->GetProperty("Width"), 300.0f);
+  for (const char* name :
+       {"ps_smoke", "ps_projectilesmoke", "ps_spark", "ps_compost", "ps_gravityspark", "ps_rainobject0", "jar_mix",
+        "jar_1", "jar_2", "jar_3", "bag_meadow", "seedbag_0", "well_all", "Camera", "ExplosionLight", "ProjectileLight",
+        "GameRayCast", "light", "wp0", "rose"})
+    EXPECT_TRUE(HasChild(name)) << name;
+  EXPECT_FALSE(HasChild("tap_orchard")) << "another world's item";
+  EXPECT_FALSE(HasChild("hive_w1")) << "an item of no world";
+
+  cParticleSystem* spark = world->FindParticleHolder("ps_spark");
+  ASSERT_NE(spark, nullptr);
+  EXPECT_EQ(spark->GetCount(), 500);
+  EXPECT_FLOAT_EQ(static_cast<cpsFlow*>(spark)->GetSizeCurve().GetValue(0.5f), 2.0f);
+  EXPECT_FALSE(world->FindParticleHolder("ps_rainobject0")->IsVisible()) << "no rain until the level says";
+  EXPECT_EQ(world->GetField(4).GetSystemCount(), 1);
+  EXPECT_FLOAT_EQ(world->GetField(4).GetAcceleration().z, 8.0f);
+  EXPECT_EQ(Jar(0), world->FindEntity("jar_1"));
+  EXPECT_EQ(Jar(3), world->FindEntity("jar_mix"));
+  EXPECT_EQ(Jar(5), world->FindEntity("jar_mix"));
+  EXPECT_EQ(world->GetJar(0)->GetState(), ceJar::kAtFillingSpot) << "the world file's block reached the jar";
+  EXPECT_EQ(world->FindEntity("wp0")->GetConnection(0), world->FindEntity("wp1"));
+  EXPECT_EQ(Hud()->GetMode(), cGameInterface::kModeStart);
+  EXPECT_FALSE(Hud()->IsHidden());
+
+  // The load part of the script ran with the world; the rest waits for the day.
+  EXPECT_EQ(Count("load-part"), 1);
+  EXPECT_EQ(Count("after-load"), 0);
+  Play();
+  EXPECT_EQ(Count("after-load"), 1);
+  EXPECT_TRUE(game->GetLevel()->IsStarted());
+
+  // Without its file a world has its stock alone, and no line says so.
+  AddData("Scripts/Levels/bare.tsc", Lines({"sp \"World\" \"nowhere\""}));
+  EXPECT_EQ(LoadAndPlay("LoadLevel bare"), (tStates{cGame::kStatePlaying, cGame::kStateLoading, cGame::kStatePlaying}));
+  EXPECT_EQ(CountHolding("nowhere"), 0);
+  EXPECT_EQ(ChildNames(), (tNames{"Camera", "ExplosionLight", "Foliage", "GameRayCast", "ProjectileLight", "jar_1",
+                                  "jar_2", "jar_3", "jar_mix", "ps_compost", "ps_gravityspark", "ps_projectilesmoke",
+                                  "ps_rainobject0", "ps_smoke", "ps_spark", "well_all"}));
+}
+
+TEST_F(WorldLoadTest, SavingAWorldKeepsTheOldFileAsABackupAndWritesOnlyWhatCanBeMadeAgain) {
+  Start();
+  LoadAndPlay("LoadLevel fixture");
+  clock.SetUtc({2024, 1, 1, 0, 0, 0, 0});
+  Run("SaveWorld meadow");
+  EXPECT_EQ(Data("Worlds/#meadow20240101-000000.tsc"), Meadow());
+  const std::string saved = Data("Worlds/meadow.tsc");
+  EXPECT_LT(saved.find("sp \"FogType\" "), saved.find("SpawnEntity")) << saved;
+  EXPECT_NE(saved.find("sp \"Width\" 300"), std::string::npos);
+  EXPECT_EQ(LinesStarting(saved, "SpawnEntity"),
+            (tNames{"SpawnEntity \"grass\" \"FOLIAGECONTROL\"", "SpawnEntity \"light\" \"LIGHT\"",
+                    "SpawnEntity \"rock\" \"STATIC\"", "SpawnEntity \"rose\" \"FLOWER\"",
+                    "SpawnEntity \"wp0\" \"WAYPOINT\"", "SpawnEntity \"wp1\" \"WAYPOINT\""}));
+  EXPECT_EQ(LinesStarting(saved, "> "),
+            (tNames{"> \"bag_meadow\"", "> \"grass\"", "> \"jar_1\"", "> \"jar_2\"", "> \"jar_3\"", "> \"jar_mix\"",
+                    "> \"light\"", "> \"rock\"", "> \"rose\"", "> \"seedbag_0\"", "> \"well_all\"", "> \"wp0\"",
+                    "> \"wp1\""}));
+  EXPECT_NE(saved.find("> \"wp0\"\r\n\tConnectTo \"wp1\"\r\n\tsp \"Direction\" "), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\tsp \"IsSeedPlace\" 1.0000000000\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("\tsp \"Save_State\" 3.0000000000\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("\t<\r\n\r\n> \"wp1\""), std::string::npos);
+  EXPECT_EQ(saved.find("> \"Model\""), std::string::npos) << "a prop's model object is made from its property";
+
+  // The file read back makes the same world; a direction read back is
+  // normalised again and may move in its last digits.
+  LoadAndPlay("LoadWorld meadow");
+  Run("SaveWorld again");
+  const auto withoutDirections = [](const std::string& text) {
+    std::string out;
+    for (const std::string& line : LinesStarting(text, ""))
+      if (line.find("\"Direction\"") == std::string::npos) out += line + "\n";
+    return out;
+  };
+  EXPECT_EQ(withoutDirections(Data("Worlds/again.tsc")), withoutDirections(saved));
+  EXPECT_EQ(Data("Worlds/#again20240101-000000.tsc"), "<missing>") << "a new world has nothing to keep";
+
+  // A second save in the same second keeps the first backup.
+  Run("SaveWorld meadow");
+  EXPECT_EQ(Data("Worlds/#meadow20240101-000000.tsc"), Meadow());
+  EXPECT_EQ(Data("Worlds/#meadow20240101-000000-1.tsc"), saved);
+
+  platform.GetFiles().AddFile("Data/Worlds/locked.tsc", "old", true);
+  const size_t logged = Log().size();
+  EXPECT_FALSE(game->SaveWorld(false, "locked"));
+  EXPECT_EQ(Log().back(), "Game[GAME]: Warning: Cannot save world. World 'locked' is read only.");
+  EXPECT_EQ(Log().size(), logged + 1);
+  EXPECT_EQ(Data("Worlds/locked.tsc"), "old");
+  EXPECT_EQ(Data("Worlds/#locked20240101-000000.tsc"), "<missing>");
+
+  // A name is one file, in the worlds' folder.
+  for (const char* name : {"../Scripts/init", "sub/world", "a\\b", ""}) {
+    EXPECT_FALSE(game->SaveWorld(false, name)) << name;
+    EXPECT_NE(Log().back().find("Cannot save world '"), std::string::npos) << Log().back();
+  }
+  EXPECT_EQ(World()->GetWorldName(), "meadow");
+}
+
+TEST_F(WorldLoadTest, AGameIsSavedOnlyOnceItsLevelHasStartedAndLoadsBackStarted) {
+  AddUser("profile0.tsc", Lines({"sp \"PlayerName\" \"Ann\""}));
+  AddUser("config.tsc", Lines({"screensize 320 240", "fullscreen 0", "LastProfile profile0"}));
+  Start();
+  LoadAndPlay("LoadLevel fixture");
+  game->SaveGame();
+  EXPECT_EQ(User("profile0.tsc").rfind("MissionInProgress 0\r\n", 0), 0u);
+  EXPECT_EQ(User("profile0_level.tsc"), "<missing>") << "an intro is not saved";
+
+  Play();
+  ASSERT_TRUE(game->GetLevel()->IsStarted());
+  game->SaveGame();
+  const std::string level = User("profile0_level.tsc");
+  EXPECT_EQ(level.rfind("setlight 0 ", 0), 0u) << level;
+  EXPECT_NE(level.find("Script \"waitforload\"\r\n"), std::string::npos);
+  EXPECT_NE(User("profile0_world.tsc").find("SpawnEntity \"wp0\" \"WAYPOINT\""), std::string::npos);
+  EXPECT_EQ(Count("Game[GAME]: Game saved."), 1);
+  EXPECT_EQ(User("profile0.tsc").rfind("MissionInProgress 1\r\n", 0), 0u);
+  EXPECT_EQ(User("#profile0_world20240101-000000.tsc"), "<missing>") << "saves keep no backups";
+
+  // The saved game comes back as the level it was, started after its world.
+  game->GetLevel()->SetProperty("LevelMoney", 0.0f);
+  ExecuteLine(game->GetLevel(), "movie 1");
+  ASSERT_FALSE(game->GetLevel()->IsStarted());
+  game->LoadGame();
+  StepUntil([&] { return game->GetState() == cGame::kStateLoading; });
+  StepUntil([&] { return game->GetState() == cGame::kStatePlaying && game->GetTargetState() == cGame::kStatePlaying; });
+  EXPECT_EQ(game->GetLevel()->GetLevelName(), "fixture");
+  EXPECT_TRUE(game->GetLevel()->IsLoadedFromSave());
+  EXPECT_TRUE(game->GetLevel()->IsStarted());
+  EXPECT_EQ(World()->GetWorldName(), "profile0_world");
+  EXPECT_TRUE(HasChild("wp0"));
+}
+
+TEST_F(WorldLoadTest, AReadOnlyLevelSaveLeavesTheWorldUnwrittenAndNoMissionInTheProfile) {
+  AddUser("profile0.tsc", Lines({"sp \"PlayerName\" \"Ann\""}));
+  AddUser("config.tsc", Lines({"screensize 320 240", "fullscreen 0", "LastProfile profile0"}));
+  AddUser("profile0_level.tsc", "old", true);
+  Start();
+  LoadAndPlay("LoadLevel fixture");
+  Play();
+  game->SaveGame();
+  EXPECT_EQ(Count("Game[GAME]: Warning: Cannot save level. World 'profile0_level' is read only."), 1);
+  EXPECT_EQ(User("profile0_level.tsc"), "old");
+  EXPECT_EQ(User("profile0_world.tsc"), "<missing>");
+  EXPECT_EQ(Count("Game[GAME]: Game saved."), 0);
+  EXPECT_EQ(User("profile0.tsc").rfind("MissionInProgress 0\r\n", 0), 0u);
+}
+
+TEST_F(WorldLoadTest, FramesRenderWhileTwentyLoadsOfABigWorldRun) {
+  std::string big = Lines({"sp \"Width\" 280"});
+  const char* const kinds[] = {"WAYPOINT", "FLOWER", "COLLECTIBLE", "BUG"};
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "e" + std::to_string(i);
+    big += "SpawnEntity \"" + name + "\" \"" + kinds[i % 4] + "\"\r\n";
+    big += "> \"" + name + "\"\r\n\tsp \"Position\" " + std::to_string(i % 20) + " " + std::to_string(i / 20) +
+           " 0\r\n\t<\r\n";
+  }
+  AddData("Worlds/big.tsc", big);
+  Start();
+  for (int load = 0; load < 20; ++load) {
+    SCOPED_TRACE(load);
+    const tStates states = LoadAndPlay("LoadWorld big");
+    ASSERT_GE(states.size(), 3u);
+    EXPECT_EQ(states[states.size() - 2], cGame::kStateLoading);
+    EXPECT_EQ(states.back(), cGame::kStatePlaying);
+    EXPECT_EQ(World()->GetPhysicsWorld()->GetBodyCount(), 100 + 4 + 1 + 1) << "collectibles, bugs, jars, ray, camera";
+  }
+  EXPECT_TRUE(HasChild("e199"));
+}
+
+TEST_F(WorldLoadTest, AQuitBeforeTheLoadBeginsEndsTheProgramWithoutBuildingTheWorld) {
+  Start();
+  Run("LoadLevel fixture");
+  Run("quit");
+  ASSERT_TRUE(StepUntil([&] { return game->IsQuitRequested(); }));
+  EXPECT_NE(game->GetState(), cGame::kStateLoading);
+  EXPECT_FALSE(World()->IsActive());
+  EXPECT_EQ(Count("load-part"), 0);
+}
+
+TEST_F(WorldLoadTest, WithoutAJobThreadALevelLoadsAtOnce) {
+  platform.GetThreads().FailNextStarts(1);
+  Start();
+  ASSERT_FALSE(cJobHandler::GetInstance()->HasThread());
+  Run("LoadLevel fixture");
+  EXPECT_EQ(game->GetState(), cGame::kStateLoading);
+  EXPECT_EQ(game->GetTargetState(), cGame::kStatePlaying);
+  EXPECT_TRUE(World()->IsActive());
+  EXPECT_EQ(Count("load-part"), 1);
+  EXPECT_TRUE(StepUntil([&] { return game->GetState() == cGame::kStatePlaying; }));
+}
+
+}  // namespace

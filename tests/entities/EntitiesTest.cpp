@@ -1,12 +1,19 @@
 // The entities the game's catalogues hold: item prototypes with the player's
-// item states, flower kinds with their scripts, and the light record.
+// item states, flower kinds with their scripts, and the light record; the
+// camera's glide and turn, and the flags of waypoints and starts.
 
 #include <chrono>
 #include <thread>
 
+#include <cmath>
+
+#include "entities/ceCamera.h"
 #include "entities/ceFlower.h"
 #include "entities/ceItem.h"
 #include "entities/ceLight.h"
+#include "entities/ceStart.h"
+#include "entities/ceStatic.h"
+#include "graphics/cAnimatedObject.h"
 #include "game/GameFixture.h"
 
 namespace {
@@ -114,6 +121,83 @@ TEST_F(EntitiesTest, ALightIsADirectionalWhiteLightAboveTheGround) {
   EXPECT_EQ(spawned->GetName(), "Lamp");
   EXPECT_NE(dynamic_cast<ceLight*>(spawned), nullptr);
   delete spawned;
+
+  // Its record shines along the body's direction.
+  light.SetDirection({0.0f, 3.0f, 4.0f});
+  light.Update(0.0f, 0.0f);
+  EXPECT_NEAR(light.GetLightData().m_Direction.y, 0.6f, 1e-6f);
+  EXPECT_NEAR(light.GetLightData().m_Direction.z, 0.8f, 1e-6f);
+}
+
+TEST_F(EntitiesTest, TheCameraMovesInTimeAndTurnsToItsLookAtPoint) {
+  Start();
+  ceCamera camera;
+  EXPECT_FLOAT_EQ(camera.GetPosition().z, -25.0f);
+  EXPECT_FALSE(camera.IsCollidable());
+  camera.MoveTo({10.0f, 0.0f, -25.0f}, 2.0f);
+  for (int i = 0; i < 100; ++i) camera.Update(0.01f, 0.0f);
+  EXPECT_NEAR(camera.GetEye().x, 5.0f, 1e-3f);
+  // Steps of 0.01 add up to a little under 2 s: the goal comes one step later.
+  for (int i = 0; i < 101; ++i) camera.Update(0.01f, 0.0f);
+  EXPECT_FLOAT_EQ(camera.GetEye().x, 10.0f);
+  EXPECT_FALSE(camera.IsMoving());
+  camera.MoveLookAtTo({1.0f, 2.0f, 3.0f}, 5.0f);
+  camera.FinishMoves();
+  EXPECT_FLOAT_EQ(camera.GetLookAtTarget().z, 3.0f);
+  EXPECT_FALSE(camera.IsMoving());
+  EXPECT_FLOAT_EQ(camera.GetPosition().x, 0.0f) << "mode 0 holds the camera";
+
+  camera.SetSway(15.0f, 0.075f, 5.0f, 10.0f);
+  camera.SetMode(ceCamera::kModeLookAt);
+  for (int i = 0; i < 50; ++i) camera.Update(0.01f, 0.0f);
+  EXPECT_GT(VectorLength(camera.GetSwayOffset()), 0.0f);
+  camera.SetSway(0.0f, 0.0f, 0.0f, 0.0f);
+  EXPECT_FLOAT_EQ(VectorLength(camera.GetSwayOffset()), 0.0f) << "cleared at once";
+
+  // Straight below it looks down (pitch 0); level along +y it looks ahead with no yaw.
+  struct sCase {
+    cVector target;
+    float pitch, yaw;
+  };
+  for (const sCase& c : {sCase{{0.0f, 0.0f, 100.0f}, 0.0f, 0.0f}, sCase{{0.0f, 1000.0f, -25.0f}, 1.5707963f, 0.0f}}) {
+    ceCamera look;
+    look.SetMode(ceCamera::kModeLookAt);
+    look.SetLookAt(c.target, true);
+    look.Update(0.01f, 0.0f);
+    EXPECT_NEAR(look.GetAngles().x, c.pitch, 2e-3f);
+    EXPECT_NEAR(look.GetAngles().y, c.yaw, 2e-3f);
+    // The view's third column is the direction it looks in.
+    const cMatrix& m = look.GetLocalMatrix();
+    const cVector view{m.m[2], m.m[6], m.m[10]};
+    cVector to;
+    VectorSubtract(to, c.target, look.GetPosition());
+    VectorNormalize(to);
+    EXPECT_NEAR(VectorDot(view, to), 1.0f, 1e-3f);
+  }
+}
+
+TEST_F(EntitiesTest, WaypointFlagsAndStartNumbersAreWholeNumbersAndPropsTakeTheirModelByName) {
+  Start();
+  ceStart start;
+  EXPECT_EQ(start.GetType(), "START");
+  start.SetProperty("SideID", 2.7f);
+  EXPECT_EQ(start.GetSideID(), 2);
+  EXPECT_FLOAT_EQ(start.GetProperty("SideID"), 2.0f);
+  start.SetProperty("IsBugStart", 2.9f);
+  start.SetProperty("IsSeedPlace", 0.5f);
+  EXPECT_EQ(start.IsBugStart(), 2);
+  EXPECT_TRUE(start.IsSeedPlace());
+  start.BuildModel();
+  for (const char* group : {"Starts", "Nulls", "WayPoints"}) EXPECT_TRUE(start.IsInGroup(group)) << group;
+
+  AddData("Models/rock.t3dt", BugModel());
+  ceStatic rock;
+  rock.BuildModel();
+  rock.SetStringProperty("Model", "rock");
+  EXPECT_GT(rock.GetModelObject()->GetNodeCount(), 0);
+  rock.SetStringProperty("Model", "0");
+  EXPECT_EQ(rock.GetModelObject()->GetNodeCount(), 0);
+  EXPECT_FALSE(rock.GetModelObject()->IsSaveable()) << "made again from the property";
 }
 
 }  // namespace

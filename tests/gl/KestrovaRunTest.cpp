@@ -176,6 +176,13 @@ class KestrovaRunTest : public ::testing::Test {
     ASSERT_TRUE(HostSaw("[start]")) << Report();
   }
 
+  // The game alone, as a player starts it: it runs "scripts/init".
+  void StartGame() {
+    game = std::make_unique<cProcess>(std::vector<std::string>{TESK_KESTROVA}, root + "/run", environment,
+                                      root + "/game", false);
+    ASSERT_TRUE(game->IsStarted());
+  }
+
   std::string root;
   std::vector<std::string> environment;
   std::unique_ptr<cProcess> host;
@@ -295,6 +302,40 @@ TEST_F(KestrovaRunTest, LinesThatTakeTheCurrentModuleAwayOrAskForAnySizeLeaveItR
   ASSERT_TRUE(host.Write("quit\n"));
   EXPECT_EQ(game.Wait(), 0) << Report();
   EXPECT_EQ(host.Wait(), 0) << Report();
+}
+
+// The start-up script loads the first level behind the start's fade from
+// black (the load passes under it; its states are the headless tests'), and
+// the field comes, its grass lit by the world's light.
+TEST_F(KestrovaRunTest, TheFirstLevelLoadsFromTheStartScriptAndShowsItsField) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  sWindowRect window;
+  ASSERT_TRUE(WaitUntil([&] { return FindTopLevelWindow("Kestrova: Velloran", window); })) << Report();
+  std::vector<uint32_t> screen;
+  int32_t width = 0, height = 0;
+  // The share of the window's pixels that pass the test, in percent.
+  const auto share = [&](auto test) {
+    int64_t n = 0, all = 0;
+    for (int32_t y = std::max(window.y, 0); y < std::min(window.y + window.height, height); y += 2)
+      for (int32_t x = std::max(window.x, 0); x < std::min(window.x + window.width, width); x += 2, ++all)
+        n += test(screen[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
+    return all > 0 ? static_cast<int>(n * 100 / all) : 0;
+  };
+  const auto grass = [](uint32_t p) { return Green(p) > Red(p) + 12 && Green(p) > Blue(p) + 12 && Green(p) > 60; };
+  const auto lit = [](uint32_t p) { return Red(p) + Green(p) + Blue(p) > 90; };
+  EXPECT_TRUE(WaitUntil([&] { return CaptureScreen(screen, width, height) && share(grass) > 5; }))
+      << "grass " << share(grass) << "%" << Report();
+  // The camera glides on to its place.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ASSERT_TRUE(CaptureScreen(screen, width, height));
+  fs::create_directories(TESK_PICTURES);
+  const std::string picture = std::string(TESK_PICTURES) + "/kestrova_level_1_01.png";
+  ASSERT_TRUE(WritePng(picture, screen, width, height)) << picture;
+  EXPECT_GT(share(grass), 5) << "see " << picture;
+  EXPECT_LT(share(lit), 95) << "the light falls on the grass from one side; see " << picture;
+  const std::string log = ReadFile(root + "/game.err");
+  EXPECT_EQ(log.find("Error"), std::string::npos) << Report();
+  EXPECT_EQ(log.find("Body class"), std::string::npos) << "every entity of the world has its class";
 }
 
 }  // namespace

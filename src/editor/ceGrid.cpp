@@ -13,11 +13,7 @@ ceGrid::ceGrid() {
   AddCollisionGroup("None");
 }
 
-cBody* ceGrid::Spawn(const cString& name) {
-  auto* grid = TNEW ceGrid();
-  grid->SetName(name);
-  return grid;
-}
+cBody* ceGrid::Spawn(const cString& name) { return SpawnOf<ceGrid>(name); }
 
 void ceGrid::BuildModel() {
   JoinGroup("Helpers");

@@ -11,11 +11,7 @@ ceAnimated::ceAnimated() {
   RegisterProperty("MaxPlaySpeed", kMaxPlaySpeed, 1.0f, 0);
 }
 
-cBody* ceAnimated::Spawn(const cString& name) {
-  auto* prop = TNEW ceAnimated();
-  prop->SetName(name);
-  return prop;
-}
+cBody* ceAnimated::Spawn(const cString& name) { return SpawnOf<ceAnimated>(name); }
 
 void ceAnimated::BuildModel() {
   m_Seed = PlatformTickCount();

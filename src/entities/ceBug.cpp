@@ -18,11 +18,7 @@ ceBug::~ceBug() {
   m_Queue.Clear();
 }
 
-cBody* ceBug::Spawn(const cString& name) {
-  auto* bug = TNEW ceBug();
-  bug->SetName(name);
-  return bug;
-}
+cBody* ceBug::Spawn(const cString& name) { return SpawnOf<ceBug>(name); }
 
 void ceBug::BuildModel() {
   JoinGroup("Bugs");

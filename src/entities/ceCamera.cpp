@@ -18,11 +18,7 @@ ceCamera::ceCamera() : m_Seed(PlatformTickCount()) {
   m_Visible = false;
 }
 
-cBody* ceCamera::Spawn(const cString& name) {
-  auto* camera = TNEW ceCamera();
-  camera->SetName(name);
-  return camera;
-}
+cBody* ceCamera::Spawn(const cString& name) { return SpawnOf<ceCamera>(name); }
 
 void ceCamera::SetEye(const cVector& point, bool apply) {
   m_Eye = point;
@@ -104,8 +100,7 @@ void ceCamera::Update(float t, float dt) {
         (&m_SwayOffset.x)[i] += ((&m_SwayTarget.x)[i] - (&m_SwayOffset.x)[i]) * t * m_SwayGain;
     }
     cVector position = cPhysicsEntity::GetPosition();
-    for (int32_t i = 0; i < 3; ++i)
-      (&position.x)[i] += ((&m_Eye.x)[i] + (&m_SwayOffset.x)[i] - (&position.x)[i]) * k;
+    for (int32_t i = 0; i < 3; ++i) (&position.x)[i] += ((&m_Eye.x)[i] + (&m_SwayOffset.x)[i] - (&position.x)[i]) * k;
     SetPosition(position);
     cVector f;
     VectorSubtract(f, m_LookAtPoint, position);

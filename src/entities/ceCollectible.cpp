@@ -9,11 +9,7 @@ ceCollectible::ceCollectible() {
   SetDynamic(false);
 }
 
-cBody* ceCollectible::Spawn(const cString& name) {
-  auto* collectible = TNEW ceCollectible();
-  collectible->SetName(name);
-  return collectible;
-}
+cBody* ceCollectible::Spawn(const cString& name) { return SpawnOf<ceCollectible>(name); }
 
 void ceCollectible::BuildModel() {
   JoinGroup("Collectibles");

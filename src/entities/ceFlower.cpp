@@ -35,11 +35,7 @@ ceFlower::ceFlower() : m_Seed(PlatformTickCount()) {
   RegisterProperty("Bloomings", kBloomings, 0.0f, 0);
 }
 
-cBody* ceFlower::Spawn(const cString& name) {
-  auto* flower = TNEW ceFlower();
-  flower->SetName(name);
-  return flower;
-}
+cBody* ceFlower::Spawn(const cString& name) { return SpawnOf<ceFlower>(name); }
 
 void ceFlower::BuildModel() { JoinGroup("Flowers"); }
 

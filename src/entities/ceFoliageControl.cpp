@@ -18,8 +18,7 @@ ceFoliageControl::ceFoliageControl() {
 }
 
 cBody* ceFoliageControl::Spawn(const cString& name) {
-  auto* control = TNEW ceFoliageControl();
-  control->SetName(name);
+  auto* control = SpawnOf<ceFoliageControl>(name);
   control->JoinGroup("FoliageControls");
   return control;
 }

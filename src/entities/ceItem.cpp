@@ -23,11 +23,7 @@ ceItem::ceItem() : m_Seed(PlatformTickCount()) {
   RegisterProperty("CoinOffset", kCoinOffset, 0.0f, 0);
 }
 
-cBody* ceItem::Spawn(const cString& name) {
-  auto* item = TNEW ceItem();
-  item->SetName(name);
-  return item;
-}
+cBody* ceItem::Spawn(const cString& name) { return SpawnOf<ceItem>(name); }
 
 void ceItem::BuildModel() { JoinGroup("Items"); }
 

@@ -18,11 +18,7 @@ ceJar::ceJar() {
   RegisterProperty("Save_DiscreteLevel", kSaveDiscreteLevel, 0.0f, 0);
 }
 
-cBody* ceJar::Spawn(const cString& name) {
-  auto* jar = TNEW ceJar();
-  jar->SetName(name);
-  return jar;
-}
+cBody* ceJar::Spawn(const cString& name) { return SpawnOf<ceJar>(name); }
 
 void ceJar::BuildModel() {
   JoinGroup("Jars");

@@ -9,11 +9,7 @@ ceLight::ceLight() {
   m_Light.m_Intensity = 1.0f;
 }
 
-cBody* ceLight::Spawn(const cString& name) {
-  auto* light = TNEW ceLight();
-  light->SetName(name);
-  return light;
-}
+cBody* ceLight::Spawn(const cString& name) { return SpawnOf<ceLight>(name); }
 
 // The record follows the body: a light has no children or models to update.
 void ceLight::Update(float, float) {

@@ -5,11 +5,7 @@ ceMouseDetectorSphere::ceMouseDetectorSphere() {
   RegisterCommands();
 }
 
-cBody* ceMouseDetectorSphere::Spawn(const cString& name) {
-  auto* sphere = TNEW ceMouseDetectorSphere();
-  sphere->SetName(name);
-  return sphere;
-}
+cBody* ceMouseDetectorSphere::Spawn(const cString& name) { return SpawnOf<ceMouseDetectorSphere>(name); }
 
 void ceMouseDetectorSphere::BuildModel() {
   JoinGroup("MouseDetectorSpheres");

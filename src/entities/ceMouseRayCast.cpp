@@ -18,11 +18,7 @@ ceMouseRayCast::ceMouseRayCast() {
   SetHittable(false);
 }
 
-cBody* ceMouseRayCast::Spawn(const cString& name) {
-  auto* ray = TNEW ceMouseRayCast();
-  ray->SetName(name);
-  return ray;
-}
+cBody* ceMouseRayCast::Spawn(const cString& name) { return SpawnOf<ceMouseRayCast>(name); }
 
 void ceMouseRayCast::BuildModel() {
   JoinGroup("Helpers");

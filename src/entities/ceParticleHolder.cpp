@@ -8,8 +8,7 @@ ceParticleHolder::ceParticleHolder() {
 }
 
 cBody* ceParticleHolder::Spawn(const cString& name) {
-  auto* holder = TNEW ceParticleHolder();
-  holder->SetName(name);
+  auto* holder = SpawnOf<ceParticleHolder>(name);
   holder->JoinGroup("ParticleHolders");
   return holder;
 }

@@ -9,11 +9,7 @@ ceStart::ceStart() {
   RegisterProperty("Index", kIndex, 0.0f, 0);
 }
 
-cBody* ceStart::Spawn(const cString& name) {
-  auto* start = TNEW ceStart();
-  start->SetName(name);
-  return start;
-}
+cBody* ceStart::Spawn(const cString& name) { return SpawnOf<ceStart>(name); }
 
 void ceStart::BuildModel() {
   JoinGroup("Starts");

@@ -13,11 +13,7 @@ ceStatic::ceStatic() {
   RegisterStringProperty("Model", kModel, cString(), 0);
 }
 
-cBody* ceStatic::Spawn(const cString& name) {
-  auto* prop = TNEW ceStatic();
-  prop->SetName(name);
-  return prop;
-}
+cBody* ceStatic::Spawn(const cString& name) { return SpawnOf<ceStatic>(name); }
 
 void ceStatic::BuildModel() {
   if (m_Model) return;

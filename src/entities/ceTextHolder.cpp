@@ -5,11 +5,7 @@ ceTextHolder::ceTextHolder() {
   RegisterCommands();
 }
 
-cBody* ceTextHolder::Spawn(const cString& name) {
-  auto* holder = TNEW ceTextHolder();
-  holder->SetName(name);
-  return holder;
-}
+cBody* ceTextHolder::Spawn(const cString& name) { return SpawnOf<ceTextHolder>(name); }
 
 void ceTextHolder::BuildModel() { JoinGroup("TextHolders"); }
 

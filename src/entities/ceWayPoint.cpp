@@ -11,11 +11,7 @@ ceWayPoint::ceWayPoint() {
   RegisterProperty("JarWaypointID", kJarWaypointID, 0.0f, 0);
 }
 
-cBody* ceWayPoint::Spawn(const cString& name) {
-  auto* waypoint = TNEW ceWayPoint();
-  waypoint->SetName(name);
-  return waypoint;
-}
+cBody* ceWayPoint::Spawn(const cString& name) { return SpawnOf<ceWayPoint>(name); }
 
 void ceWayPoint::BuildModel() {
   JoinGroup("Nulls");

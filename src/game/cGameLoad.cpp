@@ -23,8 +23,8 @@ constexpr uint32_t kStatePoll = 10;
 constexpr uint32_t kLoadScreenPause = 500;
 
 // Types that a world file never holds: they are made by whoever needs them.
-const char* const kUnsavedTypes[] = {"MOUSEDETECTORSPHERE", "TEXTHOLDER", "BODY", "PARTICLEHOLDER",
-                                     "CAMERA", "PLAYER", "PROJECTILE"};
+const char* const kUnsavedTypes[] = {"MOUSEDETECTORSPHERE", "TEXTHOLDER", "BODY", "PARTICLEHOLDER", "CAMERA", "PLAYER",
+                                     "PROJECTILE"};
 
 // One file name, with no folder in it and nothing that leaves its root.
 bool IsPlainName(const cString& name) {

@@ -222,10 +222,22 @@ void cGameWorld::CreateBodyClasses() {
   m_PhysicsWorld = TNEW cPhysicsWorld();
 
   cBody* prototypes[kPrototypeCount] = {
-      TNEW ceCamera(),     TNEW ceParticleHolder(),      TNEW ceLight(),  TNEW ceGrid(),
-      TNEW ceStatic(),     TNEW ceAnimated(),            TNEW ceMouseRayCast(), TNEW ceWayPoint(),
-      TNEW ceStart(),      TNEW ceCollectible(),         TNEW ceBug(),    TNEW ceItem(),
-      TNEW ceFoliageControl(), TNEW ceMouseDetectorSphere(), TNEW ceFlower(), TNEW ceJar(),
+      TNEW ceCamera(),
+      TNEW ceParticleHolder(),
+      TNEW ceLight(),
+      TNEW ceGrid(),
+      TNEW ceStatic(),
+      TNEW ceAnimated(),
+      TNEW ceMouseRayCast(),
+      TNEW ceWayPoint(),
+      TNEW ceStart(),
+      TNEW ceCollectible(),
+      TNEW ceBug(),
+      TNEW ceItem(),
+      TNEW ceFoliageControl(),
+      TNEW ceMouseDetectorSphere(),
+      TNEW ceFlower(),
+      TNEW ceJar(),
       TNEW ceTextHolder(),
   };
   for (cBody* prototype : prototypes) {
@@ -324,8 +336,8 @@ ceItem* cGameWorld::GetSelectedSeedItem() const {
 
 ceJar* cGameWorld::GetJar(int32_t i) const { return i >= 0 && i < kConveyorJars ? m_ConveyorJars[i] : m_MixJar; }
 
-ceBug* cGameWorld::SpawnBug(const cString& name, const cString& bugClass, int32_t playerId,
-                            const cString& wayPoint, const cString& walkTo) {
+ceBug* cGameWorld::SpawnBug(const cString& name, const cString& bugClass, int32_t playerId, const cString& wayPoint,
+                            const cString& walkTo) {
   cBody* waypoint = wayPoint.IsEmpty() ? nullptr : FindEntity(wayPoint);
   auto* bug = dynamic_cast<ceBug*>(SpawnEntity(name, "BUG"));
   if (!bug) return nullptr;
@@ -334,7 +346,7 @@ ceBug* cGameWorld::SpawnBug(const cString& name, const cString& bugClass, int32_
     bug->SetPosition(waypoint->GetPosition());
     bug->SetDirection(waypoint->GetDirection());
   }
-  if (bugClass.Equals("runner") || bugClass.Equals("caterpillar")) 
+  if (bugClass.Equals("runner") || bugClass.Equals("caterpillar"))
     bug->GoToWayPoint(walkTo.IsEmpty() ? wayPoint : walkTo);
   bug->SetBugClass(bugClass, true);
   return bug;

@@ -404,8 +404,7 @@ void cGameWorld::UpdateCamera(bool force) {
     else if (w > 0.0f)
       w *= 0.3f;
     m_Camera->SetLookAt({4.0f * e - 10.0f + 0.23f * w - 0.3f * g, 2.0f - 12.0f * e + 0.25f * g, -10.0f}, false);
-    m_Camera->SetEye({8.0f * e - 42.0f + 0.2f * g + 0.03f * w, 38.0f - 8.0f * e - 0.25f * g, -0.2f * g - 56.0f},
-                     false);
+    m_Camera->SetEye({8.0f * e - 42.0f + 0.2f * g + 0.03f * w, 38.0f - 8.0f * e - 0.25f * g, -0.2f * g - 56.0f}, false);
     strength = 0.0f;
   }
   m_Camera->SetSway(strength, 0.075f, 5.0f, 10.0f);
@@ -425,8 +424,7 @@ void cGameWorld::LeftPress() {
     for (int32_t i = 0; i < m_RayCast->GetContactCount(); ++i) {
       auto* other = m_RayCast->GetContact(i).GetOther(m_RayCast);
       if (!other || IsType(other, "BUG")) continue;
-      const float distance =
-          VectorDistanceSquared(other->GetPosition(), m_RayCast->GetPosition());
+      const float distance = VectorDistanceSquared(other->GetPosition(), m_RayCast->GetPosition());
       if (!nearest || distance < best) {
         nearest = other;
         best = distance;
@@ -435,8 +433,8 @@ void cGameWorld::LeftPress() {
     if (IsType(nearest, "MOUSEDETECTORSPHERE")) static_cast<ceMouseDetectorSphere*>(nearest)->SetClicked();
   }
   if (!m_RayCast) return;
-  const cBody* pickOwner = IsType(pick, "MOUSEDETECTORSPHERE") ? static_cast<ceMouseDetectorSphere*>(pick)->GetOwner()
-                                                               : nullptr;
+  const cBody* pickOwner =
+      IsType(pick, "MOUSEDETECTORSPHERE") ? static_cast<ceMouseDetectorSphere*>(pick)->GetOwner() : nullptr;
   for (int32_t i = 0; i < m_RayCast->GetContactCount(); ++i) {
     cBody* other = m_RayCast->GetContact(i).GetOther(m_RayCast);
     if (IsType(other, "COLLECTIBLE")) {

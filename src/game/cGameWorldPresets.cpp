@@ -46,21 +46,81 @@ struct sFlowPreset {
 const sColorKey kSparkColors[] = {{0.0f, 0x2f304050u}, {0.7f, 0x1f80c0ffu}, {1.0f, 0x0fffffffu}};
 const sColorKey kCompostColors[] = {{0.0f, 0xff404040u}, {0.7f, 0xff808080u}, {1.0f, 0x0f404040u}};
 const sColorKey kGravitySparkColors[] = {
-    {0.0f, 0x4fff0000u},  {0.18f, 0x6fff0000u}, {0.2f, 0x8fffffffu}, {0.25f, 0x40ff8000u}, {0.48f, 0x20ffcf80u},
-    {0.5f, 0x8fffffffu},  {0.55f, 0x40ffffffu}, {0.78f, 0x20ffffffu}, {0.8f, 0x8fffffffu}, {1.0f, 0x00ffffffu},
+    {0.0f, 0x4fff0000u}, {0.18f, 0x6fff0000u}, {0.2f, 0x8fffffffu},  {0.25f, 0x40ff8000u}, {0.48f, 0x20ffcf80u},
+    {0.5f, 0x8fffffffu}, {0.55f, 0x40ffffffu}, {0.78f, 0x20ffffffu}, {0.8f, 0x8fffffffu},  {1.0f, 0x00ffffffu},
 };
 
 const sFlowPreset kFlows[] = {
-    {"ps_smoke", 1000, "Particles/sprites_smoke", "SYSTEM/yblendednormal", {{0.0f, 5.0f}, {0.2f, 12.0f}, {1.0f, 15.0f}},
-     nullptr, 0, 0.1f, 1.0f, 2.5f, kPi / 2.0f, 2, 0, 1},
-    {"ps_projectilesmoke", 100, "Particles/sprites_fire_rain", "SYSTEM/xadditive",
-     {{0.0f, 0.5f}, {0.2f, 2.0f}, {1.0f, 3.0f}}, nullptr, 0, 0.1f, 0.9f, 1.0f, 0.0f, 2, 0, 3},
-    {"ps_spark", 500, "gui/main/drop_a_a", "SYSTEM/xadditive", {{0.0f, 0.8f}, {0.5f, 2.0f}, {1.0f, 5.0f}},
-     kSparkColors, 3, -1.0f, -1.0f, 1.2f, 0.0f, 0, -1, 4},
-    {"ps_compost", 150, "Particles/sprites_compost", "SYSTEM/yblended", {{0.0f, 2.0f}, {0.5f, 3.0f}, {1.0f, 3.0f}},
-     kCompostColors, 3, -1.0f, -1.0f, 1.5f, kPi / 4.0f, 2, -1, 6},
-    {"ps_gravityspark", 1000, "Particles/sprites_stars", "SYSTEM/xadditive", {{0.0f, 0.5f}, {0.7f, 5.0f}, {1.0f, 3.0f}},
-     kGravitySparkColors, 10, -1.0f, -1.0f, 1.8f, kPi / 2.0f, 2, 0, 2},
+    {"ps_smoke",
+     1000,
+     "Particles/sprites_smoke",
+     "SYSTEM/yblendednormal",
+     {{0.0f, 5.0f}, {0.2f, 12.0f}, {1.0f, 15.0f}},
+     nullptr,
+     0,
+     0.1f,
+     1.0f,
+     2.5f,
+     kPi / 2.0f,
+     2,
+     0,
+     1},
+    {"ps_projectilesmoke",
+     100,
+     "Particles/sprites_fire_rain",
+     "SYSTEM/xadditive",
+     {{0.0f, 0.5f}, {0.2f, 2.0f}, {1.0f, 3.0f}},
+     nullptr,
+     0,
+     0.1f,
+     0.9f,
+     1.0f,
+     0.0f,
+     2,
+     0,
+     3},
+    {"ps_spark",
+     500,
+     "gui/main/drop_a_a",
+     "SYSTEM/xadditive",
+     {{0.0f, 0.8f}, {0.5f, 2.0f}, {1.0f, 5.0f}},
+     kSparkColors,
+     3,
+     -1.0f,
+     -1.0f,
+     1.2f,
+     0.0f,
+     0,
+     -1,
+     4},
+    {"ps_compost",
+     150,
+     "Particles/sprites_compost",
+     "SYSTEM/yblended",
+     {{0.0f, 2.0f}, {0.5f, 3.0f}, {1.0f, 3.0f}},
+     kCompostColors,
+     3,
+     -1.0f,
+     -1.0f,
+     1.5f,
+     kPi / 4.0f,
+     2,
+     -1,
+     6},
+    {"ps_gravityspark",
+     1000,
+     "Particles/sprites_stars",
+     "SYSTEM/xadditive",
+     {{0.0f, 0.5f}, {0.7f, 5.0f}, {1.0f, 3.0f}},
+     kGravitySparkColors,
+     10,
+     -1.0f,
+     -1.0f,
+     1.8f,
+     kPi / 2.0f,
+     2,
+     0,
+     2},
 };
 }  // namespace
 
@@ -77,7 +137,8 @@ void cGameWorld::CreateParticlePresets() {
     for (const sKey& key : preset.sizes) flow->GetSizeCurve().AddValue(key.x, key.value);
     if (preset.colorCount > 0) {
       flow->GetColorGradient().Clear();
-      for (int32_t i = 0; i < preset.colorCount; ++i) flow->GetColorGradient().AddColor(preset.colors[i].x, preset.colors[i].color);
+      for (int32_t i = 0; i < preset.colorCount; ++i)
+        flow->GetColorGradient().AddColor(preset.colors[i].x, preset.colors[i].color);
     }
     if (preset.fadeIn >= 0.0f) flow->SetFades(preset.fadeIn, preset.fadeOut);
     if (preset.framesPerRow > 0) flow->SetFramesPerRow(preset.framesPerRow);
@@ -120,6 +181,7 @@ void cGameWorld::MakeItems() {
     auto* prototype = prototypes.GetAs<ceItem>(i);
     const cString owner = prototype->GetStringProperty("WorldID");
     if (!owner.Equals(world) && !owner.Equals("all")) continue;
-    if (auto* item = dynamic_cast<ceItem*>(SpawnEntity(prototype->GetName(), "ITEM"))) item->Load(prototype->GetItemName());
+    if (auto* item = dynamic_cast<ceItem*>(SpawnEntity(prototype->GetName(), "ITEM")))
+      item->Load(prototype->GetItemName());
   }
 }

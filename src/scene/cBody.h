@@ -81,6 +81,14 @@ class cBody : public cModule {
   void RegisterMaterialProperties();
 
  protected:
+  // What a class's Spawn makes: a new body of the class under the name.
+  template <typename tBody>
+  static tBody* SpawnOf(const cString& name) {
+    auto* body = TNEW tBody();
+    body->SetName(name);
+    return body;
+  }
+
   cArray<cModel*> m_Models;
   cMatrix m_Local;
   cMatrix m_World;

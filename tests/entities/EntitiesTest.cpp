@@ -3,9 +3,8 @@
 // camera's glide and turn, and the flags of waypoints and starts.
 
 #include <chrono>
-#include <thread>
-
 #include <cmath>
+#include <thread>
 
 #include "entities/ceCamera.h"
 #include "entities/ceFlower.h"
@@ -13,8 +12,8 @@
 #include "entities/ceLight.h"
 #include "entities/ceStart.h"
 #include "entities/ceStatic.h"
-#include "graphics/cAnimatedObject.h"
 #include "game/GameFixture.h"
+#include "graphics/cAnimatedObject.h"
 
 namespace {
 

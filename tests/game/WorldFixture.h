@@ -25,13 +25,35 @@ class WorldFixture : public GameFixture {
   }
 
   static std::string Meadow() {
-    return Lines({"sp \"Width\" 300", "", "SpawnEntity \"light\" \"LIGHT\"", "SpawnEntity \"wp0\" \"WAYPOINT\"",
-                  "SpawnEntity \"wp1\" \"WAYPOINT\"", "SpawnEntity \"rose\" \"FLOWER\"",
-                  "SpawnEntity \"grass\" \"FOLIAGECONTROL\"", "SpawnEntity \"rock\" \"STATIC\"", "",
-                  "> \"wp0\"", "\tConnectTo \"wp1\"", "\tsp \"Position\" 10 20 -5", "\tsp \"IsSeedPlace\" 1", "\t<",
-                  "", "> \"wp1\"", "\tsp \"Position\" -10 5 0", "\t<", "", "> \"grass\"", "\tsp \"Count\" 40",
-                  "\tsp \"Shape\" 1", "\tsp \"ShapeParam0\" 20", "\t<", "", "> \"jar_1\"", "\tsp \"Save_State\" 3",
-                  "\t<", ""});
+    return Lines({"sp \"Width\" 300",
+                  "",
+                  "SpawnEntity \"light\" \"LIGHT\"",
+                  "SpawnEntity \"wp0\" \"WAYPOINT\"",
+                  "SpawnEntity \"wp1\" \"WAYPOINT\"",
+                  "SpawnEntity \"rose\" \"FLOWER\"",
+                  "SpawnEntity \"grass\" \"FOLIAGECONTROL\"",
+                  "SpawnEntity \"rock\" \"STATIC\"",
+                  "",
+                  "> \"wp0\"",
+                  "\tConnectTo \"wp1\"",
+                  "\tsp \"Position\" 10 20 -5",
+                  "\tsp \"IsSeedPlace\" 1",
+                  "\t<",
+                  "",
+                  "> \"wp1\"",
+                  "\tsp \"Position\" -10 5 0",
+                  "\t<",
+                  "",
+                  "> \"grass\"",
+                  "\tsp \"Count\" 40",
+                  "\tsp \"Shape\" 1",
+                  "\tsp \"ShapeParam0\" 20",
+                  "\t<",
+                  "",
+                  "> \"jar_1\"",
+                  "\tsp \"Save_State\" 3",
+                  "\t<",
+                  ""});
   }
 
   // Frames of that many seconds until the condition holds, with the job

@@ -42,14 +42,31 @@ class WorldLoadTest : public WorldFixture {
 
 TEST_F(WorldLoadTest, ALevelLoadsItsWorldOnTheJobThreadBehindTheLoadScreen) {
   Start();
-  EXPECT_EQ(LoadAndPlay("LoadLevel fixture"), (tStates{cGame::kStateInitial, cGame::kStateLoading, cGame::kStatePlaying}));
+  EXPECT_EQ(LoadAndPlay("LoadLevel fixture"),
+            (tStates{cGame::kStateInitial, cGame::kStateLoading, cGame::kStatePlaying}));
   cGameWorld* world = World();
   EXPECT_EQ(world->GetWorldName(), "meadow");
   EXPECT_FLOAT_EQ(world->GetProperty("Width"), 300.0f);
-  for (const char* name :
-       {"ps_smoke", "ps_projectilesmoke", "ps_spark", "ps_compost", "ps_gravityspark", "ps_rainobject0", "jar_mix",
-        "jar_1", "jar_2", "jar_3", "bag_meadow", "seedbag_0", "well_all", "Camera", "ExplosionLight", "ProjectileLight",
-        "GameRayCast", "light", "wp0", "rose"})
+  for (const char* name : {"ps_smoke",
+                           "ps_projectilesmoke",
+                           "ps_spark",
+                           "ps_compost",
+                           "ps_gravityspark",
+                           "ps_rainobject0",
+                           "jar_mix",
+                           "jar_1",
+                           "jar_2",
+                           "jar_3",
+                           "bag_meadow",
+                           "seedbag_0",
+                           "well_all",
+                           "Camera",
+                           "ExplosionLight",
+                           "ProjectileLight",
+                           "GameRayCast",
+                           "light",
+                           "wp0",
+                           "rose"})
     EXPECT_TRUE(HasChild(name)) << name;
   EXPECT_FALSE(HasChild("tap_orchard")) << "another world's item";
   EXPECT_FALSE(HasChild("hive_w1")) << "an item of no world";

@@ -5,9 +5,9 @@
 #include "editor/cEditor.h"
 #include "entities/ceFlower.h"
 #include "entities/ceItem.h"
+#include "entities/ceJar.h"
 #include "entities/ceLight.h"
 #include "entities/ceParticleHolder.h"
-#include "entities/ceJar.h"
 #include "graphics/cFoliage.h"
 #include "graphics/cLayer.h"
 #include "graphics/cParticleSystem.h"
@@ -193,8 +193,8 @@ TEST_F(GameWorldTest, LookUpsFindHoldersSeedBagsAndJarsAndTheGrassGrowsFromItsCo
   // Setting the world up grows its grass: a disc, a rectangle and a shape that is neither.
   for (const char* line :
        {"SpawnEntity disc FOLIAGECONTROL", "disc/sp Shape 1", "disc/sp ShapeParam0 40", "disc/sp Count 30",
-        "disc/sp Position 50 50 0", "SpawnEntity patch FOLIAGECONTROL", "patch/sp Count 20",
-        "patch/sp ShapeParam0 10", "patch/sp ShapeParam1 4", "SpawnEntity odd FOLIAGECONTROL", "odd/sp Shape 2"})
+        "disc/sp Position 50 50 0", "SpawnEntity patch FOLIAGECONTROL", "patch/sp Count 20", "patch/sp ShapeParam0 10",
+        "patch/sp ShapeParam1 4", "SpawnEntity odd FOLIAGECONTROL", "odd/sp Shape 2"})
     Run(std::string("GameWorld/") + line);
   world->Setup();
   auto* foliage = dynamic_cast<cFoliage*>(world->GetFoliageBody()->GetModel(0));

@@ -165,8 +165,9 @@ class KestrovaRunTest : public ::testing::Test {
   // The host tool listening, then the game started against it, which greets
   // the host with "start".
   void StartHostAndGame() {
-    host = std::make_unique<cProcess>(std::vector<std::string>{TESK_HOST_TOOL, "--until-disconnect", "--seconds", "300"},
-                                      root, environment, root + "/host", true);
+    host =
+        std::make_unique<cProcess>(std::vector<std::string>{TESK_HOST_TOOL, "--until-disconnect", "--seconds", "300"},
+                                   root, environment, root + "/host", true);
     ASSERT_TRUE(host->IsStarted());
     // The host listens before the game looks for it.
     ASSERT_TRUE(WaitUntil([&] { return ReadFile(root + "/host.err").find("listening") != std::string::npos; }));

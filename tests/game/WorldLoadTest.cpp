@@ -240,6 +240,15 @@ TEST_F(WorldLoadTest, AQuitBeforeTheLoadBeginsEndsTheProgramWithoutBuildingTheWo
   EXPECT_EQ(Count("load-part"), 0);
 }
 
+TEST_F(WorldLoadTest, AProgramEndingWhileALoadWaitsForItsScreenEndsTheWait) {
+  Start();
+  Run("LoadLevel fixture");
+  // No frame runs: the load waits for the load screen that never comes.
+  while (game->GetTargetState() != cGame::kStateLoading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  game->Shutdown();
+  EXPECT_EQ(Count("load-part"), 0);
+}
+
 TEST_F(WorldLoadTest, WithoutAJobThreadALevelLoadsAtOnce) {
   platform.GetThreads().FailNextStarts(1);
   Start();

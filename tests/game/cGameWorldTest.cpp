@@ -70,6 +70,8 @@ TEST_F(GameWorldTest, PropertiesReadTheFieldsAndWritesSetThem) {
   // The fog modes have names in the world's scripts.
   Run("GameWorld/sp FogType fog_exponential");
   EXPECT_EQ(world->GetFogMode(), cGameWorld::kFogExponential);
+  Run("GameWorld/sp FogColor 123456789A");
+  EXPECT_EQ(world->GetFogColor(), 0xFFFFFFFFu) << "past 32 bits the colour saturates";
   EXPECT_EQ(Log().size(), logged) << "plain and bound properties alike are taken silently";
 
   world->ResetFog();

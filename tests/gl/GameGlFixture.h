@@ -2,7 +2,8 @@
 // The game application on a real window and device with the generated data,
 // run in the build folder with a user and runtime folder of its own (other
 // games may run beside it), its frames stepped as the event loop steps them
-// and its back buffer read back.
+// and its back buffer read back; the level its start-up script loads can be
+// put out of sight.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -18,7 +19,10 @@
 
 #include "app/entry.h"
 #include "cRealPlatform.h"
+#include "core/cJobHandler.h"
 #include "game/cGame.h"
+#include "game/cGameWorld.h"
+#include "graphics/cLayer.h"
 #include "graphics/cRenderer.h"
 #include "platform/api/cEventService.h"
 #include "support/cEnvironment.h"
@@ -67,6 +71,18 @@ class GameGlFixture : public ::testing::Test {
       }
       ASSERT_FALSE(game->Frame());
     }
+  }
+  // The start-up script's level loads behind the start's fade. Once it is
+  // in play its world's layer is put out, so that a test sees only what it
+  // puts on the screen itself.
+  void SettleStartLevel() {
+    const auto settled = [this] {
+      return game->GetState() == cGame::kStatePlaying && game->GetTargetState() == cGame::kStatePlaying &&
+             cJobHandler::GetInstance()->GetQueueLength() == 0;
+    };
+    for (int i = 0; i < 100 && !settled(); ++i) RunFor(0.1);
+    ASSERT_TRUE(settled());
+    if (cLayer* layer = game->GetWorld()->GetLayer()) layer->SetEnabled(false);
   }
   bool Capture(std::vector<uint32_t>& frame, int32_t& width, int32_t& height) {
     return cRenderer::GetDevice() && cRenderer::GetDevice()->CaptureBackBuffer(frame, width, height);

@@ -29,8 +29,9 @@ TEST_F(LoadScreenGlTest, TheLoadScreenShowsItsBugTurningInWhiteFog) {
   ASSERT_TRUE(game->IsInitialised());
   ASSERT_FALSE(game->HasFailed());
   RunFor(2.5);  // the start's fade from black
+  SettleStartLevel();
   game->SetState(cGame::kStateLoading);
-  RunFor(0.5);
+  RunFor(1.0);
   ASSERT_EQ(game->GetState(), cGame::kStateLoading);
   ASSERT_TRUE(game->GetLoadScreen()->IsShown());
   // The seed follows the clock; the picture shows the first bee it gives.

@@ -1,5 +1,6 @@
 #include "entities/ceItem.h"
 
+#include "base/Numbers.h"
 #include "core/cInterpreter.h"
 #include "game/cGame.h"
 #include "game/cProfile.h"
@@ -24,6 +25,16 @@ ceItem::ceItem() : m_Seed(PlatformTickCount()) {
 }
 
 cBody* ceItem::Spawn(const cString& name) { return SpawnOf<ceItem>(name); }
+
+bool ceItem::IsSeedBag() const {
+  const cProperty* itemClass = m_Properties.FindAs<cProperty>("ItemClass");
+  return itemClass && itemClass->GetString().Equals("seed");
+}
+
+int32_t ceItem::GetItemLevel() const {
+  const cProperty* level = m_Properties.FindAs<cProperty>("ItemLevel");
+  return level && level->GetValueCount() > 0 ? TruncateToInt(level->GetValue(0)) : 0;
+}
 
 void ceItem::BuildModel() { JoinGroup("Items"); }
 

@@ -39,6 +39,10 @@ class ceItem : public cpSphere {
 
   const cString& GetItemName() const { return m_ItemName; }
   bool IsLoaded() const { return m_Loaded; }
+  // An item of the class "seed", and the flower kind its "ItemLevel" names;
+  // read every frame, so without a copy of the texts.
+  bool IsSeedBag() const;
+  int32_t GetItemLevel() const;
   // The seeds a seed bag holds.
   int32_t GetSeedCount() const { return m_SeedCount; }
   void SetSeedCount(int32_t count) { m_SeedCount = count; }

@@ -324,8 +324,7 @@ ceItem* cGameWorld::FindSeedItem(int32_t kind) const {
   cGroup* items = GroupNamed("Items");
   for (int32_t i = 0; items && i < items->GetCount(); ++i) {
     auto* item = dynamic_cast<ceItem*>(items->GetMember(i));
-    if (!item || !item->GetStringProperty("ItemClass").Equals("seed")) continue;
-    if (TruncateToInt(item->GetProperty("ItemLevel")) == kind) return item;
+    if (item && item->IsSeedBag() && item->GetItemLevel() == kind) return item;
   }
   return nullptr;
 }

@@ -225,8 +225,8 @@ void cGameWorld::FixedStep(float dt) {
 void cGameWorld::UpdateAmbient(int32_t i, const cString& property, float low, float span, float t) {
   sAmbient& ambient = m_Ambient[i];
   if (!ambient.channel) {
-    if (cSoundManager* sound = cSoundManager::GetSoundManager())
-      ambient.channel = sound->Play(GetStringProperty(property), 0.0f, 0.0f, 1.0f, true);
+    cSoundManager* sound = cSoundManager::GetSoundManager();
+    if (sound && sound->HasDevice()) ambient.channel = sound->Play(GetStringProperty(property), 0.0f, 0.0f, 1.0f, true);
     return;
   }
   bool reached;
@@ -270,8 +270,7 @@ void cGameWorld::SeedRules() {
   if (cGroup* items = GroupNamed("Items")) {
     for (int32_t i = 0; i < items->GetCount(); ++i) {
       auto* item = dynamic_cast<ceItem*>(items->GetMember(i));
-      if (item && item->GetStringProperty("ItemClass").Equals("seed"))
-        bagSeeds += static_cast<float>(item->GetSeedCount());
+      if (item && item->IsSeedBag()) bagSeeds += static_cast<float>(item->GetSeedCount());
     }
   }
   if (cGroup* collectibles = GroupNamed("Collectibles")) {

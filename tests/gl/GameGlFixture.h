@@ -24,6 +24,7 @@
 #include "game/cGameWorld.h"
 #include "graphics/cLayer.h"
 #include "graphics/cRenderer.h"
+#include "interface/cGameInterface.h"
 #include "platform/api/cEventService.h"
 #include "support/cEnvironment.h"
 
@@ -73,8 +74,9 @@ class GameGlFixture : public ::testing::Test {
     }
   }
   // The start-up script's level loads behind the start's fade. Once it is
-  // in play its world's layer is put out, so that a test sees only what it
-  // puts on the screen itself.
+  // in play its world's layer is put out and the HUD, with the cut-scene bars
+  // and the black cover its story put up, is hidden and idle again, so that a
+  // test sees only what it puts on the screen itself.
   void SettleStartLevel() {
     const auto settled = [this] {
       return game->GetState() == cGame::kStatePlaying && game->GetTargetState() == cGame::kStatePlaying &&
@@ -82,7 +84,14 @@ class GameGlFixture : public ::testing::Test {
     };
     for (int i = 0; i < 100 && !settled(); ++i) RunFor(0.1);
     ASSERT_TRUE(settled());
-    if (cLayer* layer = game->GetWorld()->GetLayer()) layer->SetEnabled(false);
+    cGameWorld* world = game->GetWorld();
+    if (cLayer* layer = world->GetLayer()) layer->SetEnabled(false);
+    cGameInterface* hud = world->GetHUD();
+    hud->SetMovieMode(false, true);
+    hud->Fade(0x00000000u, 0.0f);
+    hud->SetMode(cGameInterface::kModeIdle);
+    hud->SetHidden(true);
+    world->SetPaused(false);  // the idle HUD held the world
   }
   bool Capture(std::vector<uint32_t>& frame, int32_t& width, int32_t& height) {
     return cRenderer::GetDevice() && cRenderer::GetDevice()->CaptureBackBuffer(frame, width, height);

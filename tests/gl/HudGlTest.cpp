@@ -34,11 +34,6 @@ class HudGlTest : public GameGlFixture {
     EXPECT_TRUE(game->IsInitialised());
     RunFor(2.5);  // the start's fade from black
     SettleStartLevel();
-    // The start-up level's story began a cut-scene behind a black cover.
-    cGameInterface* hud = game->GetWorld()->GetHUD();
-    hud->SetMovieMode(false, true);
-    hud->Fade(0x00000000u, 0.0f);
-    hud->SetMode(cGameInterface::kModeIdle);
     // The first level's goals, without its story, which would start a cut-scene.
     auto* level = TNEW cLevel();
     level->Load("level_1_01", false);
@@ -56,6 +51,7 @@ class HudGlTest : public GameGlFixture {
     RunFor(1.0);
     EXPECT_EQ(game->GetState(), cGame::kStatePlaying);
     // As the world shows it when a level's world is set up.
+    cGameInterface* hud = game->GetWorld()->GetHUD();
     hud->SetHidden(false);
     return hud;
   }

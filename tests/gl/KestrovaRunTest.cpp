@@ -306,9 +306,14 @@ TEST_F(KestrovaRunTest, LinesThatTakeTheCurrentModuleAwayOrAskForAnySizeLeaveItR
 }
 
 // The start-up script loads the first level behind the start's fade from
-// black (the load passes under it; its states are the headless tests'), and
-// the field comes, its grass lit by the world's light.
+// black (the load passes under it; its states are the headless tests'); its
+// story fades in from black, and the field comes, its grass lit by the
+// world's light.
 TEST_F(KestrovaRunTest, TheFirstLevelLoadsFromTheStartScriptAndShowsItsField) {
+  // A player who has played before: the HUD runs the day only for a player.
+  std::ofstream(root + "/data/OrvaneGames/Kestrova/profile0.tsc", std::ios::binary) << "sp \"PlayerName\" \"Ann\"\r\n";
+  std::ofstream(root + "/data/OrvaneGames/Kestrova/config.tsc", std::ios::binary)
+      << "fullscreen 0\r\nLastProfile profile0\r\n";
   ASSERT_NO_FATAL_FAILURE(StartGame());
   sWindowRect window;
   ASSERT_TRUE(WaitUntil([&] { return FindTopLevelWindow("Kestrova: Velloran", window); })) << Report();

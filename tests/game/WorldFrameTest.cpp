@@ -15,6 +15,7 @@
 #include "entities/ceTextHolder.h"
 #include "graphics/cLayer.h"
 #include "graphics/cRenderer.h"
+#include "gui/cButton.h"
 
 namespace {
 
@@ -118,6 +119,10 @@ TEST_F(WorldFrameTest, ThePickingRayMarksWhatLiesUnderThePointerAndPressesActOnI
   world->OnEvent(Hud(), kEventWheel, 0, 120.0f, 0.0f, 0);
   world->OnEvent(Hud(), kEventKeyDown, 0, 57.0f, 0.0f, 0);
   EXPECT_FALSE(sphere->IsClicked());
+  // Every other event is the HUD's: its START button's click in the shop starts the day.
+  Hud()->SetMode(cGameInterface::kModeShop);
+  world->OnEvent(Hud()->GetStartButton(), kEventClick, 0, 0.0f, 0.0f, 0);
+  EXPECT_EQ(Hud()->GetMode(), cGameInterface::kModeDay);
   world->OnEvent(Hud(), kEventMouseDown, 0, 0.0f, 0.0f, 0);
   EXPECT_TRUE(sphere->WasClicked());
 

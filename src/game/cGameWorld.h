@@ -179,7 +179,6 @@ class cGameWorld : public cBody, public cEventHandler {
   void MakeFoliage();
   void MakeJars();
   void MakeItems();
-  float RandomUnit();
 
   uint32_t m_RandomState = 0;
   cLayer* m_Layer = nullptr;

@@ -3,6 +3,7 @@
 // camera's placement, and clearing and release.
 
 #include "base/Numbers.h"
+#include "core/Random.h"
 #include "core/cGroup.h"
 #include "core/cInterpreter.h"
 #include "core/cJobHandler.h"
@@ -63,11 +64,6 @@ bool IsType(const cBody* body, const char* type) { return body && body->GetType(
 // A pest is a bug without the worker flag.
 bool IsPest(const cBody* body) { return IsType(body, "BUG") && !static_cast<const ceBug*>(body)->IsWorker(); }
 }  // namespace
-
-float cGameWorld::RandomUnit() {
-  m_RandomState = m_RandomState * 69069u + 1u;
-  return static_cast<float>(static_cast<double>(m_RandomState) / 4294967296.0);
-}
 
 void cGameWorld::ApplyFog() {
   if (!m_Layer) return;
@@ -239,8 +235,8 @@ void cGameWorld::UpdateAmbient(int32_t i, const cString& property, float low, fl
   }
   if (reached) {
     ambient.current = ambient.target;
-    ambient.target = low + span * RandomUnit();
-    ambient.rate = 1.0f / (50.0f - 46.0f * RandomUnit());
+    ambient.target = low + span * ::RandomUnit(m_RandomState);
+    ambient.rate = 1.0f / (50.0f - 46.0f * ::RandomUnit(m_RandomState));
   }
   ambient.channel->SetVolume(ambient.current);
 }

@@ -17,8 +17,8 @@
 
 namespace {
 
-// The named subsets each bug must have: the ones the game puts its own materials on.
-const std::map<std::string, std::set<std::string>> kSubsets = {
+// The named subsets each bug must have, exactly: the ones the game puts its own materials on.
+const std::map<std::string, std::set<std::string>> kBugSubsets = {
     {"Bugs/bee", {"skin", "Eye", "Wing"}},
     {"Bugs/bee_smart", {"skin", "Eye", "Wing", "glass"}},
     {"Bugs/bee_strong", {"skin", "Eye", "Wing", "helmet"}},
@@ -27,6 +27,38 @@ const std::map<std::string, std::set<std::string>> kSubsets = {
     {"Bugs/runner", {"skin", "Eye", "shoes"}},
     {"Bugs/caterpillar", {"skin", "Eye"}},
 };
+
+// A model by the name the game asks for it, with the nodes its code looks
+// up and the subsets it gives materials of its own.
+struct sNeeds {
+  std::string model;
+  std::vector<std::string> nodes;
+  std::vector<std::string> subsets;
+};
+
+std::vector<sNeeds> Needs() {
+  std::vector<sNeeds> out;
+  for (const auto& [bug, subsets] : kBugSubsets) out.push_back({bug, {"grab"}, {subsets.begin(), subsets.end()}});
+  // Nine flower kinds in five stages; the bloom gives nectar and the
+  // shooting kinds (cactus, rose, weed) shoot from their nodes; the drooping
+  // flower drops its seeds where its nectar was.
+  for (int kind = 1; kind <= 9; ++kind) {
+    const std::string base = "flowers/flower_0" + std::to_string(kind);
+    for (int stage = 1; stage <= 5; ++stage) {
+      sNeeds needs{base + "_0" + std::to_string(stage), {}, {"shadow"}};
+      if (stage == 3 || stage == 4) needs.nodes.push_back("nektar");
+      if (stage == 3 && kind == 7) needs.nodes.insert(needs.nodes.end(), {"shoot_01", "shoot_02", "shoot_03", "shoot_04"});
+      if (stage == 3 && kind == 8) needs.nodes.insert(needs.nodes.end(), {"shoot", "shoot1"});
+      if (stage == 3 && kind == 9) needs.nodes.push_back("null_nectar");
+      out.push_back(needs);
+    }
+  }
+  out.push_back({"flowers/flower_post", {}, {"shadow"}});
+  return out;
+}
+
+// Animations whose length the game's code counts on, in seconds.
+const std::map<std::string, float> kDurations = {};
 
 class ModelDataTest : public cDataFixture {
  protected:
@@ -59,9 +91,9 @@ class ModelDataTest : public cDataFixture {
   }
 };
 
-TEST_F(ModelDataTest, EveryModelLoadsFromItsBinaryFormWithItsNodesSubsetsAndTextures) {
+TEST_F(ModelDataTest, EveryModelLoadsFromItsBinaryFormCleanlyWithItsTextures) {
   const std::vector<sManifestEntry> models = ReadManifest("model");
-  ASSERT_EQ(models.size(), kSubsets.size());
+  ASSERT_GT(models.size(), kBugSubsets.size());
   for (const sManifestEntry& model : models) {
     SCOPED_TRACE(model.name);
     // The conversion left only the binary form.
@@ -71,7 +103,6 @@ TEST_F(ModelDataTest, EveryModelLoadsFromItsBinaryFormWithItsNodesSubsetsAndText
     ASSERT_TRUE(object.LoadModel(1.0f, 0xFFFFFFFFu, model.name.c_str()));
     EXPECT_TRUE(log.Entries().empty()) << log.Only();
     log.Clear();
-    EXPECT_NE(object.FindNode("grab"), nullptr);
 
     std::set<std::string> names;
     int32_t meshes = 0;
@@ -108,7 +139,27 @@ TEST_F(ModelDataTest, EveryModelLoadsFromItsBinaryFormWithItsNodesSubsetsAndText
       }
     }
     EXPECT_EQ(meshes, 1);
-    EXPECT_EQ(names, kSubsets.at(model.name));
+    if (kBugSubsets.count(model.name)) {
+      EXPECT_EQ(names, kBugSubsets.at(model.name));
+    }
+  }
+}
+
+TEST_F(ModelDataTest, TheModelsTheGameAsksForHaveTheNodesAndSubsetsItsCodeUses) {
+  for (const sNeeds& needs : Needs()) {
+    SCOPED_TRACE(needs.model);
+    cAnimatedObject object;
+    ASSERT_TRUE(object.LoadModel(1.0f, 0xFFFFFFFFu, needs.model.c_str()));
+    EXPECT_TRUE(log.Entries().empty()) << log.Only();
+    log.Clear();
+    for (const std::string& node : needs.nodes) EXPECT_NE(object.FindNode(node.c_str()), nullptr) << node;
+    std::set<std::string> subsets;
+    for (int32_t n = 0; n < object.GetNodeCount(); ++n) {
+      if (cSkin* skin = cAnimatedObject::SkinOf(object.GetNode(n))) {
+        for (int32_t s = 0; s < skin->GetSubsetCount(); ++s) subsets.insert(skin->GetSubsetName(s).GetText());
+      }
+    }
+    for (const std::string& subset : needs.subsets) EXPECT_TRUE(subsets.count(subset)) << subset;
   }
 }
 
@@ -116,11 +167,14 @@ TEST_F(ModelDataTest, EveryAnimationKeysEveryNodeOfItsModelAndItsLoopsClose) {
   const std::vector<sManifestEntry> animations = ReadManifest("animation");
   ASSERT_FALSE(animations.empty());
   std::map<std::string, int> perModel;
+  std::set<std::string> timed;
   for (const sManifestEntry& animation : animations) {
     SCOPED_TRACE(animation.name);
-    ASSERT_EQ(animation.details.size(), 3u);
+    ASSERT_GE(animation.details.size(), 3u);
     const std::string& model = animation.details[0];
     const int32_t index = std::stoi(animation.details[1]), frames = std::stoi(animation.details[2]);
+    // A one-shot comes to rest where it ends; a loop must close.
+    const bool loop = animation.details.size() < 4 || animation.details[3] != "once";
     ++perModel[model];
     cAnimatedObject object;
     ASSERT_TRUE(object.LoadModel(1.0f, 0xFFFFFFFFu, model.c_str()));
@@ -129,7 +183,7 @@ TEST_F(ModelDataTest, EveryAnimationKeysEveryNodeOfItsModelAndItsLoopsClose) {
     int32_t entries = -1;
     file.read(reinterpret_cast<char*>(&entries), 4);
     EXPECT_EQ(entries, object.GetNodeCount());
-    ASSERT_TRUE(object.LoadAnimation(index, true, 1.0f, animation.name.c_str()));
+    ASSERT_TRUE(object.LoadAnimation(index, loop, 1.0f, animation.name.c_str()));
     EXPECT_TRUE(log.Entries().empty()) << log.Only();
     log.Clear();
     for (int32_t n = 0; n < object.GetNodeCount(); ++n) {
@@ -141,15 +195,28 @@ TEST_F(ModelDataTest, EveryAnimationKeysEveryNodeOfItsModelAndItsLoopsClose) {
       const sAnimationKey& last = track->GetKey(track->GetKeyCount() - 1);
       EXPECT_FLOAT_EQ(first.time, 0.0f);
       EXPECT_NEAR(last.time, frames / 15.0f, 1e-5f) << node->GetName().GetText();
-      for (int k = 0; k < 3; ++k) {
+      for (int k = 0; k < 3 && loop; ++k) {
         EXPECT_NEAR(last.position[k], first.position[k], 1e-5f) << node->GetName().GetText();
         EXPECT_NEAR(last.rotation[k], first.rotation[k], 1e-5f) << node->GetName().GetText();
       }
     }
+    auto duration = kDurations.find(animation.name);
+    if (duration != kDurations.end()) {
+      EXPECT_NEAR(frames / 15.0f, duration->second, 1e-3f);
+      timed.insert(animation.name);
+    }
   }
-  // Each bug has its walk or flight, idle, talk and grab.
-  for (const auto& [model, count] : perModel) EXPECT_EQ(count, 4) << model;
-  EXPECT_EQ(perModel.size(), kSubsets.size());
+  EXPECT_EQ(timed.size(), kDurations.size()) << "an animation the game times is missing";
+  // Each bug has its walk or flight, idle, talk and grab; each flower stage its grow-in.
+  for (const auto& [model, subsets] : kBugSubsets) EXPECT_EQ(perModel[model], 4) << model;
+  for (const sNeeds& needs : Needs()) {
+    if (needs.model.rfind("flowers/", 0) == 0) {
+      EXPECT_GE(perModel[needs.model], 1) << needs.model;
+    }
+  }
+  for (const char* shooter : {"flowers/flower_07_03", "flowers/flower_08_03", "flowers/flower_09_03"}) {
+    EXPECT_EQ(perModel[shooter], 2) << shooter << " grows in and shoots";
+  }
 }
 
 TEST_F(ModelDataTest, EveryModelSeenFromThreeViewsFillsAFairPartAndIsPainted) {
@@ -193,6 +260,48 @@ TEST_F(ModelDataTest, EveryModelSeenFromThreeViewsFillsAFairPartAndIsPainted) {
   EXPECT_EQ(cairo_surface_write_to_png(sheet, (std::string(TESK_PICTURES) + "/models-loaded.png").c_str()),
             CAIRO_STATUS_SUCCESS);
   cairo_surface_destroy(sheet);
+}
+
+// The first mesh node's skin of a loaded object.
+cSkin* MeshOf(cAnimatedObject& object) {
+  for (int32_t n = 0; n < object.GetNodeCount(); ++n) {
+    if (cSkin* skin = cAnimatedObject::SkinOf(object.GetNode(n))) return skin;
+  }
+  return nullptr;
+}
+
+// A flower that droops fades from its bloom into its drooping model, whose
+// animation therefore starts in the bloom's very shape and ends bent over.
+TEST_F(ModelDataTest, ADroopingFlowerStartsFromItsBloomAndComesToRestBentOver) {
+  for (int kind = 1; kind <= 9; ++kind) {
+    const std::string base = "flowers/flower_0" + std::to_string(kind);
+    SCOPED_TRACE(base);
+    cAnimatedObject bloom, droop;
+    ASSERT_TRUE(bloom.LoadModel(1.0f, 0xFFFFFFFFu, (base + "_03").c_str()));
+    ASSERT_TRUE(droop.LoadModel(1.0f, 0xFFFFFFFFu, (base + "_04").c_str()));
+    ASSERT_TRUE(droop.LoadAnimation(0, false, 1.0f, (base + "_04").c_str()));
+    const cSkin* from = MeshOf(bloom);
+    cSkin* to = MeshOf(droop);
+    ASSERT_TRUE(from && to);
+    ASSERT_EQ(from->GetVertexCount(), to->GetVertexCount());
+    // At rest (the model as loaded) the drooping flower's head has moved away.
+    const cMatrix& nektar = droop.FindNode("nektar")->GetPoseMatrix();
+    const float rest[3] = {nektar.m[12], nektar.m[13], nektar.m[14]};
+    droop.PlayAnimation(0);
+    droop.SetAnimationTime(0, 0.0f);
+    droop.Update(1.0f, 0.0f);
+    droop.ForceSkinUpdate();
+    droop.Transform(cMatrix(), false);
+    EXPECT_GT(std::hypot(nektar.m[12] - rest[0], nektar.m[13] - rest[1], nektar.m[14] - rest[2]), 0.5f);
+    const auto* a = reinterpret_cast<const sVertexNormalColorTex*>(from->GetVertices());
+    const auto* b = reinterpret_cast<const sVertexNormalColorTex*>(to->GetVertices());
+    float worst = 0.0f;
+    for (int32_t i = 0; i < from->GetVertexCount(); ++i) {
+      worst = std::fmax(worst, std::hypot(a[i].x - b[i].x, a[i].y - b[i].y, a[i].z - b[i].z));
+    }
+    // Within a hundredth of the flower's size: no jump to see.
+    EXPECT_LT(worst, 0.08f);
+  }
 }
 
 }  // namespace

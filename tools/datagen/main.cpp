@@ -13,6 +13,7 @@
 
 #include "families/BaseFamily.h"
 #include "families/BugFamily.h"
+#include "families/FlowerFamily.h"
 #include "families/GuiFamily.h"
 #include "families/HudFamily.h"
 #include "families/IconFamily.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   AddMusicJobs(jobs);
   AddSoundJobs(jobs);
   AddBugJobs(jobs);
+  AddFlowerJobs(jobs);
   AddGuiJobs(jobs);
   AddMapJobs(jobs);
   AddHudJobs(jobs);

@@ -335,12 +335,13 @@ bool cMesh::WriteText(const std::string& path, const std::vector<sRigNode>& rig,
 }
 
 bool WriteAnimationText(const std::string& path, const std::vector<sRigNode>& rig, const std::string& meshName,
-                        int32_t frames, const std::function<sNodePose(int32_t node, int32_t frame)>& pose) {
+                        int32_t frames, const std::function<sNodePose(int32_t node, int32_t frame)>& pose,
+                        bool loop) {
   std::string out;
   for (size_t n = 0; n < rig.size(); ++n) {
     Line(out, "*BONE " + rig[n].name);
     for (int32_t f = 0; f <= frames; ++f) {
-      const sNodePose p = pose(static_cast<int32_t>(n), f == frames ? 0 : f);
+      const sNodePose p = pose(static_cast<int32_t>(n), f == frames && loop ? 0 : f);
       Line(out, "*LOCALPOS " + std::to_string(f) + " " + Triple(rig[n].position + p.position));
       Line(out, "*LOCALROT " + std::to_string(f) + " " + Triple(p.rotation));
     }

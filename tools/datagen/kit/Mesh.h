@@ -80,7 +80,8 @@ class cMesh {
   // A star-shaped outline in local xy (counter-clockwise seen from +z), from z = 0 to z = depth, capped.
   void Extrude(const sPlacement& where, const std::vector<std::pair<float, float>>& outline, float depth);
 
-  // Every vertex added from `first` on gets its bone weights from the function (model space).
+  // Every vertex added from `first` on goes through the function (model
+  // space): to get its bone weights, or to move with a pose baked in.
   void Reweigh(size_t first, const std::function<void(sMeshVertex&)>& weigh);
 
   // Moves each vertex's (u, v) from its region's unit square into the atlas.
@@ -109,10 +110,12 @@ struct sNodePose {
 };
 
 // An animation of `frames` frames at 15 frames a second: pose(node, frame)
-// for frame 0 to frames - 1; the last key repeats the first, so the loop
-// closes. Every node of the rig is keyed.
+// for frame 0 to frames - 1; a loop's last key repeats the first, so it
+// closes, while a one-shot's last key is pose(node, frames), the pose it
+// comes to rest in. Every node of the rig is keyed.
 bool WriteAnimationText(const std::string& path, const std::vector<sRigNode>& rig, const std::string& meshName,
-                        int32_t frames, const std::function<sNodePose(int32_t node, int32_t frame)>& pose);
+                        int32_t frames, const std::function<sNodePose(int32_t node, int32_t frame)>& pose,
+                        bool loop = true);
 
 // Writes text lines with CR LF; the numbers in the C locale whatever the user's.
 std::string FormatNumber(float value);

@@ -54,11 +54,20 @@ std::vector<sNeeds> Needs() {
     }
   }
   out.push_back({"flowers/flower_post", {}, {"shadow"}});
+  // The honey jars: the game puts its own material on the label band.
+  for (int kind = 1; kind <= 8; ++kind) out.push_back({"Props/jar_0" + std::to_string(kind), {}, {"label"}});
+  out.push_back({"Props/jar_mix", {}, {"label"}});
+  out.push_back({"Props/jar_cap", {}, {}});
+  out.push_back({"Props/honey", {}, {}});
+  // The belt's subset is the first, for the world file's material line.
+  out.push_back({"Props/conveyor", {}, {"SYSTEM/a_conveyor_01"}});
+  out.push_back({"Props/jar_stand", {}, {}});
   return out;
 }
 
-// Animations whose length the game's code counts on, in seconds.
-const std::map<std::string, float> kDurations = {};
+// Animations whose length the game's code counts on, in seconds: the honey
+// reaches a full jar's level at 3.333 s.
+const std::map<std::string, float> kDurations = {{"Props/honey", 3.3333f}};
 
 class ModelDataTest : public cDataFixture {
  protected:
@@ -302,6 +311,59 @@ TEST_F(ModelDataTest, ADroopingFlowerStartsFromItsBloomAndComesToRestBentOver) {
     // Within a hundredth of the flower's size: no jump to see.
     EXPECT_LT(worst, 0.08f);
   }
+}
+
+// Poses the object at a time of one of its animations and skins it.
+void PoseAt(cAnimatedObject& object, int32_t index, float time) {
+  object.PlayAnimation(index);
+  object.SetAnimationTime(index, time);
+  object.Update(1.0f, 0.0f);
+  object.ForceSkinUpdate();
+  object.Transform(cMatrix(), false);
+}
+
+// The highest and lowest point of a skin, up being the model's y (the
+// world's -z), over the vertices within `radius` of a world point (x, y).
+std::pair<float, float> Heights(const cSkin* skin, float x = 0, float y = 0, float radius = 1e9f) {
+  const auto* v = reinterpret_cast<const sVertexNormalColorTex*>(skin->GetVertices());
+  float low = 1e9f, high = -1e9f;
+  for (int32_t i = 0; i < skin->GetVertexCount(); ++i) {
+    // The loaded model's x, z are the world's x, y.
+    if (std::hypot(v[i].x - x, v[i].z - y) > radius) continue;
+    low = std::fmin(low, v[i].y), high = std::fmax(high, v[i].y);
+  }
+  return {low, high};
+}
+
+// The honey's top follows the fill level: a fifth of the column at the
+// start of its animation (one portion), the whole of it at 3.333 s.
+TEST_F(ModelDataTest, TheHoneyRisesFromOnePortionToAFullJarOverItsAnimation) {
+  cAnimatedObject honey;
+  ASSERT_TRUE(honey.LoadModel(1.0f, 0xFFFFFFFFu, "Props/honey"));
+  ASSERT_TRUE(honey.LoadAnimation(0, false, 1.0f, "Props/honey"));
+  const auto [bottom, full] = Heights(MeshOf(honey));
+  ASSERT_GT(full - bottom, 5.0f);
+  PoseAt(honey, 0, 0.0f);
+  EXPECT_NEAR(Heights(MeshOf(honey)).second, bottom + 0.2f * (full - bottom), 0.05f);
+  PoseAt(honey, 0, 3.3333f / 2.0f);
+  EXPECT_NEAR(Heights(MeshOf(honey)).second, bottom + 0.6f * (full - bottom), 0.05f);
+  PoseAt(honey, 0, 3.3333f);
+  EXPECT_NEAR(Heights(MeshOf(honey)).second, full, 0.05f);
+  // Inside the jar, below its shoulder.
+  cAnimatedObject jar;
+  ASSERT_TRUE(jar.LoadModel(1.0f, 0xFFFFFFFFu, "Props/jar_01"));
+  EXPECT_LT(full, Heights(MeshOf(jar)).second * 0.85f);
+  EXPECT_GE(bottom, Heights(MeshOf(jar)).first);
+}
+
+// The game sets the mix jar down at (22.5, 22.5, -6.5): its stand stands
+// there, 6.5 high.
+TEST_F(ModelDataTest, TheMixJarsStandIsWhereTheGamePutsTheMixJar) {
+  cAnimatedObject stand;
+  ASSERT_TRUE(stand.LoadModel(1.0f, 0xFFFFFFFFu, "Props/jar_stand"));
+  const auto [low, high] = Heights(MeshOf(stand), 22.5f, 22.5f, 4.0f);
+  EXPECT_NEAR(low, 0.0f, 0.05f);
+  EXPECT_NEAR(high, 6.5f, 0.05f);
 }
 
 }  // namespace

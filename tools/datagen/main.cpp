@@ -17,6 +17,7 @@
 #include "families/GuiFamily.h"
 #include "families/HudFamily.h"
 #include "families/IconFamily.h"
+#include "families/JarFamily.h"
 #include "families/MapFamily.h"
 #include "families/MusicFamily.h"
 #include "families/ParticleFamily.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   AddSoundJobs(jobs);
   AddBugJobs(jobs);
   AddFlowerJobs(jobs);
+  AddJarJobs(jobs);
   AddGuiJobs(jobs);
   AddMapJobs(jobs);
   AddHudJobs(jobs);

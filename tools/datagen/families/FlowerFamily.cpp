@@ -819,6 +819,11 @@ bool MakePost(sJobContext& context) {
 
 }  // namespace
 
+sFlowerColors FlowerColors(int32_t kind) {
+  const sFlowerKind& k = kKinds[kind < 0 ? 0 : kind > 8 ? 8 : kind];
+  return {k.petal, k.tip, k.centre};
+}
+
 void AddFlowerJobs(cJobList& jobs) {
   for (const sFlowerKind& kind : kKinds) {
     jobs.Add(std::string("flower ") + kind.name, [&kind](sJobContext& context) { return MakeKind(kind, context); });

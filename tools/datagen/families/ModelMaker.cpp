@@ -148,6 +148,15 @@ std::vector<sNodePose> KeysFor(const cRig& rig, const sPose& baked, const sPose&
   return keys;
 }
 
+sPose Placed(const cRig& rig, sVec3 at, float yaw) {
+  sPose pose(rig.Size());
+  if (rig.Size()) {
+    pose.shift[0] = at - rig.Pivot(0);
+    pose.turn[0] = {0, yaw, 0};
+  }
+  return pose;
+}
+
 bool WriteAtlas(sJobContext& context, const cAtlas& atlas, const std::string& texture, int32_t size,
                 cImage& picture, std::vector<std::array<float, 4>>& rects) {
   if (texture.size() != 9) return context.Fail("texture name " + texture + " is not nine characters");

@@ -72,6 +72,10 @@ cRig BakePose(const cRig& rig, const sPose& pose, cMesh& mesh, size_t first = 0)
 // one per node of the rig, offsets and turns from the baked rest pose.
 std::vector<sNodePose> KeysFor(const cRig& rig, const sPose& baked, const sPose& target);
 
+// The rest pose of a model built about its origin and set down elsewhere:
+// node 0 (the root) moved to `at` and turned `yaw` degrees about the vertical.
+sPose Placed(const cRig& rig, sVec3 at, float yaw);
+
 // Writes the texture (nine characters) and lists it; `rects` come back for
 // the meshes painted from it.
 bool WriteAtlas(sJobContext& context, const cAtlas& atlas, const std::string& texture, int32_t size,

@@ -1,0 +1,73 @@
+#include "families/Layout.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// The play camera's view of the ground (its default placement looks at
+// (-10, 2, -10) from (-42, 38, -56)): the field's middle on the ground, the
+// screen's right and the way into the view.
+constexpr sWorldPoint kMiddle{-3.0f, -6.0f, 0.0f};
+constexpr float kRightX = -0.7474f, kRightY = -0.6644f;
+constexpr float kDeepX = 0.6644f, kDeepY = -0.7474f;
+
+// The items of every world, by the names of their scripts. Upgrades stand
+// where the item they replace stood.
+const sYard kYard = {
+    {
+        // item           across  deep   turn
+        {"seedbag_0",     -24.0f, -31.0f, 0.0f},
+        {"seedbag_1",     -16.0f, -31.0f, 0.0f},
+        {"seedbag_2",      -8.0f, -31.0f, 0.0f},
+        {"seedbag_3",       0.0f, -31.0f, 0.0f},
+        {"seedbag_4",       8.0f, -31.0f, 0.0f},
+        {"seedbag_5",      16.0f, -31.0f, 0.0f},
+        {"seedbag_6",      24.0f, -31.0f, 0.0f},
+        {"seedbag_7",      32.0f, -31.0f, 0.0f},
+        {"faucet_w1",      44.0f, -16.0f, 0.0f},
+        {"faucet_w2",      44.0f, -16.0f, 0.0f},
+        {"faucet_w3",      44.0f, -16.0f, 0.0f},
+        {"faucet_w4",      44.0f, -16.0f, 0.0f},
+        {"bin_w1",         55.0f,   2.0f, -20.0f},
+        {"bin_w2",         55.0f,   2.0f, -20.0f},
+        {"hive_w1",        48.0f,  22.0f, -25.0f},
+        {"hive_w1_rest",   60.0f,  38.0f, -30.0f},
+        {"gym_w1",         30.0f,  58.0f, -10.0f},
+        {"lab_w1",        -14.0f,  62.0f, 10.0f},
+        {"funnel_w1",     -37.0f,  18.0f, 0.0f},
+        {"meter_w1",      -33.0f,  38.0f, 15.0f},
+    },
+    // The belt: jars come out of a shed at its far end, stop at their spots
+    // by the funnel and leave into a hut at its near end.
+    {-49.0f, 6.5f, 8.0f, 88.0f, -50.0f, {4.0f, 16.0f, 28.0f}, {56.0f, 68.0f, 80.0f}, {-42.0f, -42.0f, -42.0f}},
+    {22.5f, 22.5f, -6.5f},
+};
+
+}  // namespace
+
+sWorldPoint Ground(float across, float deep, float height) {
+  return {kMiddle.x + across * kRightX + deep * kDeepX, kMiddle.y + across * kRightY + deep * kDeepY, -height};
+}
+
+sVec3 ToModel(sWorldPoint p) { return {-p.x, -p.z, p.y}; }
+
+float FacingCamera(float extra) {
+  // Model +z is world +y; the camera sits against the way into the view.
+  return std::atan2(kDeepX, -kDeepY) * 180.0f / kPi + extra;
+}
+
+const sYard& Yard() { return kYard; }
+
+bool FindItemPlace(const std::string& item, sItemPlace& place) {
+  for (const sItemPlace& p : kYard.items) {
+    if (item == p.item) {
+      place = p;
+      return true;
+    }
+  }
+  return false;
+}
+
+sWorldPoint OnBelt(float deep) { return Ground(kYard.conveyor.across, deep, kYard.conveyor.height); }

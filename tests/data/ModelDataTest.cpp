@@ -62,6 +62,16 @@ std::vector<sNeeds> Needs() {
   // The belt's subset is the first, for the world file's material line.
   out.push_back({"Props/conveyor", {}, {"SYSTEM/a_conveyor_01"}});
   out.push_back({"Props/jar_stand", {}, {}});
+  // What bees carry: water pours from the cans' roses, compost falls from the bag's bottom.
+  out.push_back({"Props/can_small", {"water_pos"}, {}});
+  out.push_back({"Props/can_big", {"water_pos"}, {}});
+  out.push_back({"Props/compost_bag_carry", {"compos_bag_a.down"}, {}});
+  // What items show, by the names their code asks for.
+  for (const char* prop : {"props/compost_bag_place", "props/coin_a", "props/arrow_a", "props/spike_cactus", "props/spike_rose"}) {
+    out.push_back({prop, {}, {}});
+  }
+  for (int n = 1; n <= 5; ++n) out.push_back({"props/seed_0" + std::to_string(n), {}, {}});
+  out.push_back({"Props/windmill", {}, {}});
   return out;
 }
 
@@ -182,8 +192,10 @@ TEST_F(ModelDataTest, EveryAnimationKeysEveryNodeOfItsModelAndItsLoopsClose) {
     ASSERT_GE(animation.details.size(), 3u);
     const std::string& model = animation.details[0];
     const int32_t index = std::stoi(animation.details[1]), frames = std::stoi(animation.details[2]);
-    // A one-shot comes to rest where it ends; a loop must close.
-    const bool loop = animation.details.size() < 4 || animation.details[3] != "once";
+    // A one-shot comes to rest where it ends; a loop must close, a spin by
+    // a quarter turn of its turning node (sails that look the same).
+    const std::string ending = animation.details.size() < 4 ? "" : animation.details[3];
+    const bool loop = ending != "once";
     ++perModel[model];
     cAnimatedObject object;
     ASSERT_TRUE(object.LoadModel(1.0f, 0xFFFFFFFFu, model.c_str()));
@@ -206,7 +218,10 @@ TEST_F(ModelDataTest, EveryAnimationKeysEveryNodeOfItsModelAndItsLoopsClose) {
       EXPECT_NEAR(last.time, frames / 15.0f, 1e-5f) << node->GetName().GetText();
       for (int k = 0; k < 3 && loop; ++k) {
         EXPECT_NEAR(last.position[k], first.position[k], 1e-5f) << node->GetName().GetText();
-        EXPECT_NEAR(last.rotation[k], first.rotation[k], 1e-5f) << node->GetName().GetText();
+        const float turn = std::fabs(last.rotation[k] - first.rotation[k]);
+        const float quarter = 1.5707963f;
+        const float off = ending == "spin" ? std::fabs(turn - quarter * std::round(turn / quarter)) : turn;
+        EXPECT_NEAR(off, 0.0f, 1e-4f) << node->GetName().GetText();
       }
     }
     auto duration = kDurations.find(animation.name);
@@ -364,6 +379,26 @@ TEST_F(ModelDataTest, TheMixJarsStandIsWhereTheGamePutsTheMixJar) {
   const auto [low, high] = Heights(MeshOf(stand), 22.5f, 22.5f, 4.0f);
   EXPECT_NEAR(low, 0.0f, 0.05f);
   EXPECT_NEAR(high, 6.5f, 0.05f);
+}
+
+// A thorn is turned toward its target: it points along its forward axis
+// (the model's +z), a needle and not a ball.
+TEST_F(ModelDataTest, TheThornsPointAlongTheirForwardAxis) {
+  for (const char* name : {"props/spike_cactus", "props/spike_rose"}) {
+    SCOPED_TRACE(name);
+    cAnimatedObject thorn;
+    ASSERT_TRUE(thorn.LoadModel(1.0f, 0xFFFFFFFFu, name));
+    const cSkin* skin = MeshOf(thorn);
+    const auto* v = reinterpret_cast<const sVertexNormalColorTex*>(skin->GetVertices());
+    float side = 0.0f, back = 0.0f, tip = 0.0f, tipWidth = 0.0f;
+    for (int32_t i = 0; i < skin->GetVertexCount(); ++i) side = std::fmax(side, std::fmax(std::fabs(v[i].x), std::fabs(v[i].y)));
+    for (int32_t i = 0; i < skin->GetVertexCount(); ++i) back = std::fmin(back, v[i].z), tip = std::fmax(tip, v[i].z);
+    for (int32_t i = 0; i < skin->GetVertexCount(); ++i) {
+      if (v[i].z > tip - 0.05f) tipWidth = std::fmax(tipWidth, std::hypot(v[i].x, v[i].y));
+    }
+    EXPECT_GT(tip - back, 3.0f * side);
+    EXPECT_LT(tipWidth, 0.2f * side) << "the point is at +z";
+  }
 }
 
 }  // namespace

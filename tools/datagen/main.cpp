@@ -21,6 +21,7 @@
 #include "families/MapFamily.h"
 #include "families/MusicFamily.h"
 #include "families/ParticleFamily.h"
+#include "families/PropFamily.h"
 #include "families/SoundFamily.h"
 #include "families/TrophyFamily.h"
 #include "kit/ContactSheet.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   AddBugJobs(jobs);
   AddFlowerJobs(jobs);
   AddJarJobs(jobs);
+  AddPropJobs(jobs);
   AddGuiJobs(jobs);
   AddMapJobs(jobs);
   AddHudJobs(jobs);

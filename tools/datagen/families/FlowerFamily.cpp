@@ -754,13 +754,13 @@ bool MakeKind(const sFlowerKind& kind, sJobContext& context) {
     const std::string name = std::string("flowers/") + kind.name + kStageSuffix[s];
     if (!WriteModel(context, name, "flower", rest, mesh, "plant", picture)) return false;
     const sPose start = b.Start(), end = b.Rest();
-    if (!WriteAnimation(context, name, name, 0, b.Rig(), b.Rest(), "plant", kGrowFrames, false, [&](int32_t f) {
+    if (!WriteAnimation(context, name, name, 0, b.Rig(), b.Rest(), "plant", kGrowFrames, kOnce, [&](int32_t f) {
           return Lerp(start, end, shape::Ease(static_cast<float>(f) / kGrowFrames));
         })) {
       return false;
     }
     if (s == kBloom && b.Shoots()) {
-      if (!WriteAnimation(context, name + "_shoot", name, 1, b.Rig(), b.Rest(), "plant", kShootFrames, false,
+      if (!WriteAnimation(context, name + "_shoot", name, 1, b.Rig(), b.Rest(), "plant", kShootFrames, kOnce,
                           [&](int32_t f) { return b.Shoot(static_cast<float>(f) / kShootFrames); })) {
         return false;
       }
@@ -813,7 +813,7 @@ bool MakePost(sJobContext& context) {
   start.shift[static_cast<size_t>(mound)] = {0, -1.0f, 0};
   start.shift[static_cast<size_t>(stick)] = {0, -2.2f, 0};
   const sPose rest(rig.Size());
-  return WriteAnimation(context, name, name, 0, rig, rest, "soil", 20, false,
+  return WriteAnimation(context, name, name, 0, rig, rest, "soil", 20, kOnce,
                         [&](int32_t f) { return Lerp(start, rest, shape::Ease(f / 20.0f)); });
 }
 

@@ -178,7 +178,7 @@ bool MakeJars(sJobContext& context) {
     if (!WriteModel(context, "Props/honey", "jar", rig, mesh, "fill", picture)) return false;
     constexpr int32_t kFillFrames = 50;  // 3.333 s
     const sPose rest(rig.Size());
-    if (!WriteAnimation(context, "Props/honey", "Props/honey", 0, rig, rest, "fill", kFillFrames, false,
+    if (!WriteAnimation(context, "Props/honey", "Props/honey", 0, rig, rest, "fill", kFillFrames, kOnce,
                         [&](int32_t f) {
                           sPose p(rig.Size());
                           const float level = 0.2f + 0.8f * static_cast<float>(f) / kFillFrames;

@@ -185,7 +185,7 @@ bool WriteModel(sJobContext& context, const std::string& name, const std::string
 }
 
 bool WriteAnimation(sJobContext& context, const std::string& name, const std::string& model, int32_t index,
-                    const cRig& rig, const sPose& baked, const std::string& meshName, int32_t frames, bool loop,
+                    const cRig& rig, const sPose& baked, const std::string& meshName, int32_t frames, eEnding ending,
                     const std::function<sPose(int32_t frame)>& pose) {
   std::vector<std::vector<sNodePose>> keys;
   for (int32_t f = 0; f <= frames; ++f) keys.push_back(KeysFor(rig, baked, pose(f)));
@@ -197,10 +197,11 @@ bool WriteAnimation(sJobContext& context, const std::string& name, const std::st
   }();
   const bool ok = WriteAnimationText(
       context.Out("Models/" + name + ".tant"), rest.Nodes(), meshName, frames,
-      [&](int32_t node, int32_t frame) { return keys[static_cast<size_t>(frame)][static_cast<size_t>(node)]; }, loop);
+      [&](int32_t node, int32_t frame) { return keys[static_cast<size_t>(frame)][static_cast<size_t>(node)]; },
+      ending == kLoop);
   if (!ok) return context.Fail("cannot write " + name);
-  context.manifest.Add("animation", name,
-                       model + " " + std::to_string(index) + " " + std::to_string(frames) + (loop ? "" : " once"));
+  const char* const words[] = {"", " once", " spin"};
+  context.manifest.Add("animation", name, model + " " + std::to_string(index) + " " + std::to_string(frames) + words[ending]);
   return true;
 }
 

@@ -86,12 +86,16 @@ bool WriteAtlas(sJobContext& context, const cAtlas& atlas, const std::string& te
 bool WriteModel(sJobContext& context, const std::string& name, const std::string& family, const cRig& rig,
                 const std::shared_ptr<cMesh>& mesh, const std::string& meshName, const cImage& picture);
 
+// How an animation ends: a loop's last key repeats its first; a one-shot
+// rests in its last pose; a spin is a loop whose last pose is its first
+// turned by the model's own symmetry (sails a quarter turn on).
+enum eEnding { kLoop, kOnce, kSpin };
+
 // Writes "Models/<name>.tant" for a model baked from `rig` with `baked`:
-// pose(frame) for frames 0 to `frames`, at 15 a second. A loop's last key
-// repeats its first; a one-shot rests in pose(frames). Listed as animation
+// pose(frame) for frames 0 to `frames`, at 15 a second, listed as animation
 // `index` of `model`.
 bool WriteAnimation(sJobContext& context, const std::string& name, const std::string& model, int32_t index,
-                    const cRig& rig, const sPose& baked, const std::string& meshName, int32_t frames, bool loop,
+                    const cRig& rig, const sPose& baked, const std::string& meshName, int32_t frames, eEnding ending,
                     const std::function<sPose(int32_t frame)>& pose);
 
 // Surfaces and painters the families share.

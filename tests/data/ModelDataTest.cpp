@@ -72,12 +72,37 @@ std::vector<sNeeds> Needs() {
   }
   for (int n = 1; n <= 5; ++n) out.push_back({"props/seed_0" + std::to_string(n), {}, {}});
   out.push_back({"Props/windmill", {}, {}});
+  // The items: each has its reference point; the taps and wells give water,
+  // the compost bin shows its bags, the training places stand their bees.
+  auto item = [&out](const std::string& name, std::vector<std::string> nodes) {
+    nodes.insert(nodes.begin(), "ref");
+    out.push_back({"items/" + name, nodes, {"shadow"}});
+  };
+  for (int well = 1; well <= 4; ++well) item("faucet_w" + std::to_string(well), {"water_flow", "water_stream"});
+  item("bin_w1", {});
+  item("bin_w2", {"compost_bag_pos_1", "compost_bag_pos_2", "compost_bag_pos_3"});
+  for (int kind = 0; kind < 8; ++kind) item("seedbag_" + std::to_string(kind), {});
+  item("hive_w1", {});
+  item("hive_w1_rest", {"anim_pos_rest"});
+  item("gym_w1", {"anim_pos_gym"});
+  item("lab_w1", {"anim_pos_lab"});
+  item("funnel_w1", {});
+  item("honey_meter", {});
+  for (const char* part : {"items/honey_meter_face_a", "items/honey_meter_face_b", "items/honey_meter_face_c", "items/honey_meter_finger"}) {
+    out.push_back({part, {}, {}});
+  }
+  // The training places' animated bees and props, by the names the game asks for.
+  for (const char* training : {"bugs/gym_base", "bugs/gym_base_prop", "bugs/lab_base", "bugs/lab_base_prop", "bugs/rest_base_bee",
+                               "bugs/rest_base_smart", "bugs/rest_base_strong", "bugs/rest_base_prop"}) {
+    out.push_back({training, {}, {}});
+  }
   return out;
 }
 
 // Animations whose length the game's code counts on, in seconds: the honey
 // reaches a full jar's level at 3.333 s.
-const std::map<std::string, float> kDurations = {{"Props/honey", 3.3333f}};
+// The meter's needle sweeps the longest dial (4.0 s) over its animation.
+const std::map<std::string, float> kDurations = {{"Props/honey", 3.3333f}, {"items/honey_meter_finger", 4.0f}};
 
 class ModelDataTest : public cDataFixture {
  protected:

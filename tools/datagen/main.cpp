@@ -17,6 +17,7 @@
 #include "families/GuiFamily.h"
 #include "families/HudFamily.h"
 #include "families/IconFamily.h"
+#include "families/ItemFamily.h"
 #include "families/JarFamily.h"
 #include "families/MapFamily.h"
 #include "families/MusicFamily.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
   AddFlowerJobs(jobs);
   AddJarJobs(jobs);
   AddPropJobs(jobs);
+  AddItemJobs(jobs);
   AddGuiJobs(jobs);
   AddMapJobs(jobs);
   AddHudJobs(jobs);

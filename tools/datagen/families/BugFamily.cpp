@@ -703,16 +703,27 @@ const sMotion kRunnerMotions[] = {
 const sMotion kCaterpillarMotions[] = {
     {"_walk", 20, CaterpillarWalk}, {"_idle", 30, CaterpillarIdle}, {"_talk", 20, CaterpillarTalk}, {"_grab", 12, CaterpillarGrab}};
 
-bool MakeBug(const sBugRecipe& recipe, sJobContext& context) {
+bool BuildModel(const sBugRecipe& recipe, sBugModel& out) {
   cBugBuilder builder(recipe);
   const sBeeShape shape = recipe.body == kBeeBody      ? BuildBee(builder)
                           : recipe.body == kRunnerBody ? BuildRunner(builder)
                                                        : BuildCaterpillar(builder);
-  cImage texture(256, 256);
-  if (!builder.Finish(texture)) return context.Fail("the atlas is too small for its parts");
-  const std::vector<sRigNode> rig = MakeRig(shape.pivot);
+  out.texture = cImage(256, 256);
+  if (!builder.Finish(out.texture)) return false;
+  out.rig = MakeRig(shape.pivot);
+  out.mesh = builder.TakeMesh();
+  out.textureName = recipe.texture;
+  out.meshName = kMeshNode;
+  return true;
+}
+
+bool MakeBug(const sBugRecipe& recipe, sJobContext& context) {
+  sBugModel model;
+  if (!BuildModel(recipe, model)) return context.Fail("the atlas is too small for its parts");
+  const cImage& texture = model.texture;
+  const std::vector<sRigNode>& rig = model.rig;
   const std::string name = std::string("Bugs/") + recipe.name;
-  std::shared_ptr<cMesh> mesh = builder.TakeMesh();
+  std::shared_ptr<cMesh> mesh = model.mesh;
   if (mesh->GetVertexCount() > 65535) return context.Fail("more vertices than a mesh holds");
   if (!texture.WriteTtx(context.Out(std::string("Textures/") + recipe.texture + ".ttx")) ||
       !mesh->WriteText(context.Out("Models/" + name + ".t3dt"), rig, kMeshNode)) {
@@ -740,6 +751,13 @@ bool MakeBug(const sBugRecipe& recipe, sJobContext& context) {
 }
 
 }  // namespace
+
+bool BuildBugModel(const std::string& kind, sBugModel& out) {
+  for (const sBugRecipe& recipe : kBugs) {
+    if (kind == recipe.name) return BuildModel(recipe, out);
+  }
+  return false;
+}
 
 void AddBugJobs(cJobList& jobs) {
   for (const sBugRecipe& recipe : kBugs) {

@@ -281,12 +281,17 @@ TEST_F(ModelDataTest, EveryModelSeenFromThreeViewsFillsAFairPartAndIsPainted) {
     ASSERT_TRUE(object.LoadModel(1.0f, 0xFFFFFFFFu, model.name.c_str()));
     std::vector<std::unique_ptr<cImage>> pictures;
     const std::vector<sViewTriangle> triangles = Triangles(object, pictures);
+    // The worlds' ground, beds and water lie flat in their world places:
+    // seen edge on they may show as a line, but from above they must show.
+    const bool flat = !model.details.empty() && model.details[0] == "world";
     int32_t column = 0;
     for (eView view : {kViewFront, kViewSide, kViewTop}) {
       cImage frame(kSize, kSize);
       frame.Fill(0x00FFFFFF);
       const int32_t covered = DrawView(frame, triangles, view);
-      EXPECT_GT(covered, kSize * kSize * 2 / 100) << "view " << view;
+      if (!flat || view == kViewTop) {
+        EXPECT_GT(covered, kSize * kSize * 2 / 100) << "view " << view;
+      }
       EXPECT_LT(covered, kSize * kSize * 80 / 100) << "view " << view;
       // Most of what shows is painted, not the white of a missing texture.
       int32_t painted = 0;
@@ -297,7 +302,9 @@ TEST_F(ModelDataTest, EveryModelSeenFromThreeViewsFillsAFairPartAndIsPainted) {
           painted += (p >> 24) > 0 && !white;
         }
       }
-      EXPECT_GT(painted, covered / 2) << "view " << view;
+      if (covered) {
+        EXPECT_GT(painted, covered / 2) << "view " << view;
+      }
       cairo_surface_t* image = ToSurface(frame);
       cairo_set_source_surface(cairo, image, column++ * kSize, row * kSize);
       cairo_paint(cairo);

@@ -23,8 +23,10 @@
 #include "families/MusicFamily.h"
 #include "families/ParticleFamily.h"
 #include "families/PropFamily.h"
+#include "families/SceneryFamily.h"
 #include "families/SoundFamily.h"
 #include "families/TrophyFamily.h"
+#include "families/WorldFamily.h"
 #include "kit/ContactSheet.h"
 #include "kit/Jobs.h"
 
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
   AddJarJobs(jobs);
   AddPropJobs(jobs);
   AddItemJobs(jobs);
+  AddSceneryJobs(jobs);
+  AddWorldJobs(jobs);
   AddGuiJobs(jobs);
   AddMapJobs(jobs);
   AddHudJobs(jobs);

@@ -735,6 +735,21 @@ sPose Lerp(const sPose& a, const sPose& b, float t) {
 constexpr int32_t kGrowFrames = 30;
 constexpr int32_t kShootFrames = 24;
 
+// The models are built at a fifth under the size they show: every length
+// grows by this, turns stay.
+constexpr float kGrow = 1.25f;
+
+sPose Grown(sPose pose) {
+  for (sVec3& s : pose.shift) s = s * kGrow;
+  return pose;
+}
+
+cRig Grown(const cRig& rig) {
+  cRig out = rig;
+  for (size_t i = 0; i < rig.Size(); ++i) out.SetPivot(i, rig.Pivot(i) * kGrow);
+  return out;
+}
+
 bool MakeKind(const sFlowerKind& kind, sJobContext& context) {
   cAtlas atlas;
   const sRegions regions = AddRegions(atlas, kind);
@@ -750,18 +765,20 @@ bool MakeKind(const sFlowerKind& kind, sJobContext& context) {
     cFlowerBuild& b = *stages[static_cast<size_t>(s)];
     std::shared_ptr<cMesh> mesh = b.TakeMesh();
     mesh->PlaceInAtlas(rects);
-    const cRig rest = BakePose(b.Rig(), b.Rest(), *mesh);
+    mesh->Reweigh(0, [](sMeshVertex& v) { v.position = v.position * kGrow; });
+    const cRig rig = Grown(b.Rig());
+    const sPose start = Grown(b.Start()), end = Grown(b.Rest());
+    const cRig rest = BakePose(rig, end, *mesh);
     const std::string name = std::string("flowers/") + kind.name + kStageSuffix[s];
     if (!WriteModel(context, name, "flower", rest, mesh, "plant", picture)) return false;
-    const sPose start = b.Start(), end = b.Rest();
-    if (!WriteAnimation(context, name, name, 0, b.Rig(), b.Rest(), "plant", kGrowFrames, kOnce, [&](int32_t f) {
+    if (!WriteAnimation(context, name, name, 0, rig, end, "plant", kGrowFrames, kOnce, [&](int32_t f) {
           return Lerp(start, end, shape::Ease(static_cast<float>(f) / kGrowFrames));
         })) {
       return false;
     }
     if (s == kBloom && b.Shoots()) {
-      if (!WriteAnimation(context, name + "_shoot", name, 1, b.Rig(), b.Rest(), "plant", kShootFrames, kOnce,
-                          [&](int32_t f) { return b.Shoot(static_cast<float>(f) / kShootFrames); })) {
+      if (!WriteAnimation(context, name + "_shoot", name, 1, rig, end, "plant", kShootFrames, kOnce,
+                          [&](int32_t f) { return Grown(b.Shoot(static_cast<float>(f) / kShootFrames)); })) {
         return false;
       }
     }

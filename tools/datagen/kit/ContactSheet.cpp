@@ -8,9 +8,13 @@
 #include "kit/Raster.h"
 
 namespace {
-constexpr int32_t kView = 220;
+constexpr int32_t kView = 200;
 constexpr int32_t kCell = 170;
-constexpr int32_t kWidth = 40 + 4 * (kView + 12) + 160;
+// Models stand in columns (three views and the texture each), so a few
+// hundred of them still fit a picture's height.
+constexpr int32_t kModelColumns = 3;
+constexpr int32_t kModelWidth = 4 * (kView + 12) + 30;
+constexpr int32_t kWidth = 40 + kModelColumns * kModelWidth;
 
 std::vector<sViewTriangle> Triangles(const sPreview& preview) {
   std::vector<sViewTriangle> out;
@@ -66,19 +70,21 @@ bool WriteContactSheet(const cManifest& manifest, const std::string& path) {
     rowHeight = std::max(rowHeight, span);
   }
   const int32_t rows = places.empty() ? 0 : rowTop + rowHeight;
-  const int32_t height = 70 + static_cast<int32_t>(models) * (kView + 40) + 40 + rows * (kCell + 40) + 20;
+  const int32_t modelRows = static_cast<int32_t>((models + kModelColumns - 1) / kModelColumns);
+  const int32_t height = 70 + modelRows * (kView + 40) + 40 + rows * (kCell + 40) + 20;
   cairo_surface_t* sheet = NewSurface(kWidth, height);
   cairo_t* cairo = cairo_create(sheet);
   SetColor(cairo, 0xFFF4EEDF);
   cairo_paint(cairo);
   UseFontFile(cairo, FontPath("DejaVuSans-Bold.ttf"));
   Label(cairo, 20, 40, "Kestrova: Velloran - the generated models and pictures", 24);
-  int32_t y = 70;
+  int32_t y = 70, modelColumn = 0;
   for (const sPreview* p : previews) {
     if (!p->mesh) continue;
-    Label(cairo, 20, y + 16, p->name, 16);
+    const int32_t left = 20 + modelColumn * kModelWidth;
+    Label(cairo, left, y + 16, p->name, 16);
     const std::vector<sViewTriangle> triangles = Triangles(*p);
-    int32_t x = 20;
+    int32_t x = left;
     for (eView view : {kViewFront, kViewSide, kViewTop}) {
       cImage frame(kView, kView);
       frame.Fill(0xFFDCE6EE);
@@ -98,8 +104,9 @@ bool WriteContactSheet(const cManifest& manifest, const std::string& path) {
     cairo_paint(cairo);
     cairo_restore(cairo);
     cairo_surface_destroy(texture);
-    y += kView + 40;
+    if (++modelColumn == kModelColumns) modelColumn = 0, y += kView + 40;
   }
+  if (modelColumn) y += kView + 40;
   y += 20;
   size_t next = 0;
   for (const sPreview* p : previews) {

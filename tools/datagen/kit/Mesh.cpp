@@ -13,6 +13,12 @@ constexpr float kStep = 1e-3f;
 float Wrap(float s) { return s - std::floor(s); }
 float Signed(float v, float e) { return v < 0 ? -std::pow(-v, e) : std::pow(v, e); }
 
+// A point as the text model writes it, to five decimals.
+sVec3 Written(sVec3 p) {
+  auto r = [](float v) { return std::round(v * 1e5f) / 1e5f; };
+  return {r(p.x), r(p.y), r(p.z)};
+}
+
 sVec3 Place(const sPlacement& where, sVec3 local) { return where.at + RotateEuler(Scale(local, where.size), where.turn); }
 }  // namespace
 
@@ -50,7 +56,14 @@ void cMesh::AddSurface(const sPlacement& where, const Surface& surface, const Su
   auto add = [&](uint32_t a, uint32_t b, uint32_t c) {
     const sVec3 pa = m_Vertices[a].position, pb = m_Vertices[b].position, pc = m_Vertices[c].position;
     const sVec3 face = Cross(pb - pa, pc - pa);
-    if (Length(face) < 1e-7f) return;  // a pole or a pinched edge
+    // A pole or a pinched edge: two corners at one point, as far as the
+    // file's five decimals and the loader's floats can tell them apart; or
+    // a sliver those decimals would flatten.
+    auto same = [](sVec3 p, sVec3 q) { return Length(p - q) <= 1e-4f * (1.0f + Length(p)); };
+    if (Length(face) < 1e-7f || same(pa, pb) || same(pb, pc) || same(pa, pc) ||
+        Length(Cross(Written(pb) - Written(pa), Written(pc) - Written(pa))) < 1e-6f) {
+      return;
+    }
     const sVec3 mean = m_Vertices[a].normal + m_Vertices[b].normal + m_Vertices[c].normal;
     if (Dot(face, mean) < 0.0f) std::swap(b, c);
     m_Triangles.push_back({{a, b, c}, where.cluster});

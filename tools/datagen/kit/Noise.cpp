@@ -34,6 +34,29 @@ float ValueNoise3(float x, float y, float z, uint32_t seed) {
 
 float ValueNoise2(float x, float y, uint32_t seed) { return ValueNoise3(x, y, 0.0f, seed); }
 
+namespace {
+float TiledOctave(float x, float y, int32_t period, uint32_t seed) {
+  const float fx = std::floor(x), fy = std::floor(y);
+  auto wrap = [period](int32_t i) { return ((i % period) + period) % period; };
+  const auto ix = static_cast<int32_t>(fx), iy = static_cast<int32_t>(fy);
+  const float tx = Smooth(x - fx), ty = Smooth(y - fy);
+  const float a = Mix(Lattice(wrap(ix), wrap(iy), 0, seed), Lattice(wrap(ix + 1), wrap(iy), 0, seed), tx);
+  const float b = Mix(Lattice(wrap(ix), wrap(iy + 1), 0, seed), Lattice(wrap(ix + 1), wrap(iy + 1), 0, seed), tx);
+  return Mix(a, b, ty);
+}
+}  // namespace
+
+float TiledNoise2(float x, float y, int32_t period, uint32_t seed, int octaves) {
+  float sum = 0.0f, weight = 0.5f, total = 0.0f;
+  for (int o = 0; o < octaves; ++o) {
+    sum += TiledOctave(x, y, period, seed + static_cast<uint32_t>(o) * 101u) * weight;
+    total += weight;
+    x *= 2.0f, y *= 2.0f, period *= 2;
+    weight *= 0.5f;
+  }
+  return total > 0.0f ? sum / total : 0.0f;
+}
+
 float FractalNoise3(float x, float y, float z, uint32_t seed, int octaves) {
   float sum = 0.0f, weight = 0.5f, total = 0.0f;
   for (int o = 0; o < octaves; ++o) {

@@ -9,3 +9,6 @@ float ValueNoise3(float x, float y, float z, uint32_t seed);
 // Octaves of value noise, each twice the frequency and half the weight.
 float FractalNoise2(float x, float y, uint32_t seed, int octaves);
 float FractalNoise3(float x, float y, float z, uint32_t seed, int octaves);
+// Octaves of value noise that repeat every `period` units in x and y (the
+// first octave has cells of one unit): for textures that tile.
+float TiledNoise2(float x, float y, int32_t period, uint32_t seed, int octaves);

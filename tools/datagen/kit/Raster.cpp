@@ -29,35 +29,24 @@ uint32_t Sample(const cImage* texture, float u, float v) {
 
 }  // namespace
 
-int32_t DrawView(cImage& target, const std::vector<sViewTriangle>& triangles, eView view) {
+namespace {
+
+// A triangle on the picture: x and y in pixels, z the depth (smaller nearer).
+struct sScreenTriangle {
+  sVec3 s[3];
+  const sViewTriangle* source;
+  float shade;
+};
+
+int32_t Rasterize(cImage& target, const std::vector<sScreenTriangle>& screen) {
   const int32_t w = target.GetWidth(), h = target.GetHeight();
-  std::vector<sViewTriangle> turned = triangles;
-  sVec3 low{1e30f, 1e30f, 1e30f}, high{-1e30f, -1e30f, -1e30f};
-  for (sViewTriangle& t : turned) {
-    for (sVec3& p : t.p) {
-      p = Turn(p, view);
-      low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-      high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-    }
-  }
-  if (turned.empty()) return 0;
-  const float span = std::max(high.x - low.x, high.y - low.y);
-  const float scale = span > 0 ? 0.88f * static_cast<float>(std::min(w, h)) / span : 1.0f;
-  const float cx = (low.x + high.x) / 2, cy = (low.y + high.y) / 2;
   std::vector<float> depth(static_cast<size_t>(w) * h, std::numeric_limits<float>::max());
   std::vector<uint8_t> covered(static_cast<size_t>(w) * h, 0);
-  const sVec3 light = Normalize({-0.4f, 0.7f, 0.6f});
-
   // Opaque texels first with depth written, then the translucent ones over them.
   for (int pass = 0; pass < 2; ++pass) {
-    for (const sViewTriangle& t : turned) {
-      sVec3 s[3];
-      for (int k = 0; k < 3; ++k) {
-        s[k] = {(t.p[k].x - cx) * scale + w * 0.5f, (cy - t.p[k].y) * scale + h * 0.5f, -t.p[k].z};
-      }
-      const sVec3 normal = Normalize(Cross(t.p[1] - t.p[0], t.p[2] - t.p[0]));
-      // Both faces lit alike: the bugs' materials draw both sides.
-      const float shade = 0.5f + 0.6f * std::fabs(Dot(normal, light));
+    for (const sScreenTriangle& st : screen) {
+      const sVec3* s = st.s;
+      const sViewTriangle& t = *st.source;
       const float area = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[2].x - s[0].x) * (s[1].y - s[0].y);
       if (std::fabs(area) < 1e-8f) continue;
       const int32_t x0 = std::max(0, static_cast<int32_t>(std::floor(std::min({s[0].x, s[1].x, s[2].x}))));
@@ -83,7 +72,7 @@ int32_t DrawView(cImage& target, const std::vector<sViewTriangle>& triangles, eV
           if (opaque != (pass == 0)) continue;
           uint32_t lit = 0xFF000000u;
           for (int shift = 0; shift <= 16; shift += 8) {
-            const float c = static_cast<float>((texel >> shift) & 0xFF) * shade;
+            const float c = static_cast<float>((texel >> shift) & 0xFF) * st.shade;
             lit |= static_cast<uint32_t>(std::min(255.0f, c)) << shift;
           }
           if (opaque) {
@@ -100,4 +89,64 @@ int32_t DrawView(cImage& target, const std::vector<sViewTriangle>& triangles, eV
   int32_t count = 0;
   for (uint8_t c : covered) count += c;
   return count;
+}
+
+}  // namespace
+
+int32_t DrawView(cImage& target, const std::vector<sViewTriangle>& triangles, eView view) {
+  const int32_t w = target.GetWidth(), h = target.GetHeight();
+  std::vector<sViewTriangle> turned = triangles;
+  sVec3 low{1e30f, 1e30f, 1e30f}, high{-1e30f, -1e30f, -1e30f};
+  for (sViewTriangle& t : turned) {
+    for (sVec3& p : t.p) {
+      p = Turn(p, view);
+      low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+      high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+  }
+  if (turned.empty()) return 0;
+  const float span = std::max(high.x - low.x, high.y - low.y);
+  const float scale = span > 0 ? 0.88f * static_cast<float>(std::min(w, h)) / span : 1.0f;
+  const float cx = (low.x + high.x) / 2, cy = (low.y + high.y) / 2;
+  const sVec3 light = Normalize({-0.4f, 0.7f, 0.6f});
+  std::vector<sScreenTriangle> screen;
+  screen.reserve(turned.size());
+  for (const sViewTriangle& t : turned) {
+    sScreenTriangle st;
+    for (int k = 0; k < 3; ++k) st.s[k] = {(t.p[k].x - cx) * scale + w * 0.5f, (cy - t.p[k].y) * scale + h * 0.5f, -t.p[k].z};
+    const sVec3 normal = Normalize(Cross(t.p[1] - t.p[0], t.p[2] - t.p[0]));
+    // Both faces lit alike: the bugs' materials draw both sides.
+    st.shade = 0.5f + 0.6f * std::fabs(Dot(normal, light));
+    st.source = &t;
+    screen.push_back(st);
+  }
+  return Rasterize(target, screen);
+}
+
+int32_t DrawCamera(cImage& target, const std::vector<sViewTriangle>& triangles, sVec3 eye, sVec3 look, float fovY,
+                   sVec3 sun) {
+  const int32_t w = target.GetWidth(), h = target.GetHeight();
+  const sVec3 forward = Normalize(look - eye);
+  const sVec3 right = Normalize(Cross(forward, {0, 1, 0}));
+  const sVec3 up = Cross(right, forward);
+  const float focal = 0.5f * static_cast<float>(h) / std::tan(fovY * 0.5f);
+  const sVec3 light = Normalize(sun);
+  std::vector<sScreenTriangle> screen;
+  screen.reserve(triangles.size());
+  for (const sViewTriangle& t : triangles) {
+    sScreenTriangle st;
+    bool behind = false;
+    for (int k = 0; k < 3; ++k) {
+      const sVec3 d = t.p[k] - eye;
+      const float z = Dot(d, forward);
+      if (z < 1.0f) behind = true;
+      st.s[k] = {w * 0.5f + focal * Dot(d, right) / z, h * 0.5f - focal * Dot(d, up) / z, z};
+    }
+    if (behind) continue;
+    const sVec3 normal = Normalize(Cross(t.p[1] - t.p[0], t.p[2] - t.p[0]));
+    st.shade = 0.55f + 0.55f * std::fabs(Dot(normal, light));
+    st.source = &t;
+    screen.push_back(st);
+  }
+  return Rasterize(target, screen);
 }

@@ -21,3 +21,9 @@ enum eView { kViewFront, kViewSide, kViewTop };
 // Draws into the picture over what it holds; returns how many pixels the
 // model covers.
 int32_t DrawView(cImage& target, const std::vector<sViewTriangle>& triangles, eView view);
+
+// Draws the triangles in perspective from an eye looking at a point (y up,
+// fovY the vertical field of view in radians), lit from `sun`; triangles
+// reaching behind the eye are left out. Returns the pixels drawn.
+int32_t DrawCamera(cImage& target, const std::vector<sViewTriangle>& triangles, sVec3 eye, sVec3 look, float fovY,
+                   sVec3 sun);

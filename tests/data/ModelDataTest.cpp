@@ -433,4 +433,55 @@ TEST_F(ModelDataTest, TheThornsPointAlongTheirForwardAxis) {
   }
 }
 
+// The flower and item scripts that ship name their models and animations:
+// every one loads (the flowers' state models add "_01" to "_05").
+TEST_F(ModelDataTest, EveryModelAndAnimationTheShippedScriptsNameLoads) {
+  struct sNamed {
+    std::string script, model;
+    std::vector<std::pair<int32_t, std::string>> animations;
+  };
+  std::vector<sNamed> named;
+  std::vector<cString> scripts;
+  files.List("Scripts/Items", "*.tsc", scripts);
+  ASSERT_FALSE(scripts.empty());
+  for (const cString& script : scripts) {
+    cModule item;
+    item.RegisterStringProperty("Model", 1, cString(), 0);
+    item.RegisterStringProperty("ClickAnim", 2, cString(), 0);
+    item.RegisterStringProperty("SpecAnim", 3, cString(), 0);
+    const cString name = cString("Scripts/Items/") + script.Left(script.GetLength() - 4);
+    interpreter.Run(name, &item);
+    sNamed entry{name.GetText(), item.GetStringProperty("Model").GetText(), {}};
+    for (int32_t index : {0, 1}) {
+      const cString animation = item.GetStringProperty(index ? "SpecAnim" : "ClickAnim");
+      if (!animation.IsEmpty() && animation != "0") entry.animations.push_back({index, animation.GetText()});
+    }
+    named.push_back(entry);
+  }
+  for (int32_t kind = 1; kind <= 8; ++kind) {
+    cModule flower;
+    flower.RegisterStringProperty("Model", 1, cString(), 0);
+    flower.RegisterStringProperty("PostModel", 2, cString(), 0);
+    const std::string name = "Scripts/Flowers/flower_0" + std::to_string(kind);
+    interpreter.Run(name.c_str(), &flower);
+    const std::string base = flower.GetStringProperty("Model").GetText();
+    for (int32_t stage = 1; stage <= 5; ++stage) {
+      const std::string model = base + "_0" + std::to_string(stage);
+      named.push_back({name, model, {{0, model}}});
+    }
+    // The cactus and the rose shoot from their blooms.
+    if (kind >= 7) named[named.size() - 3].animations.push_back({1, base + "_03_shoot"});
+    named.push_back({name, flower.GetStringProperty("PostModel").GetText(), {{0, flower.GetStringProperty("PostModel").GetText()}}});
+  }
+  log.Clear();
+  for (const sNamed& n : named) {
+    SCOPED_TRACE(n.script + " " + n.model);
+    cAnimatedObject object;
+    EXPECT_TRUE(object.LoadModel(1.0f, 0xFFFFFFFFu, n.model.c_str()));
+    for (const auto& [index, animation] : n.animations) EXPECT_TRUE(object.LoadAnimation(index, false, 2.0f, animation.c_str())) << animation;
+    EXPECT_TRUE(log.Entries().empty()) << log.Only();
+    log.Clear();
+  }
+}
+
 }  // namespace

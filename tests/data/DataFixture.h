@@ -7,11 +7,16 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "graphics/ResourceFixture.h"
+#include "graphics/Vertices.h"
+#include "graphics/cAnimatedObject.h"
+#include "graphics/cSkin.h"
 #include "graphics/cTexture.h"
 #include "kit/cImage.h"
 
@@ -69,6 +74,27 @@ class cDataFixture : public ::testing::Test {
     }
     texture->Unlock();
     return out;
+  }
+
+  // Every triangle of the object's meshes as the loader left them (in the
+  // object's frame: x mirrored from the file, y up), its three corners and
+  // its subset's picture, kept alive in `pictures`.
+  static void ForEachTriangle(cAnimatedObject& object, std::vector<std::unique_ptr<cImage>>& pictures,
+                              const std::function<void(const sVertexNormalColorTex* corners[3], const cImage* picture)>& visit) {
+    for (int32_t n = 0; n < object.GetNodeCount(); ++n) {
+      cSkin* skin = cAnimatedObject::SkinOf(object.GetNode(n));
+      if (!skin) continue;
+      const auto* v = reinterpret_cast<const sVertexNormalColorTex*>(skin->GetVertices());
+      for (int32_t s = 0; s < skin->GetSubsetCount(); ++s) {
+        cTexture* texture = skin->GetSubsetTexture(s, 0);
+        pictures.push_back(texture ? std::make_unique<cImage>(Picture(texture)) : nullptr);
+        const uint16_t* index = skin->GetIndices16(s);
+        for (int32_t i = 0; i + 2 < skin->GetIndexCount(s); i += 3) {
+          const sVertexNormalColorTex* corners[3] = {&v[index[i]], &v[index[i + 1]], &v[index[i + 2]]};
+          visit(corners, pictures.back().get());
+        }
+      }
+    }
   }
 
   cHeadlessPlatform platform;

@@ -110,27 +110,17 @@ class ModelDataTest : public cDataFixture {
   // +z forward), with the subsets' pictures.
   std::vector<sViewTriangle> Triangles(cAnimatedObject& object, std::vector<std::unique_ptr<cImage>>& pictures) {
     std::vector<sViewTriangle> out;
-    for (int32_t n = 0; n < object.GetNodeCount(); ++n) {
-      cSkin* skin = cAnimatedObject::SkinOf(object.GetNode(n));
-      if (!skin) continue;
-      const auto* v = reinterpret_cast<const sVertexNormalColorTex*>(skin->GetVertices());
-      for (int32_t s = 0; s < skin->GetSubsetCount(); ++s) {
-        cTexture* texture = skin->GetSubsetTexture(s, 0);
-        pictures.push_back(texture ? std::make_unique<cImage>(Picture(texture)) : nullptr);
-        const uint16_t* index = skin->GetIndices16(s);
-        for (int32_t i = 0; i + 2 < skin->GetIndexCount(s); i += 3) {
-          sViewTriangle t;
-          for (int k = 0; k < 3; ++k) {
-            const sVertexNormalColorTex& p = v[index[i + k]];
-            // Skinned vertices are relative to the object; the loader mirrored x.
-            t.p[k] = {-p.x, p.y, p.z};
-            t.uv[k][0] = p.u, t.uv[k][1] = p.v;
-          }
-          t.texture = pictures.back().get();
-          out.push_back(t);
-        }
+    ForEachTriangle(object, pictures, [&out](const sVertexNormalColorTex* corners[3], const cImage* picture) {
+      sViewTriangle t;
+      for (int k = 0; k < 3; ++k) {
+        const sVertexNormalColorTex& p = *corners[k];
+        // Skinned vertices are relative to the object; the loader mirrored x.
+        t.p[k] = {-p.x, p.y, p.z};
+        t.uv[k][0] = p.u, t.uv[k][1] = p.v;
       }
-    }
+      t.texture = picture;
+      out.push_back(t);
+    });
     return out;
   }
 };

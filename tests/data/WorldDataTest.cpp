@@ -130,28 +130,17 @@ class WorldDataTest : public cDataFixture {
     const float l = std::hypot(fx, fy);
     fx = l > 0 ? fx / l : 0.0f, fy = l > 0 ? fy / l : 1.0f;
     const float xx = fy, xy = -fx;  // (0, 0, -1) x (fx, fy, 0)
-    for (int32_t n = 0; n < object.GetNodeCount(); ++n) {
-      cSkin* skin = cAnimatedObject::SkinOf(object.GetNode(n));
-      if (!skin) continue;
-      const auto* v = reinterpret_cast<const sVertexNormalColorTex*>(skin->GetVertices());
-      for (int32_t s = 0; s < skin->GetSubsetCount(); ++s) {
-        cTexture* texture = skin->GetSubsetTexture(s, 0);
-        pictures.push_back(texture ? std::make_unique<cImage>(Picture(texture)) : nullptr);
-        const uint16_t* index = skin->GetIndices16(s);
-        for (int32_t i = 0; i + 2 < skin->GetIndexCount(s); i += 3) {
-          sVec3 corners[3];
-          float uv[3][2];
-          for (int k = 0; k < 3; ++k) {
-            const sVertexNormalColorTex& p = v[index[i + k]];
-            // Body-local (x, y, z) = (p.x, p.z, -p.y); turned by the rows, moved to the position.
-            const float lx = p.x, ly = p.z, lz = -p.y;
-            corners[k] = {at[0] + lx * xx + ly * fx, at[1] + lx * xy + ly * fy, at[2] + lz};
-            uv[k][0] = p.u, uv[k][1] = p.v;
-          }
-          triangle(corners, uv, pictures.back().get());
-        }
+    ForEachTriangle(object, pictures, [&](const sVertexNormalColorTex* p[3], const cImage* picture) {
+      sVec3 corners[3];
+      float uv[3][2];
+      for (int k = 0; k < 3; ++k) {
+        // Body-local (x, y, z) = (p.x, p.z, -p.y); turned by the rows, moved to the position.
+        const float lx = p[k]->x, ly = p[k]->z, lz = -p[k]->y;
+        corners[k] = {at[0] + lx * xx + ly * fx, at[1] + lx * xy + ly * fy, at[2] + lz};
+        uv[k][0] = p[k]->u, uv[k][1] = p[k]->v;
       }
-    }
+      triangle(corners, uv, picture);
+    });
   }
 };
 

@@ -202,19 +202,13 @@ constexpr const char* kBeltTexture = "conv_belt";
 
 bool PaintBelt(sJobContext& context) {
   // Ten slats a turn along u, the belt's edges along v.
-  cImage belt(128, 32);
-  for (int32_t y = 0; y < 32; ++y) {
-    for (int32_t x = 0; x < 128; ++x) {
-      const float u = (x + 0.5f) / 128.0f, v = (y + 0.5f) / 32.0f;
-      const float slat = std::fabs(std::fmod(u * 10.0f, 1.0f) - 0.5f) * 2.0f;
-      uint32_t c = MixColor(0xFF3A3A3C, 0xFF56585A, SmoothStep(0.75f, 0.85f, slat));
-      c = MixColor(c, 0xFFE0A020, 1.0f - SmoothStep(0.06f, 0.1f, std::fmin(v, 1.0f - v)));  // honey-yellow edges
-      belt.Set(x, y, ShadeColor(c, 0.95f + 0.1f * ValueNoise2(u * 40.0f, v * 8.0f, 3)));
-    }
-  }
-  if (!belt.WriteTtx(context.Out(std::string("Textures/") + kBeltTexture + ".ttx"))) return context.Fail("cannot write the belt");
-  context.manifest.Add("texture", kBeltTexture, "128 32");
-  return true;
+  cImage belt(1, 1);
+  return WriteTexture(context, kBeltTexture, 128, 32, [](float u, float v) {
+    const float slat = std::fabs(std::fmod(u * 10.0f, 1.0f) - 0.5f) * 2.0f;
+    uint32_t c = MixColor(0xFF3A3A3C, 0xFF56585A, SmoothStep(0.75f, 0.85f, slat));
+    c = MixColor(c, 0xFFE0A020, 1.0f - SmoothStep(0.06f, 0.1f, std::fmin(v, 1.0f - v)));  // honey-yellow edges
+    return ShadeColor(c, 0.95f + 0.1f * ValueNoise2(u * 40.0f, v * 8.0f, 3));
+  }, belt);
 }
 
 bool MakeConveyor(sJobContext& context) {

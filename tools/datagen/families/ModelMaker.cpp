@@ -166,6 +166,20 @@ bool WriteAtlas(sJobContext& context, const cAtlas& atlas, const std::string& te
   return true;
 }
 
+bool WriteTexture(sJobContext& context, const std::string& texture, int32_t width, int32_t height,
+                  const cAtlas::Painter& paint, cImage& picture) {
+  if (texture.size() != 9) return context.Fail("texture name " + texture + " is not nine characters");
+  picture = cImage(width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      picture.Set(x, y, paint((x + 0.5f) / static_cast<float>(width), (y + 0.5f) / static_cast<float>(height)));
+    }
+  }
+  if (!picture.WriteTtx(context.Out("Textures/" + texture + ".ttx"))) return context.Fail("cannot write " + texture);
+  context.manifest.Add("texture", texture, std::to_string(width) + " " + std::to_string(height));
+  return true;
+}
+
 bool WriteModel(sJobContext& context, const std::string& name, const std::string& family, const cRig& rig,
                 const std::shared_ptr<cMesh>& mesh, const std::string& meshName, const cImage& picture) {
   if (mesh->GetVertexCount() > 65535) return context.Fail(name + " has more vertices than a mesh holds");

@@ -81,6 +81,11 @@ sPose Placed(const cRig& rig, sVec3 at, float yaw);
 bool WriteAtlas(sJobContext& context, const cAtlas& atlas, const std::string& texture, int32_t size,
                 cImage& picture, std::vector<std::array<float, 4>>& rects);
 
+// Paints a texture of its own (one that wraps, not an atlas region) from
+// (s, t) in [0, 1) at each pixel's centre, and writes and lists it.
+bool WriteTexture(sJobContext& context, const std::string& texture, int32_t width, int32_t height,
+                  const cAtlas::Painter& paint, cImage& picture);
+
 // Writes the text model "Models/<name>.t3dt" (one mesh node, skinned by
 // every node of the rig), lists it with its family word and adds its preview.
 bool WriteModel(sJobContext& context, const std::string& name, const std::string& family, const cRig& rig,

@@ -293,19 +293,15 @@ bool MakeBuildings(sJobContext& context, const sRegions& r, const std::vector<st
 constexpr const char* kCreekTexture = "creek_wat";
 
 bool MakeCreek(sJobContext& context, const sRegions& r, const std::vector<std::array<float, 4>>& rects) {
-  cImage water(128, 64);
-  for (int32_t y = 0; y < 64; ++y) {
-    for (int32_t x = 0; x < 128; ++x) {
-      const float u = (x + 0.5f) / 128.0f, v = (y + 0.5f) / 64.0f;
-      const float ripple = TiledNoise2(u * 4.0f, v * 2.0f, 4, 61, 3);
-      uint32_t c = MixColor(0xFF2A6AA0, 0xFF8AC8E8, SmoothStep(0.4f, 0.75f, ripple));
-      const float bank = std::fmin(v, 1.0f - v);
-      c = MixColor(0xFF6A5A3A, c, SmoothStep(0.04f, 0.14f, bank));
-      water.Set(x, y, WithAlpha(c, static_cast<uint32_t>(140.0f + 100.0f * (1.0f - SmoothStep(0.1f, 0.2f, bank)))));
-    }
-  }
-  if (!water.WriteTtx(context.Out(std::string("Textures/") + kCreekTexture + ".ttx"))) return context.Fail("cannot write the creek");
-  context.manifest.Add("texture", kCreekTexture, "128 64");
+  cImage water(1, 1);
+  const bool painted = WriteTexture(context, kCreekTexture, 128, 64, [](float u, float v) {
+    const float ripple = TiledNoise2(u * 4.0f, v * 2.0f, 4, 61, 3);
+    uint32_t c = MixColor(0xFF2A6AA0, 0xFF8AC8E8, SmoothStep(0.4f, 0.75f, ripple));
+    const float bank = std::fmin(v, 1.0f - v);
+    c = MixColor(0xFF6A5A3A, c, SmoothStep(0.04f, 0.14f, bank));
+    return WithAlpha(c, static_cast<uint32_t>(140.0f + 100.0f * (1.0f - SmoothStep(0.1f, 0.2f, bank))));
+  }, water);
+  if (!painted) return false;
   auto mesh = std::make_shared<cMesh>();
   const int32_t flow = mesh->AddCluster("water", kCreekTexture);
   const int32_t banks = mesh->AddCluster("banks", kTexture);

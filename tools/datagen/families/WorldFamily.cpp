@@ -531,22 +531,17 @@ float GroundHeight(const sTheme& theme, float across, float deep) {
 
 bool MakeGround(sJobContext& context, const sTheme& theme) {
   // A tile of 256 pixels over 40 units, seamless: soft patches and flecks.
-  constexpr int32_t kTile = 256;
-  cImage tile(kTile, kTile);
   const uint32_t seed = static_cast<uint32_t>(cRandom::Hash(theme.name));
-  for (int32_t y = 0; y < kTile; ++y) {
-    for (int32_t x = 0; x < kTile; ++x) {
-      const float u = (x + 0.5f) / kTile * 4.0f, v = (y + 0.5f) / kTile * 4.0f;
-      const float broad = TiledNoise2(u, v, 4, seed, 3);
-      const float fine = TiledNoise2(u * 4.0f, v * 4.0f, 16, seed + 5, 2);
-      uint32_t c = MixColor(theme.grass, theme.patch, SmoothStep(0.4f, 0.75f, broad));
-      c = MixColor(c, theme.speck, 0.25f * SmoothStep(0.7f, 0.82f, fine));
-      c = ShadeColor(c, 0.94f + 0.1f * TiledNoise2(u * 2.0f, v * 2.0f, 8, seed + 9, 2));
-      tile.Set(x, y, c);
-    }
-  }
-  if (!tile.WriteTtx(context.Out(std::string("Textures/") + theme.groundTexture + ".ttx"))) return context.Fail("cannot write the ground");
-  context.manifest.Add("texture", theme.groundTexture, "256 256");
+  cImage tile(1, 1);
+  const bool painted = WriteTexture(context, theme.groundTexture, 256, 256, [&theme, seed](float s, float t) {
+    const float u = s * 4.0f, v = t * 4.0f;
+    const float broad = TiledNoise2(u, v, 4, seed, 3);
+    const float fine = TiledNoise2(u * 4.0f, v * 4.0f, 16, seed + 5, 2);
+    uint32_t c = MixColor(theme.grass, theme.patch, SmoothStep(0.4f, 0.75f, broad));
+    c = MixColor(c, theme.speck, 0.25f * SmoothStep(0.7f, 0.82f, fine));
+    return ShadeColor(c, 0.94f + 0.1f * TiledNoise2(u * 2.0f, v * 2.0f, 8, seed + 9, 2));
+  }, tile);
+  if (!painted) return false;
 
   auto mesh = std::make_shared<cMesh>();
   const int32_t turf = mesh->AddCluster("ground", theme.groundTexture);
@@ -572,20 +567,15 @@ bool MakeGround(sJobContext& context, const sTheme& theme) {
 
 bool MakeSky(sJobContext& context, const sTheme& theme) {
   const uint32_t seed = static_cast<uint32_t>(cRandom::Hash(theme.skyTexture));
-  cImage picture(256, 128);
-  for (int32_t y = 0; y < 128; ++y) {
-    for (int32_t x = 0; x < 256; ++x) {
-      // Rows from the zenith (top) to below the horizon; columns round the sky.
-      const float s = (x + 0.5f) / 256.0f, t = (y + 0.5f) / 128.0f;
-      uint32_t c = MixColor(theme.zenith, theme.horizon, SmoothStep(0.0f, 0.85f, t));
-      const float cloud = TiledNoise2(s * 8.0f, t * 3.0f, 8, seed, 4);
-      const float band = SmoothStep(0.25f, 0.55f, t) * (1.0f - SmoothStep(0.75f, 0.9f, t));
-      c = MixColor(c, theme.cloud, SmoothStep(0.52f, 0.7f, cloud) * band * 0.9f);
-      picture.Set(x, y, c);
-    }
-  }
-  if (!picture.WriteTtx(context.Out(std::string("Textures/") + theme.skyTexture + ".ttx"))) return context.Fail("cannot write the sky");
-  context.manifest.Add("texture", theme.skyTexture, "256 128");
+  cImage picture(1, 1);
+  // Rows from the zenith (top) to below the horizon; columns round the sky.
+  const bool painted = WriteTexture(context, theme.skyTexture, 256, 128, [&theme, seed](float s, float t) {
+    uint32_t c = MixColor(theme.zenith, theme.horizon, SmoothStep(0.0f, 0.85f, t));
+    const float cloud = TiledNoise2(s * 8.0f, t * 3.0f, 8, seed, 4);
+    const float band = SmoothStep(0.25f, 0.55f, t) * (1.0f - SmoothStep(0.75f, 0.9f, t));
+    return MixColor(c, theme.cloud, SmoothStep(0.52f, 0.7f, cloud) * band * 0.9f);
+  }, picture);
+  if (!painted) return false;
   auto mesh = std::make_shared<cMesh>();
   const int32_t dome = mesh->AddCluster("sky", theme.skyTexture);
   constexpr float kRadius = 840.0f;

@@ -150,9 +150,17 @@ std::vector<std::string> WorldNames() {
   return out;
 }
 
+// A backdrop (the menus' world) has no flower places.
+bool Playable(const std::string& world) {
+  for (const sManifestEntry& e : ReadManifest("world")) {
+    if (e.name == world) return !e.details.empty() && e.details[0] != "0";
+  }
+  return false;
+}
+
 TEST_F(WorldDataTest, EveryWorldSpawnsTheGamesTypesWithTheirPlacesAndPaths) {
   const std::vector<std::string> worlds = WorldNames();
-  ASSERT_EQ(worlds.size(), 4u);
+  ASSERT_EQ(worlds, (std::vector<std::string>{"menu", "world_1", "world_2", "world_3", "world_4"}));
   for (const std::string& name : worlds) {
     SCOPED_TRACE(name);
     const sWorldFile world = ReadWorld("Data/Worlds/" + name + ".tsc");
@@ -181,12 +189,16 @@ TEST_F(WorldDataTest, EveryWorldSpawnsTheGamesTypesWithTheirPlacesAndPaths) {
       }
       grass += type == "FOLIAGECONTROL";
     }
-    EXPECT_GE(flowers, 12);
-    EXPECT_GE(seedPlaces, 2);
-    EXPECT_GE(walkers, 1);
-    EXPECT_GE(flyers, 1);
-    EXPECT_GE(hidden, 4) << "a power-up's pieces need four hiding places";
     EXPECT_GT(grass, 0);
+    if (Playable(name)) {
+      EXPECT_GE(flowers, 12);
+      EXPECT_GE(seedPlaces, 2);
+      EXPECT_GE(walkers, 1);
+      EXPECT_GE(flyers, 1);
+      EXPECT_GE(hidden, 4) << "a power-up's pieces need four hiding places";
+    } else {
+      EXPECT_EQ(flowers, 0);
+    }
     ASSERT_TRUE(world.entities.count("light"));
     EXPECT_EQ(world.entities.at("light").type, "LIGHT");
     ASSERT_TRUE(world.entities.count("ground"));

@@ -103,9 +103,10 @@ struct sWorld {
   std::vector<sHide> hidden;
   std::vector<sScenery> scenery;
   std::vector<sGrass> grass;
+  bool places = true;  // false for a backdrop: beds, but no flower places
 };
 
-const std::vector<sWorld> kWorlds = {
+const std::vector<sWorld> kPlayable = {
     // The first world: a spring meadow with a windmill. Three beds of four.
     {"world_1",
      kMeadow,
@@ -273,6 +274,22 @@ const std::vector<sWorld> kWorlds = {
      }},
 };
 
+// The menus' world ("menu", the menu level's): the first world's field as
+// a backdrop, its beds bare, no places to plant and no pests.
+sWorld Backdrop(const sWorld& from) {
+  sWorld out = from;
+  out.name = "menu";
+  out.seeds.clear(), out.paths.clear(), out.flyers.clear(), out.hidden.clear();
+  out.places = false;
+  return out;
+}
+
+const std::vector<sWorld> kWorlds = [] {
+  std::vector<sWorld> out = kPlayable;
+  out.push_back(Backdrop(kPlayable.front()));
+  return out;
+}();
+
 // ---------------------------------------------------------------------------
 // The world files: command scripts in the form a world save takes (the
 // world's own properties, a SpawnEntity line per entity, then each one's
@@ -414,7 +431,7 @@ bool WriteWorld(sJobContext& context, const sWorld& world) {
     entities.push_back(e);
   }
 
-  const std::vector<sWorldPoint> places = FlowerPlaces(world);
+  const std::vector<sWorldPoint> places = world.places ? FlowerPlaces(world) : std::vector<sWorldPoint>{};
   for (size_t i = 0; i < places.size(); ++i) {
     sEntity flower{Numbered("flower", i), "FLOWER", {}};
     flower.Point("Position", places[i]);

@@ -424,7 +424,8 @@ TEST_F(ModelDataTest, TheThornsPointAlongTheirForwardAxis) {
 }
 
 // The flower and item scripts that ship name their models and animations:
-// every one loads (the flowers' state models add "_01" to "_05").
+// every one loads (the flowers' state models add "_01" to "_05"), and each
+// flower's icon exists.
 TEST_F(ModelDataTest, EveryModelAndAnimationTheShippedScriptsNameLoads) {
   struct sNamed {
     std::string script, model;
@@ -452,8 +453,12 @@ TEST_F(ModelDataTest, EveryModelAndAnimationTheShippedScriptsNameLoads) {
     cModule flower;
     flower.RegisterStringProperty("Model", 1, cString(), 0);
     flower.RegisterStringProperty("PostModel", 2, cString(), 0);
+    flower.RegisterStringProperty("Icon", 3, cString(), 0);
     const std::string name = "Scripts/Flowers/flower_0" + std::to_string(kind);
     interpreter.Run(name.c_str(), &flower);
+    // The kind's icon, which the jars' labels show too.
+    cTexture* icon = renderer.GetResourceManager()->GetTexture(flower.GetStringProperty("Icon"), true);
+    EXPECT_TRUE(icon && icon->GetWidth() > 0) << name << " " << flower.GetStringProperty("Icon").GetText();
     const std::string base = flower.GetStringProperty("Model").GetText();
     for (int32_t stage = 1; stage <= 5; ++stage) {
       const std::string model = base + "_0" + std::to_string(stage);

@@ -307,8 +307,8 @@ TEST_F(KestrovaRunTest, LinesThatTakeTheCurrentModuleAwayOrAskForAnySizeLeaveItR
 
 // The start-up script loads the first level behind the start's fade from
 // black (the load passes under it; its states are the headless tests'); its
-// story fades in from black, and the field comes, its grass lit by the
-// world's light.
+// story fades in from black, and the field comes under its sky, its ground
+// and grass lit by the world's light.
 TEST_F(KestrovaRunTest, TheFirstLevelLoadsFromTheStartScriptAndShowsItsField) {
   // A player who has played before: the HUD runs the day only for a player.
   std::ofstream(root + "/data/OrvaneGames/Kestrova/profile0.tsc", std::ios::binary) << "sp \"PlayerName\" \"Ann\"\r\n";
@@ -328,7 +328,8 @@ TEST_F(KestrovaRunTest, TheFirstLevelLoadsFromTheStartScriptAndShowsItsField) {
     return all > 0 ? static_cast<int>(n * 100 / all) : 0;
   };
   const auto grass = [](uint32_t p) { return Green(p) > Red(p) + 12 && Green(p) > Blue(p) + 12 && Green(p) > 60; };
-  const auto lit = [](uint32_t p) { return Red(p) + Green(p) + Blue(p) > 90; };
+  // Light that fails blows the field out to white.
+  const auto washed = [](uint32_t p) { return Red(p) > 235 && Green(p) > 235 && Blue(p) > 235; };
   EXPECT_TRUE(WaitUntil([&] { return CaptureScreen(screen, width, height) && share(grass) > 5; }))
       << "grass " << share(grass) << "%" << Report();
   // The camera glides on to its place.
@@ -338,7 +339,7 @@ TEST_F(KestrovaRunTest, TheFirstLevelLoadsFromTheStartScriptAndShowsItsField) {
   const std::string picture = std::string(TESK_PICTURES) + "/kestrova_level_1_01.png";
   ASSERT_TRUE(WritePng(picture, screen, width, height)) << picture;
   EXPECT_GT(share(grass), 5) << "see " << picture;
-  EXPECT_LT(share(lit), 95) << "the light falls on the grass from one side; see " << picture;
+  EXPECT_LT(share(washed), 10) << "the light falls on the field, not blinding it; see " << picture;
   const std::string log = ReadFile(root + "/game.err");
   EXPECT_EQ(log.find("Error"), std::string::npos) << Report();
   EXPECT_EQ(log.find("Body class"), std::string::npos) << "every entity of the world has its class";

@@ -296,7 +296,8 @@ bool MakeCreek(sJobContext& context, const sRegions& r, const std::vector<std::a
   cImage water(1, 1);
   const bool painted = WriteTexture(context, kCreekTexture, 128, 64, [](float u, float v) {
     const float ripple = TiledNoise2(u * 4.0f, v * 2.0f, 4, 61, 3);
-    uint32_t c = MixColor(0xFF2A6AA0, 0xFF8AC8E8, SmoothStep(0.4f, 0.75f, ripple));
+    // Painted darker: the creek's material doubles it in the sun.
+    uint32_t c = ShadeColor(MixColor(0xFF2A6AA0, 0xFF8AC8E8, SmoothStep(0.4f, 0.75f, ripple)), 0.7f);
     const float bank = std::fmin(v, 1.0f - v);
     c = MixColor(0xFF6A5A3A, c, SmoothStep(0.04f, 0.14f, bank));
     return WithAlpha(c, static_cast<uint32_t>(140.0f + 100.0f * (1.0f - SmoothStep(0.1f, 0.2f, bank))));

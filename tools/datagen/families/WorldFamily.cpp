@@ -30,16 +30,16 @@ struct sTheme {
   uint32_t zenith, horizon, cloud;
   uint32_t soil, edge;         // the beds and their border
   uint32_t path;
-  uint32_t blades;             // grass blades' tint
+  uint32_t blades;             // grass blades' tint (their material doubles it)
   float hills;                 // how high the hills around the field rise
 };
 
 const sTheme kThemeTable[kThemes] = {
     // name        ground        sky           grass       patch       speck       zenith      horizon     cloud       soil        edge        path        blades      hills
-    {"meadow",    "grnd_mead", "skymeadow", 0xFF7A9A4A, 0xFF8AA452, 0xFFB8C878, 0xFF4A8AD8, 0xFFCCE4F4, 0xFFFFFFFF, 0xFF5A3E26, 0xFF9A9488, 0xFFC8A878, 0xFF80B850, 70.0f},
-    {"riverside", "grnd_rivr", "skyriver1", 0xFF628E46, 0xFF72A04E, 0xFFD8D890, 0xFF3A7AC8, 0xFFD4ECF0, 0xFFF4F8FF, 0xFF4E3620, 0xFF8A8478, 0xFFB8A070, 0xFF60B040, 55.0f},
-    {"autumn",    "grnd_autm", "skyautumn", 0xFF908A4A, 0xFFA88A52, 0xFFC8A050, 0xFF5A7AB8, 0xFFF2D8B8, 0xFFFFF2E4, 0xFF4A3220, 0xFF8A7A60, 0xFFB89060, 0xFFC8A848, 90.0f},
-    {"canyon",    "grnd_cany", "skycanyon", 0xFFCCAE7E, 0xFFC09868, 0xFF9A7A58, 0xFF3A8AE0, 0xFFF4E8D0, 0xFFFFF8F0, 0xFF8A4A2A, 0xFFB07A50, 0xFFE8CC98, 0xFFC0B068, 120.0f},
+    {"meadow",    "grnd_mead", "skymeadow", 0xFF7A9A4A, 0xFF8AA452, 0xFFB8C878, 0xFF3A7AD0, 0xFFA8CCEC, 0xFFFFFFFF, 0xFF5A3E26, 0xFF9A9488, 0xFFC8A878, 0xFF4F7231, 70.0f},
+    {"riverside", "grnd_rivr", "skyriver1", 0xFF628E46, 0xFF72A04E, 0xFFD8D890, 0xFF2E6EC0, 0xFFB0D4EC, 0xFFF4F8FF, 0xFF4E3620, 0xFF8A8478, 0xFFB8A070, 0xFF3B6D27, 55.0f},
+    {"autumn",    "grnd_autm", "skyautumn", 0xFF908A4A, 0xFFA88A52, 0xFFC8A050, 0xFF4A6AB0, 0xFFE8C8A8, 0xFFFFF2E4, 0xFF4A3220, 0xFF8A7A60, 0xFFB89060, 0xFF7C682C, 90.0f},
+    {"canyon",    "grnd_cany", "skycanyon", 0xFFCCAE7E, 0xFFC09868, 0xFF9A7A58, 0xFF2A7AD8, 0xFFE8DCC4, 0xFFFFF8F0, 0xFF8A4A2A, 0xFFB07A50, 0xFFE8CC98, 0xFF776D40, 120.0f},
 };
 
 // ---------------------------------------------------------------------------
@@ -536,6 +536,10 @@ bool WriteWorld(sJobContext& context, const sWorld& world) {
 // ---------------------------------------------------------------------------
 // Ground, sky and beds.
 
+// The game's lit materials double the texture; ground that faces the sun
+// takes nearly all of its light, so the ground's pictures are painted darker.
+constexpr float kSunlit = 0.66f;
+
 // The ground's height: flat over the field and the yard, rising into hills
 // beyond, so the far view ends on land, not in the sky.
 float GroundHeight(const sTheme& theme, float across, float deep) {
@@ -556,7 +560,7 @@ bool MakeGround(sJobContext& context, const sTheme& theme) {
     const float fine = TiledNoise2(u * 4.0f, v * 4.0f, 16, seed + 5, 2);
     uint32_t c = MixColor(theme.grass, theme.patch, SmoothStep(0.4f, 0.75f, broad));
     c = MixColor(c, theme.speck, 0.25f * SmoothStep(0.7f, 0.82f, fine));
-    return ShadeColor(c, 0.94f + 0.1f * TiledNoise2(u * 2.0f, v * 2.0f, 8, seed + 9, 2));
+    return ShadeColor(c, kSunlit * (0.94f + 0.1f * TiledNoise2(u * 2.0f, v * 2.0f, 8, seed + 9, 2)));
   }, tile);
   if (!painted) return false;
 
@@ -587,10 +591,11 @@ bool MakeSky(sJobContext& context, const sTheme& theme) {
   cImage picture(1, 1);
   // Rows from the zenith (top) to below the horizon; columns round the sky.
   const bool painted = WriteTexture(context, theme.skyTexture, 256, 128, [&theme, seed](float s, float t) {
-    uint32_t c = MixColor(theme.zenith, theme.horizon, SmoothStep(0.0f, 0.85f, t));
+    // Blue down to a pale band just over the horizon, with fair-weather clouds.
+    uint32_t c = MixColor(theme.zenith, theme.horizon, SmoothStep(0.5f, 0.9f, t));
     const float cloud = TiledNoise2(s * 8.0f, t * 3.0f, 8, seed, 4);
-    const float band = SmoothStep(0.25f, 0.55f, t) * (1.0f - SmoothStep(0.75f, 0.9f, t));
-    return MixColor(c, theme.cloud, SmoothStep(0.52f, 0.7f, cloud) * band * 0.9f);
+    const float band = SmoothStep(0.3f, 0.55f, t) * (1.0f - SmoothStep(0.72f, 0.86f, t));
+    return MixColor(c, theme.cloud, SmoothStep(0.58f, 0.72f, cloud) * band * 0.85f);
   }, picture);
   if (!painted) return false;
   auto mesh = std::make_shared<cMesh>();
@@ -607,12 +612,8 @@ bool MakeSky(sJobContext& context, const sTheme& theme) {
   where.cluster = dome, where.region = -1;
   // Seen from inside: its faces look in.
   mesh->AddSurface(where, point, [&](float s, float t) { return centre + (point(s, t) - centre) * 2.0f; }, 48, 16);
-  mesh->Reweigh(0, [&](sMeshVertex& v) {
-    const sVec3 d = Normalize(v.position - centre);
-    v.u = 0.5f + std::atan2(d.z, d.x) / (2.0f * kPi);
-    v.v = std::acos(std::fmax(-1.0f, std::fmin(1.0f, d.y))) / (102.0f * kDegree);
-    v.u = std::fmin(std::fmax(v.u, 0.002f), 0.998f), v.v = std::fmin(std::fmax(v.v, 0.002f), 0.998f);
-  });
+  // The picture's columns go round with s and its rows down with t.
+  mesh->Reweigh(0, [](sMeshVertex& v) { v.v = std::fmin(std::fmax(v.v, 0.002f), 0.998f); });
   cRig rig;
   rig.Add("sky", -1, {});
   return WriteModel(context, std::string("Worlds/sky_") + theme.name, "world", rig, mesh, "dome", picture);
@@ -627,14 +628,16 @@ bool MakeBeds(sJobContext& context, const sWorld& world, int32_t index) {
   const int32_t soil = atlas.Add(64, 64, [&theme, seed](float s, float t) {
     // Rows of furrows, darker in their dips.
     const float furrow = 0.5f + 0.5f * std::cos(t * kPi * 10.0f);
-    uint32_t c = ShadeColor(theme.soil, 0.8f + 0.3f * furrow);
+    uint32_t c = ShadeColor(theme.soil, kSunlit * (0.8f + 0.3f * furrow));
     return shape::Mottle(c, s, t, seed, 0.12f, 5.0f);
   });
-  const int32_t stones = atlas.Add(32, 16, [&theme](float s, float t) { return shape::Mottle(theme.edge, s, t, 4, 0.15f, 6.0f); });
+  const int32_t stones = atlas.Add(32, 16, [&theme](float s, float t) {
+    return shape::Mottle(ShadeColor(theme.edge, kSunlit), s, t, 4, 0.15f, 6.0f);
+  });
   const int32_t path = atlas.Add(64, 16, [&theme, seed](float s, float t) {
     // Trodden earth, frayed at its edges into the grass.
     const float edge = std::fabs(t - 0.5f) * 2.0f + 0.35f * (ValueNoise2(s * 24.0f, t * 3.0f, seed) - 0.5f);
-    const uint32_t c = shape::Mottle(theme.path, s, t, seed + 3, 0.1f, 6.0f);
+    const uint32_t c = shape::Mottle(ShadeColor(theme.path, kSunlit), s, t, seed + 3, 0.1f, 6.0f);
     return WithAlpha(c, static_cast<uint32_t>(255.0f * (1.0f - SmoothStep(0.75f, 0.9f, edge))));
   });
   cImage picture(256, 256);

@@ -7,7 +7,8 @@ source tools/packages.sh
 
 tesk_install_packages "${TESK_BUILD_PACKAGES[@]}" "${TESK_TEST_PACKAGES[@]}"
 
-jobs=$(nproc 2>/dev/null || echo 4)
+# TESK_JOBS caps the parallelism on a shared machine.
+jobs=${TESK_JOBS:-$(nproc 2>/dev/null || echo 4)}
 
 run_config() {
   local dir=$1; shift

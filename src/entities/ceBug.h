@@ -7,16 +7,18 @@
 #include "base/cArray.h"
 #include "core/cWorker.h"
 #include "entities/ceActive.h"
+#include "scene/cEntityRef.h"
 
 class ceBug : public ceActive, public cWorker {
  public:
   enum eState { kWalkToWayPoint = 3, kFlyToWayPoint = 4, kReturnToBase = 5, kDying = 17 };
   enum ePropertyId { kSavePlayerID = 56, kSaveReturning = 57, kSaveBugState = 62 };
 
-  // One queued command: a behaviour state and what it is aimed at (or null).
+  // One queued command: a behaviour state and what it is aimed at (null
+  // when nothing, or once that has gone).
   struct sCommand : cAllocated {
-    int32_t state;
-    cBody* target;
+    int32_t state = 0;
+    cEntityRef<> target;
   };
 
   ceBug();
@@ -89,8 +91,8 @@ class ceBug : public ceActive, public cWorker {
   float m_SpeechTime = 0.0f;
   bool m_Actor = false;
   cArray<sCommand*> m_Queue;
-  cBody* m_FlyToWayPoint = nullptr;
-  cBody* m_TargetWayPoint = nullptr;
-  cBody* m_CommandTarget = nullptr;
+  cEntityRef<> m_FlyToWayPoint;
+  cEntityRef<> m_TargetWayPoint;
+  cEntityRef<> m_CommandTarget;
   bool m_ShadowHidden = false;
 };

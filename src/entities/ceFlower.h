@@ -5,9 +5,10 @@
 // properties are the tuning values of that kind.
 
 #include "core/cWorker.h"
+#include "entities/ceBug.h"
+#include "scene/cEntityRef.h"
 #include "scene/cpSphere.h"
 
-class ceBug;
 
 class ceFlower : public cpSphere, public cWorker {
  public:
@@ -64,5 +65,5 @@ class ceFlower : public cpSphere, public cWorker {
   int32_t m_Kind = 0;
   uint32_t m_Color = 0x00FFFFFFu;
   int32_t m_State = kEmpty;
-  ceBug* m_WorkerBee = nullptr;
+  cEntityRef<ceBug> m_WorkerBee;
 };

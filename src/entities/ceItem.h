@@ -3,9 +3,10 @@
 // item is comes from its item script, "Scripts/Items/" + its name; the game
 // keeps one item per script as the prototype of that item.
 
+#include "entities/ceBug.h"
+#include "scene/cEntityRef.h"
 #include "scene/cpSphere.h"
 
-class ceBug;
 
 class ceItem : public cpSphere {
  public:
@@ -56,6 +57,6 @@ class ceItem : public cpSphere {
   uint32_t m_Seed;
   bool m_Loaded = false;
   int32_t m_SeedCount = 0;
-  ceBug* m_WorkerBee = nullptr;
+  cEntityRef<ceBug> m_WorkerBee;
   float m_TrainingTimer = 0.0f;
 };

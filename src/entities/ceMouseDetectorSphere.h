@@ -3,6 +3,7 @@
 // the world marks it hovered while the picking ray picks it and clicked on a
 // press; its owner reads the marks on its own update.
 
+#include "scene/cEntityRef.h"
 #include "scene/cpSphere.h"
 
 class ceMouseDetectorSphere : public cpSphere {
@@ -26,5 +27,5 @@ class ceMouseDetectorSphere : public cpSphere {
  private:
   bool m_Hovered = false;
   bool m_Clicked = false;
-  cBody* m_Owner = nullptr;
+  cEntityRef<> m_Owner;
 };

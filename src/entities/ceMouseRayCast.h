@@ -3,6 +3,7 @@
 // layer through the pointer, which reports the nearest body its segment
 // touched at the last physics step. A helper: saves leave it out.
 
+#include "scene/cEntityRef.h"
 #include "scene/cpLine.h"
 
 class cLayer;
@@ -22,10 +23,6 @@ class ceMouseRayCast : public cpLine {
   void SetMousePosition(const cVector& position) { m_MousePosition = position; }
   const cVector& GetMousePosition() const { return m_MousePosition; }
   cBody* GetPickedBody() const { return m_Picked; }
-  // A body that goes is no pick any more.
-  void Forget(const cBody* body) {
-    if (m_Picked == body) m_Picked = nullptr;
-  }
   // Only members of these groups can then be picked; a name is listed once.
   void AddFilterGroup(const cString& name);
   const cSortedList& GetFilterGroups() const { return m_FilterGroups; }
@@ -37,7 +34,7 @@ class ceMouseRayCast : public cpLine {
 
   cLayer* m_Layer = nullptr;
   cVector m_MousePosition;
-  cBody* m_Picked = nullptr;
+  cEntityRef<> m_Picked;
   // The groups are the interpreter's, which outlives every body.
   cSortedList m_FilterGroups;
 };

@@ -267,20 +267,6 @@ cBody* cGameWorld::SpawnEntity(const cString& name, const cString& bodyClass) {
   return body;
 }
 
-void cGameWorld::Forget(const cBody* body) {
-  if (body == m_Camera) m_Camera = nullptr;
-  if (body == m_ExplosionLight) m_ExplosionLight = nullptr;
-  if (body == m_ProjectileLight) m_ProjectileLight = nullptr;
-  if (body == m_RayCast) m_RayCast = nullptr;
-  if (body == m_FoliageBody) m_FoliageBody = nullptr;
-  if (body == m_MixJar) m_MixJar = nullptr;
-  for (ceJar*& jar : m_ConveyorJars) {
-    if (body == jar) jar = nullptr;
-  }
-  if (body == m_HoveredPick) m_HoveredPick = nullptr;
-  if (m_RayCast) m_RayCast->Forget(body);
-}
-
 void cGameWorld::RemoveEntity(cBody* body) {
   m_EntitiesChanged = true;
   if (!body) return;
@@ -292,7 +278,8 @@ void cGameWorld::RemoveEntity(cBody* body) {
       for (cpeField& field : m_Fields) field.Detach(system);
     }
   }
-  Forget(body);
+  // Whatever pointed at it, the world's own fields included, points at nothing now.
+  body->DropReferences();
   RemoveChild(body);
   delete body;
 }
@@ -316,7 +303,7 @@ cParticleSystem* cGameWorld::FindParticleHolder(const cString& name) const {
 
 cBody* cGameWorld::GetHoveredEntity() const {
   if (m_HoveredPick && m_HoveredPick->GetType().Equals("MOUSEDETECTORSPHERE"))
-    return static_cast<ceMouseDetectorSphere*>(m_HoveredPick)->GetOwner();
+    return static_cast<ceMouseDetectorSphere*>(m_HoveredPick.Get())->GetOwner();
   return m_HoveredPick;
 }
 

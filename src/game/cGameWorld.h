@@ -12,10 +12,15 @@
 #include "base/cArray.h"
 #include "core/cSortedList.h"
 #include "core/cVector.h"
+#include "entities/ceCamera.h"
+#include "entities/ceJar.h"
+#include "entities/ceLight.h"
+#include "entities/ceMouseRayCast.h"
 #include "graphics/cpeField.h"
 #include "gui/cEventHandler.h"
 #include "platform/api/cLock.h"
 #include "scene/cBody.h"
+#include "scene/cEntityRef.h"
 
 class cGameInterface;
 class cLayer;
@@ -24,11 +29,7 @@ class cParticleSystem;
 class cPhysicsWorld;
 class cSoundChannel;
 class ceBug;
-class ceCamera;
 class ceItem;
-class ceJar;
-class ceLight;
-class ceMouseRayCast;
 class ceParticleHolder;
 
 class cGameWorld : public cBody, public cEventHandler {
@@ -160,8 +161,6 @@ class cGameWorld : public cBody, public cEventHandler {
   };
 
   void RegisterCommands();
-  // Every world field that points at the body forgets it.
-  void Forget(const cBody* body);
   void ApplyFog();
   void ApplyView();
   // The pointer in interface units; false without a window or view to scale by.
@@ -175,7 +174,7 @@ class cGameWorld : public cBody, public cEventHandler {
   void LeftPress();
   void RightPress();
   void SetupFields();
-  void SpawnEffectLight(ceLight*& light, const cString& name);
+  void SpawnEffectLight(cEntityRef<ceLight>& light, const cString& name);
   void MakeFoliage();
   void MakeJars();
   void MakeItems();
@@ -211,17 +210,19 @@ class cGameWorld : public cBody, public cEventHandler {
   float m_SeedSelectionTimer = 0.0f;
   float m_Accumulator = 0.0f;
   cArray<cLight*> m_Lights;
-  ceCamera* m_Camera = nullptr;
-  ceLight* m_ExplosionLight = nullptr;
-  ceLight* m_ProjectileLight = nullptr;
-  ceMouseRayCast* m_RayCast = nullptr;
-  cBody* m_FoliageBody = nullptr;
+  // The fixed entities and the picks are children of the world: each
+  // reference empties as its body goes.
+  cEntityRef<ceCamera> m_Camera;
+  cEntityRef<ceLight> m_ExplosionLight;
+  cEntityRef<ceLight> m_ProjectileLight;
+  cEntityRef<ceMouseRayCast> m_RayCast;
+  cEntityRef<> m_FoliageBody;
   cSortedList m_Prototypes;
   sAmbient m_Ambient[2];
-  ceJar* m_MixJar = nullptr;
-  ceJar* m_ConveyorJars[kConveyorJars] = {};
+  cEntityRef<ceJar> m_MixJar;
+  cEntityRef<ceJar> m_ConveyorJars[kConveyorJars];
   cpeField m_Fields[kFieldCount];
   int32_t m_SelectedSeedKind = -1;
   cVector m_MousePosition{0.0f, 0.0f, 0.0f};
-  cBody* m_HoveredPick = nullptr;
+  cEntityRef<> m_HoveredPick;
 };

@@ -81,7 +81,7 @@ void cGameWorld::SetupFields() {
   }
 }
 
-void cGameWorld::SpawnEffectLight(ceLight*& light, const cString& name) {
+void cGameWorld::SpawnEffectLight(cEntityRef<ceLight>& light, const cString& name) {
   if (light) return;
   light = dynamic_cast<ceLight*>(SpawnEntity(name, "LIGHT"));
   if (!light) return;
@@ -205,7 +205,7 @@ void cGameWorld::Hover() {
     if (IsType(other, "COLLECTIBLE")) static_cast<ceCollectible*>(other)->SetHovered();
   }
   if (IsType(m_HoveredPick, "MOUSEDETECTORSPHERE") && m_HoveredPick != pick)
-    static_cast<ceMouseDetectorSphere*>(m_HoveredPick)->ClearHovered();
+    static_cast<ceMouseDetectorSphere*>(m_HoveredPick.Get())->ClearHovered();
   m_HoveredPick = pick;
   m_RayCast->SetMousePosition(m_MousePosition);
 }
@@ -508,7 +508,7 @@ void cGameWorld::Clear() {
   if (m_Layer) m_Layer->RemoveBody(this);
   m_HoveredPick = nullptr;
   m_MixJar = nullptr;
-  for (ceJar*& jar : m_ConveyorJars) jar = nullptr;
+  for (cEntityRef<ceJar>& jar : m_ConveyorJars) jar = nullptr;
   if (m_HUD) {
     m_HUD->SetMode(cGameInterface::kModeIdle);
     m_HUD->SetHidden(true);

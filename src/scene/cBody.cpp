@@ -6,6 +6,7 @@
 #include "core/cInterpreter.h"
 #include "graphics/cMaterial.h"
 #include "graphics/cModel.h"
+#include "scene/cEntityRef.h"
 
 namespace {
 const char* const kDefaultMaterial = "SYSTEM/lighted";
@@ -34,6 +35,7 @@ cBody::cBody() {
 }
 
 cBody::~cBody() {
+  DropReferences();
   DisconnectAll();
   DropBackLinks();
   Clear();
@@ -116,6 +118,10 @@ cString cBody::Save(const cString& indent, bool withChildren) {
   }
   out += cModule::Save(indent, withChildren);
   return out;
+}
+
+void cBody::DropReferences() {
+  while (m_Referrers) m_Referrers->Detach();
 }
 
 void cBody::BuildModel() {}

@@ -8,6 +8,7 @@
 #include "core/cMatrix.h"
 #include "core/cModule.h"
 
+class cEntityLink;
 class cModel;
 
 class cBody : public cModule {
@@ -80,6 +81,11 @@ class cBody : public cModule {
   void RegisterCommands();
   void RegisterMaterialProperties();
 
+  // Every reference to this body (cEntityRef) becomes null. The destructor
+  // does it too; the world does it as it takes the body out.
+  void DropReferences();
+  bool IsReferenced() const { return m_Referrers != nullptr; }
+
  protected:
   // What a class's Spawn makes: a new body of the class under the name.
   template <typename tBody>
@@ -101,4 +107,8 @@ class cBody : public cModule {
   cArray<cBody*> m_Connections;
   cArray<cBody*> m_BackLinks;
   bool m_AlwaysSolid = false;
+
+ private:
+  friend class cEntityLink;
+  cEntityLink* m_Referrers = nullptr;
 };

@@ -1,8 +1,6 @@
 #include "entities/ceJar.h"
 
 #include "base/Numbers.h"
-#include "core/cGroup.h"
-#include "core/cInterpreter.h"
 #include "entities/ceWayPoint.h"
 
 ceJar::ceJar() {
@@ -32,21 +30,11 @@ void ceJar::SetOrder(int32_t slot, int32_t kind) {
   if (kind == -1) {
     SetPosition(22.5f, 22.5f, -6.5f);
     m_State = kMixJar;
-  } else if (ceWayPoint* start = FindStart(slot)) {
+  } else if (ceWayPoint* start = ceWayPoint::FindJarStart(slot)) {
     SetPosition(start->GetPosition());
     m_State = kWaiting;
   }
   SetDirection({-1.0f, 1.0f, 0.0f});
-}
-
-ceWayPoint* ceJar::FindStart(int32_t slot) {
-  cInterpreter* interpreter = cInterpreter::GetInstance();
-  cGroup* waypoints = interpreter ? interpreter->GetGroup("WayPoints") : nullptr;
-  for (int32_t i = 0; waypoints && i < waypoints->GetCount(); ++i) {
-    auto* waypoint = dynamic_cast<ceWayPoint*>(waypoints->GetMember(i));
-    if (waypoint && TruncateToInt(waypoint->GetProperty("JarWaypointID")) == slot + 1) return waypoint;
-  }
-  return nullptr;
 }
 
 void ceJar::UpdateProperty(cProperty* property) {

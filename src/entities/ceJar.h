@@ -5,8 +5,6 @@
 
 #include "scene/cpSphere.h"
 
-class ceWayPoint;
-
 class ceJar : public cpSphere {
  public:
   enum eState { kWaiting = 0, kMixJar = 1, kMovingIn = 2, kAtFillingSpot = 3, kLeaving = 4 };
@@ -40,9 +38,6 @@ class ceJar : public cpSphere {
   void SetHovered() { m_Hovered = true; }
 
  private:
-  // The first waypoint in name order that starts the slot's path.
-  static ceWayPoint* FindStart(int32_t slot);
-
   int32_t m_State = kMixJar;
   int32_t m_Kind = -2;
   int32_t m_Slot = 0;

@@ -46,3 +46,14 @@ bool ceStatic::LoadNamedModel(const cString& name) {
   if (!NamesModel(name)) return false;
   return m_Model->LoadModel(1.0f, 0xFFFFFFFFu, name);
 }
+
+void LoadAnimatedModel(ceStatic* prop, const cString& model, const cString& animation, const cString& material,
+                       float scale, bool loop, bool pingPong, float speed) {
+  cAnimatedObject* object = prop ? prop->GetModel() : nullptr;
+  if (!object) return;
+  object->Clear();
+  object->LoadModel(scale, 0xFFFFFFFFu, model);
+  object->LoadAnimation(0, loop, speed, animation);
+  object->SetAnimationPingPong(0, pingPong);
+  object->SetMaterial(material);
+}

@@ -17,7 +17,9 @@ class ceStatic : public cBody {
   void UpdateProperty(cProperty* property) override;
   void CommitProperty(cProperty* property) override;
 
-  cAnimatedObject* GetModelObject() const { return m_Model; }
+  // The model object; the body's models stay reachable by index.
+  cAnimatedObject* GetModel() const { return m_Model; }
+  using cBody::GetModel;
 
  protected:
   // Drops the old nodes and loads the named model; false for none ("" or "0").
@@ -25,3 +27,9 @@ class ceStatic : public cBody {
 
   cAnimatedObject* m_Model = nullptr;
 };
+
+// Dresses a prop in one call: its old nodes go, the model comes at the scale
+// with white kept white, the animation into track 0 with its loop, ping-pong
+// and speed, and the material on every subset. The animation is not started.
+void LoadAnimatedModel(ceStatic* prop, const cString& model, const cString& animation, const cString& material,
+                       float scale, bool loop, bool pingPong, float speed);

@@ -193,10 +193,10 @@ TEST_F(EntitiesTest, WaypointFlagsAndStartNumbersAreWholeNumbersAndPropsTakeThei
   ceStatic rock;
   rock.BuildModel();
   rock.SetStringProperty("Model", "rock");
-  EXPECT_GT(rock.GetModelObject()->GetNodeCount(), 0);
+  EXPECT_GT(rock.GetModel()->GetNodeCount(), 0);
   rock.SetStringProperty("Model", "0");
-  EXPECT_EQ(rock.GetModelObject()->GetNodeCount(), 0);
-  EXPECT_FALSE(rock.GetModelObject()->IsSaveable()) << "made again from the property";
+  EXPECT_EQ(rock.GetModel()->GetNodeCount(), 0);
+  EXPECT_FALSE(rock.GetModel()->IsSaveable()) << "made again from the property";
 }
 
 }  // namespace

@@ -13,3 +13,9 @@ uint32_t ParseHex(const char* text);
 // Toward zero; a number outside the 32-bit range stops at its end, and one
 // that is no number gives 0 (a script can write 1e10 or nan).
 int32_t TruncateToInt(float value);
+
+// Whether a timer that has run `elapsed` seconds has come to `duration`. A
+// float sum of 0.01 s steps falls a few millionths short of a whole number of
+// steps, which would end every timer one step late; a tenth of a millisecond
+// is allowed for.
+inline bool TimeReached(float elapsed, float duration) { return elapsed >= duration - 1e-4f; }

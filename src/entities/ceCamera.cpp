@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/Numbers.h"
 #include "core/Random.h"
 #include "platform/api/cPlatform.h"
 
@@ -58,7 +59,7 @@ void ceCamera::FinishMoves() {
 void ceCamera::StepMove(sMove& move, cVector& point, float t) {
   if (move.time == 0.0f) return;
   move.elapsed += t;
-  if (move.elapsed >= move.time) {
+  if (TimeReached(move.elapsed, move.time)) {
     point = move.to;
     move.time = move.elapsed = 0.0f;
     return;

@@ -1,5 +1,7 @@
 #include "entities/ceMouseRayCast.h"
 
+#include <cmath>
+
 #include "core/cGroup.h"
 #include "core/cInterpreter.h"
 #include "graphics/cLayer.h"
@@ -40,23 +42,29 @@ bool ceMouseRayCast::PassesFilter(const cBody* body) const {
 }
 
 // From depth 10 to depth 1000 through the pointer, in the layer's eye space.
-void ceMouseRayCast::Aim() {
-  cMatrix eye;
-  MatrixInverse(m_Layer->GetView(), eye);
+// Without a screen, or with a view that has no inverse, there is nothing to
+// aim through: false, and the ray stays where it is, so no NaN reaches the
+// physics world's cells.
+bool ceMouseRayCast::Aim() {
   cRenderer* renderer = cRenderer::Get();
   const float w = renderer ? static_cast<float>(renderer->GetScreenWidth()) : 0.0f;
   const float h = renderer ? static_cast<float>(renderer->GetScreenHeight()) : 0.0f;
   const float v = renderer ? static_cast<float>(renderer->GetVirtualWidth()) : 0.0f;
-  // Without a screen there is no pointer to aim through.
-  if (w <= 0.0f || h <= 0.0f || v <= 0.0f) return;
+  if (w <= 0.0f || h <= 0.0f || v <= 0.0f) return false;
+  cMatrix eye;
+  MatrixInverse(m_Layer->GetView(), eye);
   const float du = m_MousePosition.x / v - 0.5f;
   const float dv = m_MousePosition.y / 1200.0f - 0.5f;
   cVector nearPoint{du * 20.0f * kHalfView * w / h, -dv * 20.0f * kHalfView, 10.0f};
   cVector farPoint{du * 2000.0f * kHalfView * w / h, -dv * 2000.0f * kHalfView, 1000.0f};
   VectorTransformInPlace(nearPoint, eye);
   VectorTransformInPlace(farPoint, eye);
+  for (float e : {nearPoint.x, nearPoint.y, nearPoint.z, farPoint.x, farPoint.y, farPoint.z}) {
+    if (!std::isfinite(e)) return false;
+  }
   SetPosition(nearPoint);
   SetEnd(farPoint);
+  return true;
 }
 
 // The nearest contact of the last physics step; ties keep the earlier one.
@@ -76,9 +84,6 @@ void ceMouseRayCast::Pick() {
 }
 
 void ceMouseRayCast::Update(float t, float dt) {
-  if (m_Layer) {
-    Aim();
-    Pick();
-  }
+  if (m_Layer && Aim()) Pick();
   cpLine::Update(t, dt);
 }

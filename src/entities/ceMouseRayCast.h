@@ -28,7 +28,7 @@ class ceMouseRayCast : public cpLine {
   const cSortedList& GetFilterGroups() const { return m_FilterGroups; }
 
  private:
-  void Aim();
+  bool Aim();
   void Pick();
   bool PassesFilter(const cBody* body) const;
 

@@ -136,8 +136,7 @@ TEST_F(EntitiesTest, TheCameraMovesInTimeAndTurnsToItsLookAtPoint) {
   camera.MoveTo({10.0f, 0.0f, -25.0f}, 2.0f);
   for (int i = 0; i < 100; ++i) camera.Update(0.01f, 0.0f);
   EXPECT_NEAR(camera.GetEye().x, 5.0f, 1e-3f);
-  // Steps of 0.01 add up to a little under 2 s: the goal comes one step later.
-  for (int i = 0; i < 101; ++i) camera.Update(0.01f, 0.0f);
+  for (int i = 0; i < 100; ++i) camera.Update(0.01f, 0.0f);
   EXPECT_FLOAT_EQ(camera.GetEye().x, 10.0f);
   EXPECT_FALSE(camera.IsMoving());
   camera.MoveLookAtTo({1.0f, 2.0f, 3.0f}, 5.0f);

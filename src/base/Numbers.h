@@ -18,4 +18,7 @@ int32_t TruncateToInt(float value);
 // float sum of 0.01 s steps falls a few millionths short of a whole number of
 // steps, which would end every timer one step late; a tenth of a millisecond
 // is allowed for.
-inline bool TimeReached(float elapsed, float duration) { return elapsed >= duration - 1e-4f; }
+constexpr float kTimeTolerance = 1e-4f;
+inline bool TimeReached(float elapsed, float duration) { return elapsed >= duration - kTimeTolerance; }
+// A timer that counts down by t and stops at 0, with the same allowance.
+inline float CountDown(float timer, float t) { return timer - t > kTimeTolerance ? timer - t : 0.0f; }

@@ -6,7 +6,6 @@ namespace {
 // The steepest a wanted heading may climb or dive (z of a unit vector).
 constexpr float kMaxSlope = 0.25f;
 
-float FirstValue(const cProperty* property) { return property->GetValueCount() > 0 ? property->GetValue(0) : 0.0f; }
 }  // namespace
 
 ceActive::ceActive() {
@@ -46,16 +45,16 @@ void ceActive::UpdateProperty(cProperty* property) {
 void ceActive::CommitProperty(cProperty* property) {
   switch (property->GetId()) {
     case kAcceleration:
-      m_Acceleration = FirstValue(property);
+      m_Acceleration = property->GetValue(0);
       break;
     case kDirectionFactor:
-      m_DirectionFactor = FirstValue(property);
+      m_DirectionFactor = property->GetValue(0);
       break;
     case kActiveMode:
-      m_ActiveMode = TruncateToInt(FirstValue(property));
+      m_ActiveMode = TruncateToInt(property->GetValue(0));
       break;
     case kTargetSpeed:
-      m_TargetSpeed = FirstValue(property);
+      m_TargetSpeed = property->GetValue(0);
       break;
     case kTargetDirection:
       m_TargetDirection = property->GetVector();

@@ -18,8 +18,6 @@ constexpr float kPi = 3.14159265f;
 constexpr uint32_t kWhiteClear = 0x00FFFFFFu;
 constexpr float kVanishTime = 0.5f;
 
-float FirstValue(const cProperty* property) { return property->GetValueCount() > 0 ? property->GetValue(0) : 0.0f; }
-
 cGameWorld* World() {
   cGame* game = cGame::Get();
   return game ? game->GetWorld() : nullptr;
@@ -169,7 +167,7 @@ void ceCollectible::UpdateProperty(cProperty* property) {
 }
 
 void ceCollectible::CommitProperty(cProperty* property) {
-  const float value = FirstValue(property);
+  const float value = property->GetValue(0);
   switch (property->GetId()) {
     case kSaveClassID:
       SetClass(TruncateToInt(value));
@@ -250,30 +248,28 @@ void ceCollectible::LoadThorn(const cString& model, float scale) {
 void ceCollectible::SetClass(int32_t collectibleClass) {
   m_Class = collectibleClass;
   SetRadius(2.5f);
+  // A drop, a piece and a projectile show one whole picture and no outline.
+  const auto single = [this](uint32_t image, uint32_t glow) {
+    Columns(m_Main, 1, 0);
+    SetNow(m_Main, image);
+    SetNow(m_Glow, glow);
+    Show(m_Outline, false);
+  };
   switch (collectibleClass) {
     case kNectar:
       SetTexture("particles/nectar_a");
-      Columns(m_Main, 1, 0);
-      SetNow(m_Main, 0xCFFFFFFFu);
-      SetNow(m_Glow, 0x80FFFFFFu);
-      Show(m_Outline, false);
+      single(0xCFFFFFFFu, 0x80FFFFFFu);
       m_TargetSize = 3.0f;
       break;
     case kHiddenPiece:
-      Columns(m_Main, 1, 0);
-      SetNow(m_Main, 0xAFFFFFFFu);
-      SetNow(m_Glow, 0x00FFFFFFu);
-      Show(m_Outline, false);
+      single(0xAFFFFFFFu, 0x00FFFFFFu);
       m_Size = 0.0f;
       m_TargetSize = 5.0f;
       SetRadius(3.5f);
       break;
     case kWeedProjectile:
       SetTexture("particles/nectar_a");
-      Columns(m_Main, 1, 0);
-      SetNow(m_Main, 0xA0180020u);
-      SetNow(m_Glow, 0x80CF00FFu);
-      Show(m_Outline, false);
+      single(0xA0180020u, 0x80CF00FFu);
       m_TargetSize = 5.0f;
       SetTrail(40.0f, 0x20400060u, 2.0f);
       break;

@@ -79,22 +79,23 @@ TEST_F(ActiveTest, ThePushIsCappedAtTheWantedSpeedAndTheMomentumDamps) {
   for (int i = 0; i < 100; ++i) body.Update(0.01f, 0.01f);
   EXPECT_FLOAT_EQ(VectorLength(body.GetPosition()), 0.0f);
 
+  // Bodies with no push, a cap and a speed of their own.
+  const auto coasting = [](ceActive& b, float cap, const cVector& velocity) {
+    b.SetMass(1.0f);
+    b.SetAcceleration(0.0f);
+    b.SetTargetSpeed(cap);
+    b.SetVelocity(velocity);
+  };
   // A faster body is brought down to the cap at once.
   ceActive runner;
-  runner.SetMass(1.0f);
-  runner.SetAcceleration(0.0f);
-  runner.SetTargetSpeed(4.0f);
-  runner.SetVelocity({30.0f, 40.0f, 0.0f});
+  coasting(runner, 4.0f, {30.0f, 40.0f, 0.0f});
   runner.Update(0.01f, 0.01f);
   EXPECT_NEAR(runner.GetPosition().x, 0.024f, 1e-6f) << "it moved at the capped speed";
   EXPECT_NEAR(runner.GetPosition().y, 0.032f, 1e-6f);
 
   // Under the cap only the damping acts: the momentum keeps 0.99 of itself a step.
   ceActive coaster;
-  coaster.SetMass(1.0f);
-  coaster.SetAcceleration(0.0f);
-  coaster.SetTargetSpeed(1000.0f);
-  coaster.SetVelocity({10.0f, 0.0f, 0.0f});
+  coasting(coaster, 1000.0f, {10.0f, 0.0f, 0.0f});
   coaster.Update(0.01f, 0.01f);
   EXPECT_NEAR(coaster.GetLinearMomentum().x, 9.9f, 1e-5f);
   coaster.Update(0.01f, 0.01f);
@@ -103,10 +104,7 @@ TEST_F(ActiveTest, ThePushIsCappedAtTheWantedSpeedAndTheMomentumDamps) {
   // A negative cap is a cap of 0, and a still body is left still: no NaN reaches its place.
   for (const cVector& velocity : {cVector{}, cVector{2.0f, 0.0f, 0.0f}}) {
     ceActive stuck;
-    stuck.SetMass(1.0f);
-    stuck.SetTargetSpeed(-5.0f);
-    stuck.SetAcceleration(0.0f);
-    stuck.SetVelocity(velocity);
+    coasting(stuck, -5.0f, velocity);
     stuck.Update(0.01f, 0.01f);
     EXPECT_TRUE(Finite(stuck.GetPosition()));
     EXPECT_FLOAT_EQ(VectorLength(stuck.GetPosition()), 0.0f) << velocity.x;

@@ -489,3 +489,8 @@ cString GetText(const cString& id) {
   cInterpreter* interpreter = cInterpreter::GetInstance();
   return interpreter ? interpreter->GetText(id) : cString();
 }
+
+cGroup* FindGroup(const cString& name) {
+  cInterpreter* interpreter = cInterpreter::GetInstance();
+  return interpreter ? interpreter->GetGroup(name) : nullptr;
+}

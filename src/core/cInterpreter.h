@@ -118,3 +118,5 @@ void ExecuteLine(cModule* module, const cString& line);
 void RunScript(cModule* module, const cString& name);
 // The language text of an id; empty when there is no interpreter or no id.
 cString GetText(const cString& id);
+// The named group, made when missing; null when there is no interpreter.
+cGroup* FindGroup(const cString& name);

@@ -11,6 +11,12 @@ cJobHandler* g_JobHandler = nullptr;
 
 void cWorker::OnJob(cJob*) {}
 
+cWorker::~cWorker() { CancelJobs(); }
+
+void cWorker::CancelJobs() {
+  if (cJobHandler* jobs = cJobHandler::GetInstance()) jobs->CancelJobs(this);
+}
+
 cJobHandler::cJobHandler() { g_JobHandler = this; }
 
 cJobHandler::~cJobHandler() {
@@ -51,12 +57,15 @@ void cJobHandler::Shutdown() {
   }
   m_Queue.Clear();
   m_Length = 0;
+  m_Claimed = nullptr;
+  m_Running = false;
 }
 
-void cJobHandler::AddJob(cWorker* worker, int32_t id, const cString& text) {
+void cJobHandler::AddJob(cWorker* worker, int32_t id, const cString& text, cLock* lock) {
   auto* job = TNEW cJob();
   if (worker) ++worker->m_Pending;
   job->SetWorker(worker);
+  job->SetLock(lock);
   job->Set(id, text);
   if (!m_Thread) {
     RunJob(job);
@@ -69,9 +78,48 @@ void cJobHandler::AddJob(cWorker* worker, int32_t id, const cString& text) {
 
 void cJobHandler::RunJob(cJob* job) {
   cWorker* worker = job->GetWorker();
+  cLock* lock = job->GetLock();
+  if (lock) lock->Enter();
   if (worker) worker->OnJob(job);
   if (worker) --worker->m_Pending;
+  if (lock) lock->Leave();
   delete job;
+}
+
+void cJobHandler::CancelJobs(cWorker* worker) {
+  if (!worker) return;
+  bool running = false;
+  {
+    cLockGuard guard(m_Lock);
+    for (int32_t i = m_Queue.GetCount() - 1; i >= 0; --i) {
+      cJob* job = m_Queue[i];
+      if (job->GetWorker() != worker) continue;
+      if (job == m_Claimed) {
+        // Taken by the thread: it runs now, or it waits for its lock and
+        // then finds nobody to run it for.
+        if (m_Running) {
+          running = true;
+        } else {
+          job->SetWorker(nullptr);
+          --worker->m_Pending;
+        }
+        continue;
+      }
+      --worker->m_Pending;
+      delete job;
+      m_Queue.RemoveAt(i);
+    }
+    m_Length = m_Queue.GetCount();
+  }
+  // A job that ends its own worker cannot wait for itself.
+  if (!running || IsJobThread()) return;
+  for (;;) {
+    {
+      cLockGuard guard(m_Lock);
+      if (!m_Claimed || m_Claimed->GetWorker() != worker) return;
+    }
+    PlatformSleep(1);
+  }
 }
 
 void cJobHandler::YieldIfBusy() {
@@ -89,16 +137,33 @@ void cJobHandler::Loop() {
   m_ThreadId = GetPlatform().threads->GetCurrentThreadId();
   while (!m_Stop) {
     cJob* job = nullptr;
+    cLock* lock = nullptr;
     {
       cLockGuard guard(m_Lock);
-      if (m_Queue.GetCount() > 0) job = m_Queue[0];
+      if (m_Queue.GetCount() > 0) {
+        job = m_Claimed = m_Queue[0];
+        lock = job->GetLock();
+      }
     }
     if (job) {
-      if (cWorker* worker = job->GetWorker()) worker->OnJob(job);
-      cLockGuard guard(m_Lock);
-      if (cWorker* worker = job->GetWorker()) --worker->m_Pending;
-      m_Queue.RemoveFirst();
-      m_Length = m_Queue.GetCount();
+      // The claimed job stays first in the queue: no cancel deletes it.
+      if (lock) lock->Enter();
+      cWorker* worker;
+      {
+        cLockGuard guard(m_Lock);
+        worker = job->GetWorker();
+        m_Running = worker != nullptr;
+      }
+      if (worker) worker->OnJob(job);
+      {
+        cLockGuard guard(m_Lock);
+        if (worker) --worker->m_Pending;
+        m_Queue.RemoveFirst();
+        m_Length = m_Queue.GetCount();
+        m_Claimed = nullptr;
+        m_Running = false;
+      }
+      if (lock) lock->Leave();
       delete job;
     }
     PlatformSleep(m_PollInterval);

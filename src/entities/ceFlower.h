@@ -3,17 +3,31 @@
 // 8 the weed) comes from its flower script, "Scripts/Flowers/flower_" + the
 // kind plus one as two digits; the game keeps one flower per kind 0-7 whose
 // properties are the tuning values of that kind.
+//
+// A change of kind may run on the job thread: the body is suspended from the
+// post until the job's end, and the ready flag is down while the job loads,
+// so a half-loaded flower is neither drawn nor run through its life.
 
 #include "core/cWorker.h"
 #include "entities/ceBug.h"
+#include "entities/ceCollectible.h"
+#include "entities/ceMouseDetectorSphere.h"
+#include "entities/ceParticleHolder.h"
+#include "graphics/cpeSimplePointEmitter.h"
 #include "scene/cEntityRef.h"
 #include "scene/cpSphere.h"
 
+class cAnimatedObject;
+class cSprite;
+class ceItem;
 
 class ceFlower : public cpSphere, public cWorker {
  public:
   static constexpr int32_t kWeed = 8;
-  enum eState { kEmpty = 0, kPlanned = 1, kWithered = 6 };
+  static constexpr int32_t kCactus = 6;
+  static constexpr int32_t kStateModels = 6;
+  enum eState { kEmpty = 0, kPlanned = 1, kSeedling = 2, kGrowing = 3, kBlooming = 4, kDrooping = 5, kWithered = 6 };
+  enum eIcon { kWaterBack = 0, kWaterLevel = 1, kCompostIcon = 2, kWaterWarning = 3, kBeePipe = 4, kIcons = 5 };
   enum ePropertyId {
     kNameText = 26,
     kDescText = 27,
@@ -34,20 +48,42 @@ class ceFlower : public cpSphere, public cWorker {
     kWaterTime = 42,
     kWaterMidTime = 43,
     kBloomings = 44,
+    kSaveState = 45,
+    kSaveFlowerIndex = 46,
+    kSaveWateringsLeft = 47,
+    kSaveCompostLeft = 48,
+    kSaveWaterMidTimer = 49,
+    kSaveWaterTimerMax = 50,
+    kSaveWaterTimer = 51,
+    kSaveGrowTimer = 52,
+    kSaveNectarsLeft = 53,
+    kSaveNectarMidTimer = 54,
+    kSaveBloomingsLeft = 55,
+    kSaveInstantIndex = 56,
+    kSaveWorkerBeeID = 57,
+    kSaveNectarID = 58,
+    kSaveReloadTimer = 59,
   };
 
   ceFlower();
+  ~ceFlower() override;
 
   cBody* Spawn(const cString& name) override;
-  // Joins "Flowers"; a flower takes no part in physics.
+  // The state models, the place marker, the need icons and the bonus gizmo,
+  // the two detector spheres in the world, then "Flowers".
   void BuildModel() override;
   void UpdateProperty(cProperty* property) override;
   void CommitProperty(cProperty* property) override;
+  void Update(float t, float dt) override;
   void OnJob(cJob* job) override;
 
-  // Gives the flower a kind and runs the kind's script, at once or, when
-  // asynchronous, through a job on the job thread.
+  // Gives the flower a kind, runs the kind's script and loads its state
+  // models, at once or, when asynchronous, through a job on the job thread.
   void SetFlowerIndex(int32_t kind, bool asynchronous);
+  // An empty place turns into a weed; any other state stays as it is.
+  void BecomeWeed();
+  // The place becomes a bonus spot for the kind (0-7), or none with -1.
+  void SetInstantIndex(int32_t index, bool announce);
 
   int32_t GetFlowerIndex() const { return m_Kind; }
   uint32_t GetColor() const { return m_Color; }
@@ -56,14 +92,104 @@ class ceFlower : public cpSphere, public cWorker {
   void SetState(int32_t state) { m_State = state; }
   ceBug* GetWorkerBee() const { return m_WorkerBee; }
   void SetWorkerBee(ceBug* bee) { m_WorkerBee = bee; }
+  ceCollectible* GetNectar() const { return m_Nectar; }
+  void SetNectar(ceCollectible* nectar);
+  int32_t GetInstantIndex() const { return m_InstantIndex; }
+  int32_t GetWateringsLeft() const { return m_WateringsLeft; }
+  int32_t GetCompostLeft() const { return m_CompostLeft; }
+  int32_t GetNectarsLeft() const { return m_NectarsLeft; }
+  int32_t GetBloomingsLeft() const { return m_BloomingsLeft; }
+  float GetWaterMidTimer() const { return m_WaterMidTimer; }
+  float GetWaterTimer() const { return m_WaterTimer; }
+  float GetWaterTimerMax() const { return m_WaterTimerMax; }
+  float GetGrowTimer() const { return m_GrowTimer; }
+  float GetNectarMidTimer() const { return m_NectarMidTimer; }
+  float GetReloadTimer() const { return m_ReloadTimer; }
+  float GetHitFlashTimer() const { return m_HitFlashTimer; }
+  float GetClock() const { return m_Clock; }
+
+  bool HasNectar() const { return m_Nectar != nullptr; }
+  bool HasInstantIndex() const { return m_InstantIndex != -1; }
+  bool NeedsCompost() const { return m_WaterMidTimer == 0.0f && m_CompostLeft != 0; }
+  bool NeedsCompostAndFree() const { return NeedsCompost() && !m_WorkerBee; }
+  bool NeedsWater() const {
+    return m_WaterTimer != 0.0f && m_WaterTimerMax != 0.0f && m_WaterMidTimer == 0.0f && m_CompostLeft == 0;
+  }
+  bool NeedsWaterAndFree() const { return NeedsWater() && !m_WorkerBee; }
+  bool IsBeingRemoved() const { return m_RemovalProgress != 0.0f; }
+  bool IsHovered() const;
+
+  // A bee's delivery: one need less, the next one's timers loaded.
+  void DeliverWater();
+  void DeliverCompost();
+  // The waiting drop, or null; the bee that takes it carries it on.
+  ceCollectible* TakeNectar();
   // A planned place becomes empty again; otherwise the bee drops its work here.
   void ReleaseWorkerBee();
+  // A pest ate the flower: an empty place.
+  void Reset();
+  // A pest bites: the current model flashes red.
+  void FlashHit() { m_HitFlashTimer = 0.5f; }
+
+  // Built parts, null on a flower that was never built.
+  cAnimatedObject* GetStateModel(int32_t i) const { return m_StateModels[i]; }
+  cSprite* GetBubble(int32_t i) const { return m_Bubbles[i]; }
+  cSprite* GetIcon(int32_t i) const { return m_Icons[i]; }
+  cSprite* GetBonusGizmo() const { return m_Gizmo; }
+  float GetGizmoFade() const { return m_GizmoFade; }
+  float GetMarkerFade() const { return m_MarkerFade; }
+  float GetIconFade() const { return m_IconFade; }
+  float GetPipeGrowth() const { return m_PipeGrowth; }
+  float GetFadeOutTimer(int32_t i) const { return m_FadeOut[i]; }
+  ceMouseDetectorSphere* GetDetector(int32_t i) const { return m_Detectors[i]; }
+  cpeSimplePointEmitter& GetSparks() { return m_Sparks; }
 
  private:
+  void LoadStateModels();
+  // The first bin of "Items" the player owns, or null.
+  ceItem* OwnedBin() const;
+  void UpdateGizmo(float t);
+  void UpdateIcons(float t, bool freeCompost);
+  void UpdateMarker(float t);
+  void FadeModels(float t);
+  void PlaceIcon(cSprite* sprite) const;
+  cAnimatedObject* CurrentModel() const;
+
   uint32_t m_Seed;
+  float m_MarkerFade = 0.0f;
+  float m_FadeOut[kStateModels] = {};
+  float m_Clock = 0.0f;
+  float m_Spin = 0.0f;
+  cSprite* m_Bubbles[2] = {};
+  float m_IconFade = 0.0f;
+  float m_PipeGrowth = 0.0f;
+  float m_HitFlashTimer = 0.0f;
+  float m_RemovalProgress = 0.0f;
+  float m_ReloadTimer = 0.0f;
   bool m_Ready = false;
-  int32_t m_Kind = 0;
-  uint32_t m_Color = 0x00FFFFFFu;
   int32_t m_State = kEmpty;
+  int32_t m_Kind = 0;
+  int32_t m_CompostLeft = 0;
+  int32_t m_WateringsLeft = 0;
+  float m_WaterMidTimer = 0.0f;
+  float m_WaterTimerMax = 0.0f;
+  float m_WaterTimer = 0.0f;
+  float m_GrowTimer = 0.0f;
+  int32_t m_NectarsLeft = 0;
+  float m_NectarMidTimer = 0.0f;
+  int32_t m_BloomingsLeft = 0;
+  int32_t m_InstantIndex = -1;
+  cSprite* m_Icons[kIcons] = {};
+  // Children of the flower, owned through the body.
+  cAnimatedObject* m_StateModels[kStateModels] = {};
   cEntityRef<ceBug> m_WorkerBee;
+  cEntityRef<ceCollectible> m_Nectar;
+  cSprite* m_Gizmo = nullptr;
+  float m_GizmoFade = 0.0f;
+  // World entities: the world removes them.
+  cEntityRef<ceMouseDetectorSphere> m_Detectors[2];
+  cpeSimplePointEmitter m_Sparks;
+  // The world's sparks the emitter bursts into; it lets go when they go.
+  cEntityRef<ceParticleHolder> m_SparkHolder;
+  uint32_t m_Color = 0x00FFFFFFu;
 };

@@ -1,15 +1,27 @@
 #pragma once
 // A piece of the field's equipment that the player buys and upgrades. What an
 // item is comes from its item script, "Scripts/Items/" + its name; the game
-// keeps one item per script as the prototype of that item.
+// keeps one item per script as the prototype of that item, which is never
+// built. A world item is built, then loaded: the load makes its parts (the
+// detector, the coin and the arrow, the parts of its class).
 
 #include "entities/ceBug.h"
+#include "entities/ceMouseDetectorSphere.h"
+#include "entities/ceParticleHolder.h"
+#include "graphics/cpeSimplePointEmitter.h"
 #include "scene/cEntityRef.h"
 #include "scene/cpSphere.h"
 
+class cAnimatedObject;
+class cSprite;
+class ceCollectible;
 
 class ceItem : public cpSphere {
  public:
+  static constexpr int32_t kSeedModels = 15;
+  static constexpr int32_t kBagPlaces = 3;
+  static constexpr int32_t kMeterFaces = 3;
+  static constexpr int32_t kMaxCompostBags = 3;
   enum ePropertyId {
     kItemClass = 26,
     kItemLevel = 27,
@@ -24,39 +36,140 @@ class ceItem : public cpSphere {
     kRefOffset = 36,
     kRefSize = 37,
     kCoinOffset = 38,
+    kSaveSpecTimer = 39,
+    kSaveSeeds = 40,
+    kSaveCompostBags = 41,
+    kSaveClockTime = 42,
+    kSaveBeesCreated = 43,
+    kSaveWorkerBeeID = 44,
   };
+  enum eCommandId { kSetMaterial = 2 };
+  // The profile's item states.
+  enum eItemState { kUnseen = 0, kReplaced = 1, kOffered = 2, kOwned = 3 };
 
   ceItem();
+  ~ceItem() override;
 
   cBody* Spawn(const cString& name) override;
-  // Joins "Items"; an item takes no part in physics.
+  // The empty main model, the water emitters, then "Items"; an item takes no
+  // part in physics.
   void BuildModel() override;
+  void ExecuteCommand(cCommand* command) override;
   void UpdateProperty(cProperty* property) override;
   void CommitProperty(cProperty* property) override;
 
   // Runs the item's script on it; with a current player, an unlocked item
-  // gets its first state in the player's profile from its price.
+  // gets its first state in the player's profile from its price. A built item
+  // then shows as the state says and makes its parts about its ref node.
   void Load(const cString& itemName);
+  // The use sound, with the click animation; nothing while that still plays.
+  void PlaySound();
 
   const cString& GetItemName() const { return m_ItemName; }
   bool IsLoaded() const { return m_Loaded; }
-  // An item of the class "seed", and the flower kind its "ItemLevel" names;
-  // read every frame, so without a copy of the texts.
-  bool IsSeedBag() const;
+  void SetLoaded(bool on) { m_Loaded = on; }
+  bool IsBuilt() const { return m_Built; }
+  // The class word, compared without a copy of the text.
+  bool IsClass(const char* word) const;
+  bool IsSeedBag() const { return IsClass("seed"); }
+  // "ItemLevel" truncated: a seed bag's flower kind, a bin's trash-or-compost.
   int32_t GetItemLevel() const;
-  // The seeds a seed bag holds.
-  int32_t GetSeedCount() const { return m_SeedCount; }
-  void SetSeedCount(int32_t count) { m_SeedCount = count; }
-  ceBug* GetWorkerBee() const { return m_WorkerBee; }
+
+  // Ownership in the current player's profile; all false without one.
+  bool IsOwned() const;
+  bool IsAvailable() const;
+  // Whether the upgrade, or one further up the chain, is owned; the direct
+  // upgrade being owned marks this item replaced.
+  bool IsSuperseded();
+  bool IsUpgradeTarget() const;
+  ceItem* FindUpgrade() const;
+  bool IsUpgradeOffered() const;
+  bool CanAffordUpgrade() const;
+  bool CanAfford() const;
+
+  int32_t GetSeeds() const { return m_Seeds; }
+  void SetSeeds(int32_t seeds) { m_Seeds = seeds; }
+  void AddSeeds(int32_t n) { m_Seeds += n; }
+  // A seed packet of the bag's kind, spawned in the world; null from an empty bag.
+  ceCollectible* TakeSeed();
+  // The seeds the bag can still promise to a flower.
+  int32_t GetFreeSeeds() const;
+  int32_t GetCompostBags() const { return m_CompostBags; }
+  void SetCompostBags(int32_t bags) { m_CompostBags = bags; }
+  // Within 0 to 3.
+  void AddCompostBags(int32_t n);
+  // Raises a negative count to 0.
+  void ClampCompostBags() {
+    if (m_CompostBags < 0) m_CompostBags = 0;
+  }
+  // The bags the bin can still promise; may be below 0.
+  int32_t GetFreeCompost() const;
+
+  // The bee on its way to train here; null once the training runs.
+  ceBug* GetWorkerBee() const { return m_TrainingTimer == 0.0f ? m_WorkerBee.Get() : nullptr; }
   void SetWorkerBee(ceBug* bee) { m_WorkerBee = bee; }
   // Lets the bee go; a running training keeps it.
   void ReleaseWorkerBee();
+  void StartTraining();
+  float GetTrainingTimer() const { return m_TrainingTimer; }
+
+  cBody* GetRefNode() const { return m_RefNode; }
+  cAnimatedObject* GetMainModel() const { return m_MainModel; }
+  cAnimatedObject* GetCoin() const { return m_Coin; }
+  cAnimatedObject* GetArrow() const { return m_Arrow; }
+  cAnimatedObject* GetSeedModel(int32_t i) const { return m_SeedModels[i]; }
+  cAnimatedObject* GetBagPlace(int32_t i) const { return m_BagPlaces[i]; }
+  cAnimatedObject* GetMeterFace(int32_t i) const { return m_MeterFaces[i]; }
+  cAnimatedObject* GetNeedle() const { return m_Needle; }
+  ceMouseDetectorSphere* GetMouseDetector() const { return m_MouseDetector; }
+  cBody* GetTrainingObject() const { return m_TrainingObject; }
+  cBody* GetTrainingProp() const { return m_TrainingProp; }
+  cSprite* GetPipeIcon() const { return m_PipeIcon; }
+  bool IsStartWorkDone() const { return m_StartWorkDone; }
+  float GetNeedleValue() const { return m_NeedleValue; }
+  cpeSimplePointEmitter& GetWaterFlow() { return m_WaterFlow; }
+  cpeSimplePointEmitter& GetWaterStream() { return m_WaterStream; }
 
  private:
+  // The walk up the chain; every item passes once at most.
+  bool IsSupersededFrom(ceItem* start, uint32_t walk);
+  void MakeParts(cBody* ref);
+  void MakeClassParts(cBody* ref, int32_t state);
+  void MakeTrainingObjects();
+  void ResumeTraining();
+
+  bool m_Built = false;
   cString m_ItemName;
   uint32_t m_Seed;
-  bool m_Loaded = false;
-  int32_t m_SeedCount = 0;
-  cEntityRef<ceBug> m_WorkerBee;
+  float m_HideTimer = 0.0f;
+  // Children of the item, owned through the body.
+  cAnimatedObject* m_MainModel = nullptr;
+  cAnimatedObject* m_Coin = nullptr;
+  cAnimatedObject* m_Arrow = nullptr;
+  cAnimatedObject* m_SeedModels[kSeedModels] = {};
+  cAnimatedObject* m_MeterFaces[kMeterFaces] = {};
+  cAnimatedObject* m_Needle = nullptr;
+  cAnimatedObject* m_BagPlaces[kBagPlaces] = {};
+  // World entities: the world removes them.
+  cEntityRef<> m_TrainingObject;
+  cEntityRef<> m_TrainingProp;
   float m_TrainingTimer = 0.0f;
+  int32_t m_Seeds = 0;
+  int32_t m_CompostBags = 0;
+  float m_NeedleValue = 0.0f;
+  bool m_StartWorkDone = false;
+  cEntityRef<ceBug> m_WorkerBee;
+  cpeSimplePointEmitter m_WaterFlow;
+  cpeSimplePointEmitter m_WaterStream;
+  cEntityRef<ceParticleHolder> m_SparkHolder;
+  // A node of the main model.
+  cEntityRef<> m_RefNode;
+  bool m_Loaded = false;
+  cEntityRef<ceMouseDetectorSphere> m_MouseDetector;
+  cSprite* m_PipeIcon = nullptr;
+  float m_IconBobTimer = 0.0f;
+  float m_IconGrowTimer = 0.0f;
+  // A circular upgrade chain is told once.
+  bool m_CycleLogged = false;
+  uint32_t m_Walk = 0;
 };

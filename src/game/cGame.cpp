@@ -281,5 +281,7 @@ void cGame::SetLevel(cLevel* level) {
 }
 
 ceFlower* cGame::GetFlowerKind(int32_t kind) const {
+  // A kind from a jar, a portion or a save names one of the eight only within 0-7.
+  if (kind < 0 || kind >= kFlowerKinds) return nullptr;
   return m_FlowerKinds.FindAs<ceFlower>(cString::FromInt(kind, -2));
 }

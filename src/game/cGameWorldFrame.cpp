@@ -266,7 +266,7 @@ void cGameWorld::SeedRules() {
   if (cGroup* items = GroupNamed("Items")) {
     for (int32_t i = 0; i < items->GetCount(); ++i) {
       auto* item = dynamic_cast<ceItem*>(items->GetMember(i));
-      if (item && item->IsSeedBag()) bagSeeds += static_cast<float>(item->GetSeedCount());
+      if (item && item->IsSeedBag()) bagSeeds += static_cast<float>(item->GetSeeds());
     }
   }
   if (cGroup* collectibles = GroupNamed("Collectibles")) {
@@ -296,7 +296,7 @@ void cGameWorld::SeedRules() {
   if (m_SelectedSeedKind != -1) {
     // A kind without a bag has no seeds in one.
     const ceItem* bag = GetSelectedSeedItem();
-    const float inBag = bag ? static_cast<float>(bag->GetSeedCount()) : 0.0f;
+    const float inBag = bag ? static_cast<float>(bag->GetSeeds()) : 0.0f;
     if (inBag + looseOfKind - plantingsOfKind <= 0.0f) m_SelectedSeedKind = -1;
   }
   if (bagSeeds + loose + dropped + growing <= 0.0f) {

@@ -211,7 +211,7 @@ void cLevel::ExecuteCommand(cCommand* command) {
       const int32_t kind = c.GetArgInt(0);
       cGameWorld* world = GetWorld();
       if (ceItem* bag = world ? world->FindSeedItem(kind) : nullptr)
-        bag->SetSeedCount(bag->GetSeedCount() + c.GetArgInt(1));
+        bag->AddSeeds(c.GetArgInt(1));
       if (kind >= 0 && kind < kFlowerKinds) m_SeedAvailable[kind] = true;
       break;
     }

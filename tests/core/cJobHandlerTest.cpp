@@ -215,6 +215,47 @@ TEST_F(cJobHandlerTest, ShutdownFinishesTheRunningJobAndDropsTheQueuedOnes) {
   SetPlatform(bundle);
 }
 
+TEST_F(cJobHandlerTest, AWorkerThatGoesTakesItsQueuedJobsWithItAndWaitsForTheRunningOne) {
+  jobs.Init();
+  cRecordingWorker worker(jobs);
+  cRecordingWorker other(jobs);
+  other.release = true;
+  jobs.AddJob(&worker, 1, "Running");
+  ASSERT_TRUE(WaitFor([&] { return worker.started.load(); }));
+  jobs.AddJob(&worker, 2, "Queued");
+  jobs.AddJob(&other, 3, "Other");
+  jobs.AddJob(&worker, 4, "Queued too");
+  std::atomic<bool> cancelled{false};
+  std::thread cancel([&] {
+    jobs.CancelJobs(&worker);
+    cancelled = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_FALSE(cancelled) << "the running job is waited for";
+  worker.release = true;
+  cancel.join();
+  EXPECT_EQ(worker.GetPendingJobs(), 0);
+  ASSERT_TRUE(WaitFor([&] { return jobs.GetQueueLength() == 0; }));
+  const std::vector<sJobRun> runs = worker.Runs();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].id, 1);
+  ASSERT_EQ(other.Runs().size(), 1u) << "another worker's job still runs";
+
+  // A job waiting for its lock is dropped at once: the canceller may hold that lock.
+  cLock frame;
+  frame.Enter();
+  cRecordingWorker locked(jobs);
+  locked.release = true;
+  jobs.AddJob(&locked, 5, "Locked", &frame);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  jobs.CancelJobs(&locked);
+  EXPECT_EQ(locked.GetPendingJobs(), 0);
+  frame.Leave();
+  ASSERT_TRUE(WaitFor([&] { return jobs.GetQueueLength() == 0; }));
+  EXPECT_TRUE(locked.Runs().empty());
+  jobs.Shutdown();
+}
+
 TEST_F(cJobHandlerTest, WithoutAJobThreadJobsRunAtOnce) {
   platform.Threads().FailNextStarts(1);
   jobs.Init();

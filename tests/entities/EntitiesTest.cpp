@@ -50,6 +50,7 @@ TEST_F(EntitiesTest, AnItemsScriptSetsItUpAndGivesTheCurrentPlayerItsFirstState)
   for (const sCase& c : cases) {
     profile->SetItemState(c.item, c.before);
     ceItem item;
+    item.BuildModel();
     item.Load(c.item);
     EXPECT_EQ(profile->GetItemState(c.item), c.after) << c.item << " from " << c.before;
   }

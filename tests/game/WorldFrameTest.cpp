@@ -102,9 +102,10 @@ TEST_F(WorldFrameTest, ThePickingRayMarksWhatLiesUnderThePointerAndPressesActOnI
   VectorSubtract(along, ray->GetEnd(), ray->GetPosition());
   VectorScale(along, along, 0.05f);
   VectorAdd(along, along, ray->GetPosition());
-  auto* sphere = dynamic_cast<ceMouseDetectorSphere*>(world->SpawnEntity("MouseDetector", "MOUSEDETECTORSPHERE"));
   auto* rose = dynamic_cast<ceFlower*>(world->FindEntity("rose"));
-  sphere->SetOwner(rose);
+  ceMouseDetectorSphere* sphere = rose->GetDetector(0);
+  ASSERT_NE(sphere, nullptr);
+  ASSERT_EQ(sphere->GetOwner(), rose);
   sphere->SetRadius(8.0f);
   sphere->SetPosition(along);
   Step(0.02f);
@@ -267,7 +268,7 @@ TEST_F(WorldFrameTest, TheLevelMovesTheCameraMakesActorsAndShowsScreenTexts) {
   EXPECT_EQ(holders(), shown + 1);
 
   ExecuteLine(level, "addseed 0 3");
-  EXPECT_EQ(dynamic_cast<ceItem*>(world->FindEntity("bag_meadow"))->GetSeedCount(), 3) << "the first bag of the kind";
+  EXPECT_EQ(dynamic_cast<ceItem*>(world->FindEntity("bag_meadow"))->GetSeeds(), 3) << "the first bag of the kind";
   EXPECT_TRUE(level->IsSeedAvailable(0));
   ExecuteLine(level, "addseed 12 3");
 }

@@ -225,7 +225,8 @@ TEST_F(WorldLoadTest, FramesRenderWhileTwentyLoadsOfABigWorldRun) {
     ASSERT_GE(states.size(), 3u);
     EXPECT_EQ(states[states.size() - 2], cGame::kStateLoading);
     EXPECT_EQ(states.back(), cGame::kStatePlaying);
-    EXPECT_EQ(World()->GetPhysicsWorld()->GetBodyCount(), 100 + 4 + 1 + 1) << "collectibles, bugs, jars, ray, camera";
+    EXPECT_EQ(World()->GetPhysicsWorld()->GetBodyCount(), 100 + 100 + 4 + 1 + 1)
+        << "collectibles and bugs, the flowers' detector spheres, jars, ray, camera";
   }
   EXPECT_TRUE(HasChild("e199"));
 }

@@ -126,7 +126,7 @@ TEST_F(GameWorldTest, PrototypesAreBuiltOnceAndEntitiesAreMadeByClassName) {
   world->ClearEntitiesChanged();
   Run("GameWorld/SpawnEntity Rose");
   EXPECT_EQ(Log().back(), "GameWorld[GAMEWORLD]: Warning: Cannot spawn entity. Body class 'class' not found.");
-  EXPECT_EQ(world->GetChildCount(), 2);
+  EXPECT_EQ(world->GetChildCount(), 2 + 4) << "the two flowers with their detector spheres";
   EXPECT_FALSE(world->HaveEntitiesChanged());
 
   // A light lends the layer its record while it lives.
@@ -144,7 +144,7 @@ TEST_F(GameWorldTest, PrototypesAreBuiltOnceAndEntitiesAreMadeByClassName) {
   ASSERT_NE(jar, nullptr);
   EXPECT_TRUE(physics->Contains(jar));
   EXPECT_EQ(jar->GetPhysicsWorld(), physics);
-  EXPECT_EQ(physics->GetBodyCount(), 1);
+  EXPECT_EQ(physics->GetBodyCount(), 1 + 4) << "the jar and the flowers' detector spheres";
   EXPECT_EQ(world->FindEntity("Rose")->IsInGroup("PhysicsEntities"), false) << "flowers take no part in physics";
   world->ClearEntitiesChanged();
   const size_t logged = Log().size();
@@ -152,7 +152,7 @@ TEST_F(GameWorldTest, PrototypesAreBuiltOnceAndEntitiesAreMadeByClassName) {
   EXPECT_TRUE(world->HaveEntitiesChanged());
   EXPECT_EQ(Log().size(), logged);
   world->DespawnEntity("jar");
-  EXPECT_EQ(physics->GetBodyCount(), 0);
+  EXPECT_EQ(physics->GetBodyCount(), 4);
 
   // The world itself cannot be moved by scripts.
   Run("GameWorld/sp Position 5 5 5");

@@ -1,0 +1,237 @@
+// Items: their purchase state and looks as they load, their parts about the
+// ref node, their saved counts, and the rules that bees and flowers ask:
+// free seeds and compost, packets from a bag, ownership along upgrade chains.
+
+#include <string>
+
+#include "entities/ceFlower.h"
+#include "entities/ceItem.h"
+#include "game/WorldFixture.h"
+#include "graphics/cAnimatedObject.h"
+#include "graphics/cMaterial.h"
+#include "graphics/cSkin.h"
+
+namespace {
+
+class ItemTest : public WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    AddData("Models/items/box.t3dt", BoxModel());
+    AddData("Models/props/coin_a.t3dt", BugModel());
+    AddData("Models/props/arrow_a.t3dt", BugModel());
+    for (int pile = 1; pile <= 5; ++pile) AddData("Models/props/seed_0" + std::to_string(pile) + ".t3dt", BugModel());
+    const char* const items[][2] = {
+        {"free", "sp \"Price\" 0"},     {"priced", "sp \"Price\" 10"},
+        {"locked", "sp \"Locked\" 1"},  {"bag", "sp \"ItemClass\" \"seed\""},
+        {"chain_a", "sp \"Upgrade\" \"chain_b\""}, {"chain_b", "sp \"Upgrade\" \"chain_c\""},
+        {"chain_c", "sp \"Upgrade\" \"chain_a\""},
+    };
+    for (const auto& item : items)
+      AddData(std::string("Scripts/Items/") + item[0] + ".tsc",
+              Lines({"sp \"WorldID\" \"meadow\"", "sp \"Model\" \"items/box\"", "sp \"RefOffset\" -2",
+                     "sp \"RefSize\" 4", item[1]}));
+  }
+
+  // A box with a shadow under it and its reference node "ref_top" at (1, 2, -3).
+  static std::string BoxModel() {
+    return Lines({"*BONE Body", "*PARENT Scene_Root", "*NEUTRALPOS 0 0 0", "*BONE ref_top", "*PARENT Body",
+                  "*NEUTRALPOS 1 2 -3", "*MESH Skin", "*PARENT Body", "*VERTICES 3", "0 0 0", "-1 0 0", "0 1 0",
+                  "*INDICES 1", "0 1 2", "*CLUSTER skin", "0", "*DEFORMERS", "Body", "*WEIGHTS", "1", "1", "1"});
+  }
+
+  ceItem* Item(const char* name) const { return dynamic_cast<ceItem*>(World()->FindEntity(name)); }
+  static std::string MaterialOf(const ceItem* item) {
+    cAnimatedObject* model = item->GetMainModel();
+    for (int32_t i = 0; i < model->GetNodeCount(); ++i) {
+      if (cSkin* skin = cAnimatedObject::SkinOf(model->GetNode(i)))
+        return skin->GetSubsetMaterial(0) ? skin->GetSubsetMaterial(0)->GetName().GetText() : "";
+    }
+    return "<no mesh>";
+  }
+  void PlayWithProfile() {
+    Start();
+    game->SetProfile("profile0");
+    cProfile* profile = game->GetProfile();
+    profile->SetItemState("free", ceItem::kOffered);
+    profile->SetItemState("priced", ceItem::kUnseen);
+    profile->SetItemState("locked", ceItem::kUnseen);
+    LoadAndPlay("LoadLevel fixture");
+  }
+};
+
+TEST_F(ItemTest, AWorldItemShowsItsPurchaseStateAndMakesItsPartsAboutItsRefNode) {
+  PlayWithProfile();
+  cProfile* profile = game->GetProfile();
+  struct sCase {
+    const char* item;
+    int32_t state;
+    bool ghost;
+  };
+  const sCase cases[] = {{"free", ceItem::kOwned, false}, {"priced", ceItem::kOffered, true},
+                         {"locked", ceItem::kUnseen, true}};
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.item);
+    ceItem* item = Item(c.item);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->IsLoaded());
+    EXPECT_EQ(profile->GetItemState(c.item), c.state);
+    EXPECT_FALSE(item->IsSuspended()) << "with a player every item shows; the update hides the locked";
+    EXPECT_EQ(MaterialOf(item) == "SYSTEM/yblendednotexture", c.ghost) << "a ghost until owned";
+  }
+
+  // The ref node is found by its prefix; the detector, coin and arrow stand about it.
+  ceItem* item = Item("free");
+  ASSERT_NE(item->GetRefNode(), nullptr);
+  EXPECT_EQ(item->GetRefNode()->GetName(), "ref_top");
+  ceMouseDetectorSphere* detector = item->GetMouseDetector();
+  ASSERT_NE(detector, nullptr);
+  EXPECT_EQ(detector->GetOwner(), item);
+  EXPECT_FLOAT_EQ(detector->GetRadius(), 4.0f);
+  // The model stands as loading turned it: the node at (-1, -3, -2) in the world.
+  EXPECT_TRUE(Near(item->GetRefNode()->GetWorldPosition(), {-1.0f, -3.0f, -2.0f}));
+  ASSERT_NE(item->GetCoin(), nullptr);
+  EXPECT_TRUE(Near(item->GetCoin()->GetPosition(), {-1.0f, -3.0f, -104.0f}));
+  EXPECT_FALSE(item->GetCoin()->IsSaveable());
+  ASSERT_NE(item->GetArrow(), nullptr);
+
+  // A seed bag's fifteen piles, three groups of the five pictures.
+  ceItem* bag = Item("bag");
+  for (int32_t i = 0; i < ceItem::kSeedModels; ++i) {
+    ASSERT_NE(bag->GetSeedModel(i), nullptr) << i;
+    EXPECT_TRUE(bag->GetSeedModel(i)->IsSuspended()) << i;
+    EXPECT_TRUE(Near(bag->GetSeedModel(i)->GetPosition(), {-3.5f, -3.0f, -2.0f})) << i;
+  }
+
+  // Loaded again, an item keeps its parts: one detector, one coin.
+  cModule* coin = item->GetCoin();
+  item->SetLoaded(false);
+  item->Load("free");
+  EXPECT_EQ(item->GetCoin(), coin);
+  EXPECT_EQ(item->GetMouseDetector(), detector);
+  EXPECT_TRUE(Near(detector->GetPosition(), {-1.0f, -3.0f, -4.0f})) << "raised by \"RefOffset\"";
+}
+
+TEST_F(ItemTest, WithoutAPlayerOnlyAFreeUnlockedItemShowsAndAPrototypeTouchesNoProfile) {
+  Start();
+  LoadAndPlay("LoadLevel fixture");
+  EXPECT_FALSE(Item("free")->IsSuspended());
+  EXPECT_TRUE(Item("priced")->IsSuspended());
+  EXPECT_TRUE(Item("locked")->IsSuspended());
+  EXPECT_FALSE(Item("free")->IsOwned());
+
+  game->SetProfile("profile0");
+  cProfile* profile = game->GetProfile();
+  profile->SetItemState("priced", ceItem::kUnseen);
+  ceItem prototype;
+  prototype.Load("priced");
+  EXPECT_EQ(profile->GetItemState("priced"), ceItem::kUnseen) << "a prototype only runs its script";
+  EXPECT_FLOAT_EQ(prototype.GetProperty("Price"), 10.0f);
+}
+
+TEST_F(ItemTest, SavedCountsAreWholeAndTheBinsBagsComeBack) {
+  Start();
+  LoadAndPlay("LoadLevel fixture");
+  ceItem* bag = Item("bag");
+  bag->SetProperty("Save_Seeds", 2.9f);
+  EXPECT_EQ(bag->GetSeeds(), 2);
+  bag->SetProperty("Save_BeesCreated", 0.5f);
+  EXPECT_FLOAT_EQ(bag->GetProperty("Save_BeesCreated"), 1.0f);
+  bag->SetCompostBags(2);
+  const std::string saved = bag->Save(cString(), false).GetText();
+  EXPECT_NE(saved.find("\"Save_CompostBags\" 2"), std::string::npos) << saved;
+  ceItem copy;
+  ExecuteLine(&copy, "sp \"Save_CompostBags\" 2");
+  EXPECT_EQ(copy.GetCompostBags(), 2);
+  copy.AddCompostBags(5);
+  EXPECT_EQ(copy.GetCompostBags(), ceItem::kMaxCompostBags);
+  copy.SetCompostBags(-2);
+  copy.ClampCompostBags();
+  EXPECT_EQ(copy.GetCompostBags(), 0);
+}
+
+TEST_F(ItemTest, ASeedBagPromisesWhatItHoldsLessThePlannedPlacesOfItsKind) {
+  Start();
+  LoadAndPlay("LoadLevel fixture");
+  ceItem* bag = Item("bag");
+  ASSERT_EQ(bag->GetItemLevel(), 0);
+  struct sCase {
+    int32_t seeds;
+    int32_t planned;
+    int32_t onTheirWay;
+    int32_t lying;
+    int32_t free;
+  };
+  const sCase cases[] = {{3, 1, 0, 0, 2}, {3, 2, 1, 0, 2}, {0, 0, 1, 0, 0}, {2, 0, 0, 1, 2}, {1, 3, 0, 0, -2}};
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.seeds << " seeds, " << c.planned << " planned, " << c.onTheirWay
+                                    << " on their way, " << c.lying << " lying");
+    std::vector<cBody*> made;
+    bag->SetSeeds(c.seeds);
+    for (int32_t i = 0; i < c.planned; ++i) {
+      auto* place = dynamic_cast<ceFlower*>(World()->SpawnEntity("place", "FLOWER"));
+      place->SetState(ceFlower::kPlanned);
+      made.push_back(place);
+      // Another kind's planned place counts for another bag.
+      auto* other = dynamic_cast<ceFlower*>(World()->SpawnEntity("other", "FLOWER"));
+      other->SetFlowerIndex(3, false);
+      other->SetState(ceFlower::kPlanned);
+      made.push_back(other);
+    }
+    for (int32_t i = 0; i < c.onTheirWay + c.lying; ++i) {
+      auto* packet = dynamic_cast<ceCollectible*>(World()->SpawnEntity("seed", "COLLECTIBLE"));
+      packet->SetClass(ceCollectible::kSeedPacket);
+      packet->SetSubIndex(0);
+      packet->SetClickable(i >= c.onTheirWay);
+      made.push_back(packet);
+    }
+    EXPECT_EQ(bag->GetFreeSeeds(), c.free);
+    for (cBody* body : made) World()->RemoveEntity(body);
+  }
+
+  // A packet from the bag knows its kind and where it came from; an empty bag gives none.
+  bag->SetSeeds(1);
+  ceCollectible* packet = bag->TakeSeed();
+  ASSERT_NE(packet, nullptr);
+  EXPECT_EQ(bag->GetSeeds(), 0);
+  EXPECT_EQ(packet->GetClass(), ceCollectible::kSeedPacket);
+  EXPECT_EQ(packet->GetSubIndex(), 0);
+  EXPECT_EQ(packet->GetReferenceObject(), bag);
+  const int32_t children = World()->GetChildCount();
+  EXPECT_EQ(bag->TakeSeed(), nullptr);
+  EXPECT_EQ(World()->GetChildCount(), children) << "nothing spawned";
+}
+
+TEST_F(ItemTest, AnUpgradeChainIsFollowedOnceAndACircleAnswersFalse) {
+  PlayWithProfile();
+  cProfile* profile = game->GetProfile();
+  ceItem* a = Item("chain_a");
+  ceItem* b = Item("chain_b");
+  for (const char* name : {"chain_a", "chain_b", "chain_c"}) profile->SetItemState(name, ceItem::kOffered);
+  EXPECT_FALSE(a->IsSuperseded());
+  EXPECT_FALSE(a->IsSuperseded());
+  EXPECT_EQ(Count("chain_a[ITEM]: Warning: Cannot follow upgrade of item 'chain_a'. Its upgrades lead back to it."), 1)
+      << "told once";
+
+  // The owned upgrade two steps up: A is superseded without being marked; B, one step below it, is marked.
+  profile->SetItemState("chain_c", ceItem::kOwned);
+  EXPECT_TRUE(a->IsSuperseded());
+  EXPECT_EQ(profile->GetItemState("chain_a"), ceItem::kOffered);
+  EXPECT_TRUE(b->IsSuperseded());
+  EXPECT_EQ(profile->GetItemState("chain_b"), ceItem::kReplaced);
+  EXPECT_TRUE(b->IsUpgradeTarget());
+  EXPECT_EQ(b->FindUpgrade(), Item("chain_c"));
+
+  // Owned with its upgrade offered; priced as the money stands.
+  profile->SetItemState("chain_b", ceItem::kOwned);
+  profile->SetItemState("chain_c", ceItem::kOffered);
+  EXPECT_TRUE(b->IsUpgradeOffered());
+  profile->SetItemState("chain_c", ceItem::kReplaced);
+  EXPECT_FALSE(b->IsUpgradeOffered());
+  profile->SetProperty("TotalMoney", 10.0f);
+  EXPECT_TRUE(Item("priced")->CanAfford()) << "equal money is enough";
+  profile->SetProperty("TotalMoney", 9.5f);
+  EXPECT_FALSE(Item("priced")->CanAfford());
+}
+
+}  // namespace

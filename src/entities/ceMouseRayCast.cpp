@@ -83,6 +83,14 @@ void ceMouseRayCast::Pick() {
   }
 }
 
+const cVector* ceMouseRayCast::GetContactPoint(const cBody* body) const {
+  for (int32_t i = 0; i < GetContactCount(); ++i) {
+    const cContact& contact = GetContact(i);
+    if (body && contact.GetOther(this) == body) return &contact.point;
+  }
+  return nullptr;
+}
+
 void ceMouseRayCast::Update(float t, float dt) {
   if (m_Layer && Aim()) Pick();
   cpLine::Update(t, dt);

@@ -23,6 +23,9 @@ class ceMouseRayCast : public cpLine {
   void SetMousePosition(const cVector& position) { m_MousePosition = position; }
   const cVector& GetMousePosition() const { return m_MousePosition; }
   cBody* GetPickedBody() const { return m_Picked; }
+  // Where the ray's first contact with the body lies, in world space; null
+  // when the ray does not touch it.
+  const cVector* GetContactPoint(const cBody* body) const;
   // Only members of these groups can then be picked; a name is listed once.
   void AddFilterGroup(const cString& name);
   const cSortedList& GetFilterGroups() const { return m_FilterGroups; }

@@ -140,6 +140,30 @@ TEST_F(ViewEntitiesTest, TheRayRunsThroughThePointerAndPicksTheNearestSphereOneS
   physics.Step();
   ray.Update(0.01f, 0.0f);
   EXPECT_EQ(ray.GetPickedBody(), &nearer);
+  // Where it meets a body it touches, in world space; nowhere for one it misses.
+  const cVector* met = ray.GetContactPoint(&nearer);
+  ASSERT_NE(met, nullptr);
+  EXPECT_LE(VectorDistanceSquared(*met, nearer.GetPosition()), 100.0f + 1e-2f);
+  EXPECT_EQ(ray.GetContactPoint(&twin), nullptr);
+  EXPECT_EQ(ray.GetContactPoint(nullptr), nullptr);
+
+  // A ray with filter groups picks only their members; a name is listed once.
+  ceMouseRayCast chooser;
+  chooser.SetLayer(&layer);
+  chooser.SetMousePosition({800.0f, 600.0f, 0.0f});
+  chooser.AddFilterGroup("Chosen");
+  chooser.AddFilterGroup("Chosen");
+  EXPECT_EQ(chooser.GetFilterGroups().GetCount(), 1);
+  physics.Add(&chooser);
+  chooser.Update(0.01f, 0.0f);
+  physics.Step();
+  chooser.Update(0.01f, 0.0f);
+  EXPECT_EQ(chooser.GetPickedBody(), nullptr);
+  farther.JoinGroup("Chosen");
+  chooser.Update(0.01f, 0.0f);
+  EXPECT_EQ(chooser.GetPickedBody(), &farther) << "the nearer one is no member";
+  farther.LeaveGroup("Chosen");
+  physics.Remove(&chooser);
 
   // Aimed away, the ray still picks by the contacts of the placement before.
   ray.SetMousePosition({0.0f, 0.0f, 0.0f});
@@ -160,12 +184,12 @@ TEST_F(ViewEntitiesTest, TheRayRunsThroughThePointerAndPicksTheNearestSphereOneS
   physics.Step();
   ray.Update(0.01f, 0.0f);
   ASSERT_EQ(ray.GetContactCount(), 3);
-  cBody* met = nullptr;
-  for (int32_t i = 0; i < ray.GetContactCount() && !met; ++i) {
+  cBody* first = nullptr;
+  for (int32_t i = 0; i < ray.GetContactCount() && !first; ++i) {
     cBody* other = ray.GetContact(i).GetOther(&ray);
-    if (other != &nearer) met = other;
+    if (other != &nearer) first = other;
   }
-  EXPECT_EQ(ray.GetPickedBody(), met);
+  EXPECT_EQ(ray.GetPickedBody(), first);
 
   // Without a layer, or with a view that has no inverse, the ray neither moves nor picks anew.
   cBody* kept = ray.GetPickedBody();

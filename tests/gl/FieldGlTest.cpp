@@ -86,12 +86,7 @@ TEST_F(FieldGlTest, TheFirstLevelsFieldTurnsItsWindmillUnderAFloatingText) {
   game->Init();
   ASSERT_TRUE(game->IsInitialised());
   RunFor(2.5);  // the start's fade from black
-  const auto loaded = [this] {
-    return game->GetState() == cGame::kStatePlaying && game->GetTargetState() == cGame::kStatePlaying &&
-           cJobHandler::GetInstance()->GetQueueLength() == 0;
-  };
-  for (int i = 0; i < 100 && !loaded(); ++i) RunFor(0.1);
-  ASSERT_TRUE(loaded());
+  ASSERT_NO_FATAL_FAILURE(WaitForStartLevel());
   cGameWorld* world = game->GetWorld();
   ASSERT_EQ(world->GetWorldName(), "world_1");
   // The player skips the story; the day starts and the camera follows the

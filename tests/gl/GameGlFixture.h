@@ -78,12 +78,7 @@ class GameGlFixture : public ::testing::Test {
   // and the black cover its story put up, is hidden and idle again, so that a
   // test sees only what it puts on the screen itself.
   void SettleStartLevel() {
-    const auto settled = [this] {
-      return game->GetState() == cGame::kStatePlaying && game->GetTargetState() == cGame::kStatePlaying &&
-             cJobHandler::GetInstance()->GetQueueLength() == 0;
-    };
-    for (int i = 0; i < 100 && !settled(); ++i) RunFor(0.1);
-    ASSERT_TRUE(settled());
+    ASSERT_NO_FATAL_FAILURE(WaitForStartLevel());
     cGameWorld* world = game->GetWorld();
     if (cLayer* layer = world->GetLayer()) layer->SetEnabled(false);
     cGameInterface* hud = world->GetHUD();
@@ -92,6 +87,15 @@ class GameGlFixture : public ::testing::Test {
     hud->SetMode(cGameInterface::kModeIdle);
     hud->SetHidden(true);
     world->SetPaused(false);  // the idle HUD held the world
+  }
+  // Until the start-up script's level is loaded and in play.
+  void WaitForStartLevel() {
+    const auto settled = [this] {
+      return game->GetState() == cGame::kStatePlaying && game->GetTargetState() == cGame::kStatePlaying &&
+             cJobHandler::GetInstance()->GetQueueLength() == 0;
+    };
+    for (int i = 0; i < 100 && !settled(); ++i) RunFor(0.1);
+    ASSERT_TRUE(settled());
   }
   bool Capture(std::vector<uint32_t>& frame, int32_t& width, int32_t& height) {
     return cRenderer::GetDevice() && cRenderer::GetDevice()->CaptureBackBuffer(frame, width, height);

@@ -299,6 +299,7 @@ void cLevel::Reset() {
   m_OrderWaitMin = m_OrderWaitMax = 0.0f;
   m_OrderTimer = m_OrderTimeOut = m_OrderTimeOutMax = 0.0f;
   m_LoadedFromSave = false;
+  m_TutorialArrowId.Clear();
 }
 
 int32_t cLevel::GetTimeBonus() const {

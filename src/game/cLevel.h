@@ -127,6 +127,13 @@ class cLevel : public cModule {
   void InitPowerUps(int32_t kind);
   void OrderSetup(int32_t slot, int32_t a, int32_t b, int32_t c, float time, float weight, int32_t orderBonus,
                   int32_t timeBonus);
+  // The player did what the hint with that text id asks for.
+  void HintDone(const cString& hintId);
+  // "bonusspot": that many spots, of the kind or of one the level offers (-1).
+  void BonusSpots(int32_t count, bool show, int32_t kind);
+  // One bonus spot on an empty or withered place, else on any without one;
+  // the spot's kind, or -1 when no place is left.
+  int32_t PlaceBonusSpot(int32_t kind, bool show);
 
   const cString& GetLevelName() const { return m_LevelName; }
   cString GetWorldName() { return GetStringProperty("World"); }
@@ -171,6 +178,14 @@ class cLevel : public cModule {
   void RunFirstQueued();
   void StepScript(float dt);
   float* BoundNumber(int32_t id);
+  // The day's rules, each frame of a running day.
+  void UpdateWeather(float dt);
+  void Thunder(float dt);
+  void UpdateOrders(float dt);
+  const sOrder* DrawOrder();
+  void NewOrder(cGameWorld* world, cGameInterface* hud);
+  void RunOrder(float dt, cGameWorld* world, cGameInterface* hud);
+  void UpdateDayClock(float dt);
   cGameWorld* GetWorld() const;
   cGameInterface* GetHUD() const;
 
@@ -212,4 +227,6 @@ class cLevel : public cModule {
   cArray<cString*> m_Queue;
   cSortedList m_Hints;
   cArray<cString*> m_UnlockNames;
+  // The hint of the tutorial arrow shown last.
+  cString m_TutorialArrowId;
 };

@@ -197,6 +197,9 @@ void cLevel::ExecuteCommand(cCommand* command) {
     case kRain:
       m_RainTimer += 0.1f;
       break;
+    case kBonusSpot:
+      BonusSpots(c.GetArgInt(0), c.GetArgInt(1) != 0, c.GetArgInt(2));
+      break;
     case kCam:
     case kCamT:
       Camera(c, c.GetId() == kCam);
@@ -225,7 +228,6 @@ void cLevel::ExecuteCommand(cCommand* command) {
       SpawnWeed(c.GetArgInt(0));
       break;
     default:
-      // The bonus spots come with the flowers' own.
       break;
   }
 }
@@ -430,6 +432,7 @@ void cLevel::Update(float dt) {
       m_StartLight = m_TargetLight;
       m_LightElapsed = m_LightDuration = 0.0f;
     }
+    UpdateWeather(dt);
     ApplyLight();
   }
   cGameInterface* hud = GetHUD();
@@ -438,5 +441,7 @@ void cLevel::Update(float dt) {
   const bool dayRuns = mode == cGameInterface::kModeDay;
   const bool dayEnds = mode == cGameInterface::kModeEndOfDay && IsScriptBusy();
   if (!dayRuns && !dayEnds) return;
+  UpdateOrders(dt);
+  UpdateDayClock(dt);
   StepScript(dt);
 }

@@ -12,6 +12,8 @@
 #include "gui/cButton.h"
 #include "gui/cText.h"
 #include "gui/ciImagePanel.h"
+#include "interface/HudWidgets.h"
+#include "platform/api/cPlatform.h"
 
 namespace {
 constexpr float kPi = 3.14159265f;
@@ -71,16 +73,11 @@ const char* const kPowerUpWords[cGameInterface::kNoPowerUp] = {"rain_",  "speed_
 const char* const kPowerUpSuffixes[] = {"point_01", "point_02", "point_03", "point_04", "hud_01",
                                         "hud_02",   "hud_03",   "hud_04",   "hud_00"};
 
-int32_t VirtualWidth() { return static_cast<int32_t>(cInterfaceObject::GetInterfaceWidth()); }
-float Width() { return static_cast<float>(VirtualWidth()); }
-float Half() { return static_cast<float>(VirtualWidth() / 2); }
+using hud::Half;
+using hud::Slide;
+using hud::SlideAndPark;
+using hud::Width;
 
-void Slide(cInterfaceObject* widget, float x, float y, float seconds, float delay = 0.0f) {
-  widget->MoveTo(false, cInterfaceObject::kMoveEase, x, y, seconds, delay);
-}
-void SlideAndPark(cInterfaceObject* widget, float x, float y, float seconds, float delay = 0.0f) {
-  widget->MoveTo(true, cInterfaceObject::kMoveEase, x, y, seconds, delay);
-}
 // Put in place at once, over any move on its way, and shown.
 void PutAt(cInterfaceObject* widget, float x, float y) {
   widget->MoveTo(false, cInterfaceObject::kMoveNone, x, y, 0.0f, 0.0f);
@@ -100,6 +97,7 @@ cGameInterface::cGameInterface() {
   m_Name = "GameInterface";
   m_Kind = "GameInterface";
   SetSortKey(kSortKey);
+  m_Seed = PlatformTickCount();
   // Presses on the field, where no other widget lies, are the HUD's own.
   m_ClickThrough = false;
   const float vw = Width(), half = Half();
@@ -686,10 +684,15 @@ void cGameInterface::Update(float t, float dt) {
   cGameWorld* world = game ? game->GetWorld() : nullptr;
   cLevel* level = game ? game->GetLevel() : nullptr;
   // Without a world, a level and a player only the widgets move.
-  if (world && level && game->GetProfile()) {
+  if (cProfile* profile = game ? game->GetProfile() : nullptr; world && level && profile) {
     UpdateEndOfDayHold(level);
     UpdateStartBlink();
+    UpdateDayClock(level);
+    UpdateDayEnd(level, profile);
+    UpdateGoalLabels(level, world, t);
     UpdateMessageBox(t);
+    UpdateMoney(level, profile, t);
+    UpdateCoins(level, t);
     UpdateModeTimer(t, world);
     m_RunningTime += t;
     UpdateCoinLight();

@@ -89,6 +89,9 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   float GetShownMoney() const { return m_ShownMoney; }
   float GetLabelTimer() const { return m_LabelTimer; }
   int32_t GetCoinsDropped() const { return m_CoinsDropped; }
+  float GetCoinTimer() const { return m_CoinTimer; }
+  int32_t GetLastClockSecond() const { return m_LastClockSecond; }
+  bool IsClockShown() const { return m_ClockShown; }
   int32_t GetTrophyValueSeen(int32_t i) const { return i >= 0 && i < kTrophies ? m_TrophySeen[i] : -1; }
 
   // The kind of a level's "PowerUpType": a value outside 0-6, or no number
@@ -159,6 +162,12 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   void UpdateStartBlink();
   void UpdateMessageBox(float t);
   void UpdateModeTimer(float t, const cGameWorld* world);
+  // The day: its clock, its end, the goal labels, the money and the coins.
+  void UpdateDayClock(cLevel* level);
+  void UpdateDayEnd(cLevel* level, cProfile* profile);
+  void UpdateGoalLabels(cLevel* level, const cGameWorld* world, float t);
+  void UpdateMoney(cLevel* level, cProfile* profile, float t);
+  void UpdateCoins(cLevel* level, float t);
   void UpdatePortraitWobble();
   void UpdateCoinLight();
   // The current message's text; the message text gets it.
@@ -171,8 +180,11 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   float m_RunningTime = 0.0f;
   float m_ShownMoney = 0.0f;
   int32_t m_CoinsDropped = 0;
+  int32_t m_LastClockSecond = 0;
   float m_CoinTimer = 0.0f;
   float m_LabelTimer = 0.0f;
+  bool m_ClockShown = false;
+  uint32_t m_Seed = 0;
   bool m_MovieMode = false;
   bool m_DayWon = false;
   float m_OrderIconTimer = 0.0f;

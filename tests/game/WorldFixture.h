@@ -16,7 +16,7 @@ class WorldFixture : public GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     AddData("Scripts/Levels/fixture.tsc",
-            Lines({"sp \"Type\" \"normal\"", "sp \"World\" \"meadow\"", "Script \"echo load-part\"",
+            Lines({"sp \"Type\" \"normal\"", "sp \"World\" \"meadow\"", "sp \"DayTime\" 600", "Script \"echo load-part\"",
                    "Script \"waitforload\"", "Script \"echo after-load\"", "Script \"start\""}));
     AddData("Scripts/Items/bag_meadow.tsc", Lines({"sp \"ItemClass\" \"seed\"", "sp \"WorldID\" \"meadow\""}));
     AddData("Scripts/Items/well_all.tsc", Lines({"sp \"ItemClass\" \"well\"", "sp \"WorldID\" \"all\""}));

@@ -92,6 +92,8 @@ TEST_F(WorldFrameTest, ThePickingRayMarksWhatLiesUnderThePointerAndPressesActOnI
   Start();
   LoadAndPlay("LoadLevel fixture");
   cGameWorld* world = World();
+  // The meadow has no conveyor: its jars would stand in the ray's way at the origin.
+  for (int32_t i = -1; i < cGameWorld::kConveyorJars; ++i) world->GetJar(i)->SetPosition(0.0f, 0.0f, 5000.0f);
   Ui()->SetMousePosition(160, 120);
   Step(0.02f);
   ceMouseRayCast* ray = world->GetRayCast();

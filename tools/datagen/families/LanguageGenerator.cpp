@@ -67,6 +67,8 @@ bool GenerateLanguage(const std::string& source, const std::string& dataFolder, 
       error = source + ":" + std::to_string(number) + ": not an id, a tab and a text the code page can hold";
       return false;
     }
+    // A text's "\n" is its line break.
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
     bytes += id;
     bytes += '\0';
     bytes += text;

@@ -75,13 +75,6 @@ class DayFixture : public WorldFixture {
     for (int32_t i = 0; i < portions; ++i) jar->AddHoney(kind);
     return jar;
   }
-  int Heard(const char* sound) {
-    int n = 0;
-    const std::string path = std::string("Data/Audio/") + sound + ".ogg";
-    for (const sFileCall& call : platform.GetFiles().GetCalls(eFileOp::Resolve))
-      n += std::string(call.path.GetText()).find(path) != std::string::npos;
-    return n;
-  }
   // The texts the world's text holders show, oldest first.
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;

@@ -127,6 +127,16 @@ class GameFixture : public ::testing::Test {
     return n;
   }
 
+  // How often the sound was asked for since the file calls were last cleared:
+  // a sound that is not there is looked for at every play.
+  int Heard(const char* sound) {
+    int n = 0;
+    const std::string path = std::string("Data/Audio/") + sound + ".ogg";
+    for (const sFileCall& call : platform.GetFiles().GetCalls(eFileOp::Resolve))
+      n += std::string(call.path.GetText()).find(path) != std::string::npos;
+    return n;
+  }
+
   cInterface* Ui() const { return cInterface::GetInterface(); }
   cGameInterface* Hud() const { return game->GetWorld()->GetHUD(); }
 

@@ -2,7 +2,6 @@
 // with their models and animation, and the foliage controls the grass grows
 // from.
 
-#include <sstream>
 
 #include "entities/ceAnimated.h"
 #include "entities/ceFoliageControl.h"
@@ -34,14 +33,6 @@ class FieldEntitiesTest : public GameFixture {
     waypoint->SetProperty("JarWaypointID", jarId);
     waypoint->SetPosition(at);
     return waypoint;
-  }
-  // Runs a save's lines on a module, as a world file does.
-  static void RunLines(cModule* module, const cString& text) {
-    std::istringstream lines(text.GetText());
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) ExecuteLine(module, line.c_str());
-    }
   }
 
   cBody field;

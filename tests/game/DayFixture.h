@@ -4,8 +4,6 @@
 // few language texts and a honey model whose fill runs 3.333 s. The level
 // is loaded and played; tests then drive the jars, the level and the HUD.
 
-#include <sstream>
-
 #include "entities/ceJar.h"
 #include "entities/ceTextHolder.h"
 #include "game/WorldFixture.h"
@@ -83,12 +81,5 @@ class DayFixture : public WorldFixture {
       if (holder && holder->GetWidget()) texts.push_back(holder->GetWidget()->GetText().GetText());
     }
     return texts;
-  }
-  static void RunLines(cModule* module, const cString& text) {
-    std::istringstream lines(text.GetText());
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) ExecuteLine(module, line.c_str());
-    }
   }
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,14 @@ class GameFixture : public ::testing::Test {
   void Step(float seconds) {
     clock.Advance(static_cast<int64_t>(std::lround(seconds * 1000.0f)));
     game->Frame();
+  }
+  // Runs a save's lines on a module, as a world file does.
+  static void RunLines(cModule* module, const cString& text) {
+    std::istringstream lines(text.GetText());
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) ExecuteLine(module, line.c_str());
+    }
   }
   // Runs a line as the console would, with no module named.
   void Run(const std::string& line) { game->GetInterpreter()->Execute(nullptr, line.c_str()); }

@@ -2,7 +2,6 @@
 // with their models and animation, and the foliage controls the grass grows
 // from.
 
-
 #include "entities/ceAnimated.h"
 #include "entities/ceFoliageControl.h"
 #include "entities/ceStart.h"

@@ -10,7 +10,6 @@
 #include "entities/ceWayPoint.h"
 #include "game/cGame.h"
 #include "game/cGameWorld.h"
-#include "game/cLevel.h"
 #include "graphics/cAnimatedObject.h"
 #include "graphics/cMaterial.h"
 #include "graphics/cResourceManager.h"
@@ -325,10 +324,9 @@ void ceJar::UpdateHoney(float t) {
 
 void ceJar::UpdateHighlight() {
   if (!m_JarModel) return;
-  cGame* game = cGame::Get();
-  cLevel* level = game ? game->GetLevel() : nullptr;
   // The menu's scene keeps its jars plain.
-  if (level && game->GetState() != cGame::kStateLoading && level->GetStringProperty("Type").Equals("menu")) return;
+  cGame* game = cGame::Get();
+  if (game && game->IsMenuLevel()) return;
   if (m_Hovered)
     m_JarModel->FadeColor(kWhite, 0.2f);
   else

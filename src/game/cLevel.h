@@ -127,6 +127,9 @@ class cLevel : public cModule {
   void InitPowerUps(int32_t kind);
   void OrderSetup(int32_t slot, int32_t a, int32_t b, int32_t c, float time, float weight, int32_t orderBonus,
                   int32_t timeBonus);
+  // "Type" is the text, read without a copy: the day's rules ask every frame.
+  bool IsOfType(const char* type) const;
+  bool IsChallenge() const { return IsOfType("challenge"); }
   // The player did what the hint with that text id asks for.
   void HintDone(const cString& hintId);
   // "bonusspot": that many spots, of the kind or of one the level offers (-1).

@@ -6,6 +6,7 @@
 #include "core/Random.h"
 #include "core/cGroup.h"
 #include "core/cInterpreter.h"
+#include "core/cProperty.h"
 #include "entities/ceFlower.h"
 #include "entities/ceItem.h"
 #include "entities/ceJar.h"
@@ -85,6 +86,12 @@ cVector MeterPosition() {
 int32_t BonusKindOf(const ceFlower*) { return -1; }
 void MakeBonusSpot(ceFlower*, int32_t, bool) {}
 }  // namespace
+
+bool cLevel::IsOfType(const char* type) const {
+  static const cString kTypeName("Type");
+  const cProperty* property = FindProperty(kTypeName);
+  return property && property->GetString().Equals(type);
+}
 
 // The tutorial's hints are the tutorial's own; the day rules only say when
 // the hinted thing was done.
@@ -210,7 +217,7 @@ const cLevel::sOrder* cLevel::DrawOrder() {
 void cLevel::NewOrder(cGameWorld* world, cGameInterface* hud) {
   const sOrder* order = DrawOrder();
   if (!order) return;
-  const bool challenge = GetStringProperty("Type").Equals("challenge");
+  const bool challenge = IsChallenge();
   m_OrderTimeOut = m_OrderTimeOutMax = order->time + 8.0f;
   if (!challenge && m_DayTime - 5.0f < m_OrderTimeOut) m_OrderTimeOut = m_OrderTimeOutMax = m_DayTime - 5.0f;
   int32_t jars = 0;
@@ -309,7 +316,7 @@ void cLevel::UpdateOrders(float dt) {
     if (m_OrderTimer > 0.0f) return;
     m_OrderTimer = 0.0f;
     // No new order in a day's last half minute.
-    if (GetStringProperty("Type").Equals("challenge") || m_DayTime > 30.0f) NewOrder(world, hud);
+    if (IsChallenge() || m_DayTime > 30.0f) NewOrder(world, hud);
   } else if (m_OrderTimeOut != 0.0f) {
     RunOrder(dt, world, hud);
   } else if (m_OrderWaitMax != 0.0f) {
@@ -319,7 +326,7 @@ void cLevel::UpdateOrders(float dt) {
 
 void cLevel::UpdateDayClock(float dt) {
   if (!m_TimerStarted) return;
-  if (GetStringProperty("Type").Equals("challenge")) {
+  if (IsChallenge()) {
     m_DayTime += dt;
     return;
   }

@@ -81,7 +81,7 @@ cString Whole(float value) { return cString::FromInt(TruncateToInt(value), 1); }
 
 void cGameInterface::UpdateDayClock(cLevel* level) {
   const int32_t s = TruncateToInt(level->GetProperty("DayTime"));
-  const bool challenge = level->GetStringProperty("Type").Equals("challenge");
+  const bool challenge = level->IsChallenge();
   // Only a falling whole second warns: a standing or rising clock never does.
   if (s < m_LastClockSecond && (s == 30 || (s >= 1 && s <= 10))) {
     m_ClockText->SetColors(0xCFFFFFC0u, 0xCFFFC080u);
@@ -107,7 +107,7 @@ void cGameInterface::UpdateDayClock(cLevel* level) {
 
 void cGameInterface::UpdateDayEnd(cLevel* level, cProfile* profile) {
   const int32_t s = TruncateToInt(level->GetProperty("DayTime"));
-  const bool challenge = level->GetStringProperty("Type").Equals("challenge");
+  const bool challenge = level->IsChallenge();
   const float money = level->GetProperty("LevelMoney");
   const float goal = level->GetProperty("MoneyGoal");
   if (s == 60) {
@@ -194,7 +194,7 @@ void cGameInterface::UpdateMoney(cLevel* level, cProfile* profile, float t) {
     next = std::max(next, target);
   }
 
-  const bool challenge = level->GetStringProperty("Type").Equals("challenge");
+  const bool challenge = level->IsChallenge();
   const float goal = level->GetProperty("MoneyGoal"), expert = level->GetProperty("MoneyExpert");
   const float c = Half();
   if (!shop && next >= goal && m_ShownMoney < goal) {

@@ -81,10 +81,6 @@ cVector MeterPosition() {
   return {};
 }
 
-// The flowers' bonus spots are theirs: these two wait for ceFlower's own
-// GetInstantIndex and SetInstantIndex.
-int32_t BonusKindOf(const ceFlower*) { return -1; }
-void MakeBonusSpot(ceFlower*, int32_t, bool) {}
 }  // namespace
 
 bool cLevel::IsOfType(const char* type) const {
@@ -115,7 +111,7 @@ int32_t cLevel::PlaceBonusSpot(int32_t kind, bool show) {
   for (bool any : {false, true}) {
     for (int32_t i = 0; i < flowers->GetCount(); ++i) {
       auto* flower = dynamic_cast<ceFlower*>(flowers->GetMember(i));
-      if (!flower || BonusKindOf(flower) != -1) continue;
+      if (!flower || flower->GetInstantIndex() != -1) continue;
       const int32_t state = flower->GetState();
       if (any || state == ceFlower::kEmpty || state == ceFlower::kWithered) candidates.Add(flower);
     }
@@ -126,7 +122,7 @@ int32_t cLevel::PlaceBonusSpot(int32_t kind, bool show) {
   ceFlower* flower = candidates[n == 1 ? 0 : RandomInt(m_Seed, n)];
   const bool place = flower->GetState() == ceFlower::kEmpty || flower->GetFlowerIndex() == ceFlower::kWeed;
   const int32_t spotKind = place ? drawn : flower->GetFlowerIndex();
-  MakeBonusSpot(flower, spotKind, show);
+  flower->SetInstantIndex(spotKind, show);
   return spotKind;
 }
 
@@ -337,14 +333,14 @@ void cLevel::UpdateDayClock(float dt) {
     // What is left in the seed bags is paid out as the day ends.
     for (int32_t i = 0; i < items->GetCount(); ++i) {
       auto* bag = dynamic_cast<ceItem*>(items->GetMember(i));
-      if (!bag || !bag->IsSeedBag() || bag->GetSeedCount() <= 0) continue;
-      const int32_t money = bag->GetSeedCount() * 5;
+      if (!bag || !bag->IsSeedBag() || bag->GetSeeds() <= 0) continue;
+      const int32_t money = bag->GetSeeds() * 5;
       RaiseProperty(this, "LevelMoney", static_cast<float>(money));
       RaiseProperty(Player(), "TrophyValue3", static_cast<float>(money));
       Drift(ShowText(world, true, 1.0f, 2.0f, 1.0f, Offset(bag->GetPosition(), 0.0f, 0.0f, -3.0f),
                      "+$" + cString::FromInt(money, 0), 3.5f, 0x9080C0FFu, 0xCFFFFFFFu),
             -1.0f);
-      bag->SetSeedCount(0);
+      bag->SetSeeds(0);
     }
   }
   if (m_DayTime <= 0.0f) m_DayTime = 0.0f;

@@ -212,6 +212,9 @@ TEST_F(JarTest, AFullJarIsWorthAFifthOfEachKindsValueAndTheMixJarMultipliesByIts
     EXPECT_EQ(Texts().back(), c.text);
     EXPECT_EQ(Heard("sfx/event_jar"), 1);
     EXPECT_TRUE(World()->GetExplosionLight()->IsFlashing());
+    if (c.mostKinds == 3) {
+      EXPECT_EQ(BonusSpots(), 2) << "three kinds: \"bonusspot 2 1\"";
+    }
     jar->ClearHoney();
   }
 }

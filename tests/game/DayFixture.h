@@ -1,9 +1,10 @@
 #pragma once
 // The game with a level whose world is a small belt: three conveyor paths
 // from their start past their filling spot to the belt's end, a player, a
-// few language texts and a honey model whose fill runs 3.333 s. The level
+// few language texts, four flower places and a honey model whose fill runs 3.333 s. The level
 // is loaded and played; tests then drive the jars, the level and the HUD.
 
+#include "entities/ceFlower.h"
 #include "entities/ceJar.h"
 #include "entities/ceTextHolder.h"
 #include "game/WorldFixture.h"
@@ -51,6 +52,12 @@ class DayFixture : public WorldFixture {
                                    "\tsp \"Position\" -30 " + y + " 0", "\t<", "> \"jar" + s + "_end\"",
                                    "\tsp \"Position\" 0 " + y + " 0", "\t<"});
     }
+    // Flower places for the bonus spots.
+    for (int place = 1; place <= 4; ++place) {
+      const std::string name = "place" + std::to_string(place);
+      lines.push_back("SpawnEntity \"" + name + "\" \"FLOWER\"");
+      blocks.insert(blocks.end(), {"> \"" + name + "\"", "\tsp \"Position\" " + std::to_string(20 * place) + " -40 0", "\t<"});
+    }
     std::string out;
     for (const std::string& line : lines) out += line + "\r\n";
     for (const std::string& line : blocks) out += line + "\r\n";
@@ -58,6 +65,15 @@ class DayFixture : public WorldFixture {
   }
 
   ceJar* JarOf(int32_t i) const { return World()->GetJar(i); }
+  // The flower places that are bonus spots now.
+  int BonusSpots() const {
+    int n = 0;
+    for (int place = 1; place <= 4; ++place) {
+      auto* flower = dynamic_cast<ceFlower*>(World()->FindEntity(("place" + std::to_string(place)).c_str()));
+      n += flower && flower->GetInstantIndex() != -1;
+    }
+    return n;
+  }
   cLevel* Level() const { return game->GetLevel(); }
   cProfile* Player() const { return game->GetProfile(); }
   static void Run(ceJar* jar, float seconds) {

@@ -125,7 +125,9 @@ TEST_F(DayRulesTest, AnOrderCompletesWhenEveryJarAtItsSpotIsFullAndPaysItsBonusA
     EXPECT_EQ(Level()->GetProperty("Stat_OrderMoney"), 102.0f) << "paid once, on the day";
     EXPECT_EQ(Heard("sfx/event_completed"), 1);
     EXPECT_TRUE(HasText("Done\n#Ca#ca$#C0#c0102")) << "shown on the day only, and still on show after it";
-    EXPECT_EQ(Texts().size(), c.dayTime > 0.0f ? texts + 1 : texts);
+    // The money's text on the day, and each new bonus spot's.
+    EXPECT_EQ(Texts().size(), texts + (c.dayTime > 0.0f ? 1 + 3 : 1));
+    EXPECT_EQ(BonusSpots(), c.dayTime > 0.0f ? 3 : 4) << "two full jars place three, wherever a place is left";
     EXPECT_EQ(zero->GetState(), ceJar::kLeaving);
     EXPECT_EQ(one->GetState(), ceJar::kLeaving);
     EXPECT_EQ(Level()->GetOrderTimeOut(), 0.0f);
@@ -139,12 +141,12 @@ TEST_F(DayRulesTest, SeedsLeftInTheBagsPayFiveEachInTheDaysLastTwoSeconds) {
   OnLevel({"starttimer"});
   ceItem* bag = SeedBag();
   ASSERT_NE(bag, nullptr);
-  bag->SetSeedCount(3);
+  bag->SetSeeds(3);
   Level()->SetProperty("DayTime", 2.5f);
   Level()->Update(0.4f);
-  EXPECT_EQ(bag->GetSeedCount(), 3);
+  EXPECT_EQ(bag->GetSeeds(), 3);
   Level()->Update(0.2f);
-  EXPECT_EQ(bag->GetSeedCount(), 0);
+  EXPECT_EQ(bag->GetSeeds(), 0);
   EXPECT_EQ(Level()->GetProperty("LevelMoney"), 15.0f);
   EXPECT_EQ(Player()->GetProperty("TrophyValue3"), 15.0f);
   EXPECT_TRUE(HasText("+$15"));

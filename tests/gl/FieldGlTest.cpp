@@ -98,6 +98,8 @@ TEST_F(FieldGlTest, TheFirstLevelsFieldTurnsItsWindmillUnderAFloatingText) {
   game->GetLevel()->StartSkip();
   for (int i = 0; i < 50 && !game->GetLevel()->IsStarted(); ++i) RunFor(0.1);
   ASSERT_TRUE(game->GetLevel()->IsStarted());
+  // No order comes while the pictures are taken: its texts would sweep over the hills.
+  game->GetLevel()->SetProperty("Save_OrderTimer", 1000.0f);
   RunFor(6.0);  // the camera glides on to its place
 
   auto* mill = dynamic_cast<ceAnimated*>(world->FindEntity("windmill01"));

@@ -289,7 +289,10 @@ bool cTesk::Frame() {
     m_TickMode = true;
   }
   if (cPlatformWindow* window = cScreen::GetMainWindow()) {
-    if (window->IsMinimised() || !window->IsForeground()) dt = 0.0f;
+    // Drawn into the host's surface, the game is in front whenever the host
+    // is, though the host's own window holds the focus.
+    const bool embedded = cScreen::GetHostSurface() != 0 && ::IsEditorRunning();
+    if (window->IsMinimised() || (!window->IsForeground() && !embedded)) dt = 0.0f;
   }
   if (m_ResetPending) {
     ExecuteLine(this, "reset");

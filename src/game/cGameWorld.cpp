@@ -7,6 +7,7 @@
 #include "core/cCommand.h"
 #include "core/cGroup.h"
 #include "core/cInterpreter.h"
+#include "editor/cEditor.h"
 #include "editor/ceGrid.h"
 #include "entities/ceAnimated.h"
 #include "entities/ceBug.h"
@@ -270,6 +271,8 @@ cBody* cGameWorld::SpawnEntity(const cString& name, const cString& bodyClass) {
 void cGameWorld::RemoveEntity(cBody* body) {
   m_EntitiesChanged = true;
   if (!body) return;
+  // Its editor objects go before it does.
+  if (m_Editor) m_Editor->OnEntityRemoved(body);
   if (body->GetType().Equals("LIGHT")) m_Lights.RemoveValue(&static_cast<ceLight*>(body)->GetLightData());
   if (IsPhysical(body) && m_PhysicsWorld) m_PhysicsWorld->Remove(static_cast<cPhysicsEntity*>(body));
   // A preset's fields would go on pushing the particles of a freed system.

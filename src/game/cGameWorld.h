@@ -22,6 +22,7 @@
 #include "scene/cBody.h"
 #include "scene/cEntityRef.h"
 
+class cEditor;
 class cGameInterface;
 class cLayer;
 class cLight;
@@ -140,6 +141,10 @@ class cGameWorld : public cBody, public cEventHandler {
   void ClearEntitiesChanged() { m_EntitiesChanged = false; }
   bool ArePrototypesBuilt() const { return m_PrototypesBuilt; }
   const cVector& GetMousePosition() const { return m_MousePosition; }
+  void SetMousePosition(const cVector& position) { m_MousePosition = position; }
+  // The editor is told of every removal before the entity is deleted.
+  void SetEditor(cEditor* editor) { m_Editor = editor; }
+  cEditor* GetEditor() const { return m_Editor; }
   const cString& GetWorldName() const { return m_WorldName; }
   void SetWorldName(const cString& name) { m_WorldName = name; }
   cArray<cLight*>& GetLights() { return m_Lights; }
@@ -225,4 +230,5 @@ class cGameWorld : public cBody, public cEventHandler {
   int32_t m_SelectedSeedKind = -1;
   cVector m_MousePosition{0.0f, 0.0f, 0.0f};
   cEntityRef<> m_HoveredPick;
+  cEditor* m_Editor = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "graphics/cGrid.h"
 
+#include <cstdint>
+
 #include "graphics/Vertices.h"
 
 cGrid::cGrid() {
@@ -11,8 +13,11 @@ cGrid::cGrid() {
 void cGrid::Rebuild() {
   SetVertexFormat(kPositionColor);
   const int32_t n = m_HalfCount < 0 ? 0 : m_HalfCount;
+  // Counted wide: a size near the 32-bit end must be refused, not wrap round.
+  const int64_t vertices = 4 * (2 * static_cast<int64_t>(n) + 1);
+  // Too many lines for 16-bit indices: the last geometry stays.
+  if (!SetUsedVertexCount(static_cast<int32_t>(vertices < INT32_MAX ? vertices : INT32_MAX), true)) return;
   const int32_t m = 2 * n + 1;
-  if (!SetUsedVertexCount(4 * m, true)) return;  // too many lines for 16-bit indices
   SetUsedIndexCount(0, 4 * m, true);
   const float d = m_Spacing, edge = n * d;
   auto* v = reinterpret_cast<sVertexColor*>(GetVertices());

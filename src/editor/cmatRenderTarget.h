@@ -1,0 +1,24 @@
+#pragma once
+// "SYSTEM/RenderTarget": a small copy of the frame that the editor host can
+// ask for. A layer copies the screen into its render target "rt"; at the
+// start of the next frame the pixels are read back into "input", a texture
+// in memory that can be locked and sent.
+
+#include "graphics/cMaterial.h"
+
+class cmatRenderTarget : public cMaterial {
+ public:
+  static constexpr const char* kName = "SYSTEM/RenderTarget";
+
+  // The material of that name, made and registered when there is none yet;
+  // null without a resource manager.
+  static cmatRenderTarget* Make();
+
+  void Update(float dt) override;
+  // The texture a layer copies the frame into.
+  cTexture* GetTarget() const;
+  cTexture* GetInput() const;
+
+ private:
+  void Init();
+};

@@ -197,7 +197,6 @@ void cEditor::SelectEntity(const cString& name) {
   ClearSelection();
   m_Current = object;
   Select(object);
-  MoveSupportGrid(object);
   SendEntityProperties();
 }
 

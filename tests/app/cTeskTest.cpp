@@ -338,6 +338,24 @@ TEST_F(TeskTest, AMinimisedOrBackgroundWindowStepsWithZeroAndStillRenders) {
   EXPECT_FLOAT_EQ(tesk.updates.back(), 0.1f);
 }
 
+// Drawn into the host's surface, the game steps on while the host's window
+// holds the focus; once the host is gone, a background window stands still.
+TEST_F(TeskTest, AGameInsideTheHostsSurfaceStepsWhileTheHostHasTheFocus) {
+  platform.GetHostLink().SetHostRunning(true);
+  platform.GetHostLink().SetHostSurface(42);
+  cHookedTesk& tesk = Start();
+  for (cHeadlessWindow* window : platform.GetDisplay().GetWindows()) window->SetFocused(false);
+  tesk.updates.clear();
+  clock.Advance(100);
+  tesk.Frame();
+  ASSERT_EQ(tesk.updates.size(), 1u);
+  EXPECT_FLOAT_EQ(tesk.updates[0], 0.1f);
+  platform.GetHostLink().SetHostRunning(false);
+  clock.Advance(100);
+  tesk.Frame();
+  EXPECT_EQ(tesk.updates.back(), 0.0f);
+}
+
 TEST_F(TeskTest, QueuedJobsCostTheFrameWaitWhileTheDeviceIsUsable) {
   cHookedTesk& tesk = Start();
   cHoldingWorker worker;

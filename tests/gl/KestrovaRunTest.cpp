@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -166,7 +167,8 @@ class KestrovaRunTest : public ::testing::Test {
   // the host with "start".
   void StartHostAndGame() {
     host =
-        std::make_unique<cProcess>(std::vector<std::string>{TESK_HOST_TOOL, "--until-disconnect", "--seconds", "300"},
+        std::make_unique<cProcess>(std::vector<std::string>{TESK_HOST_TOOL, "--until-disconnect", "--seconds", "300",
+                                                            "--pictures", root},
                                    root, environment, root + "/host", true);
     ASSERT_TRUE(host->IsStarted());
     // The host listens before the game looks for it.
@@ -343,6 +345,114 @@ TEST_F(KestrovaRunTest, TheFirstLevelLoadsFromTheStartScriptAndShowsItsField) {
   const std::string log = ReadFile(root + "/game.err");
   EXPECT_EQ(log.find("Error"), std::string::npos) << Report();
   EXPECT_EQ(log.find("Body class"), std::string::npos) << "every entity of the world has its class";
+}
+
+// The editor host edits a world of the test's own: the editor wraps it, the
+// host selects, moves and saves, and the frame with the grids and the
+// editor's objects is looked at.
+TEST_F(KestrovaRunTest, TheEditorHostEditsAWorldAndSavesIt) {
+  const std::string world = "sp \"Width\" 300\r\n"
+                            "\r\n"
+                            "SpawnEntity \"wp_b\" \"WAYPOINT\"\r\n"
+                            "SpawnEntity \"wp_a\" \"WAYPOINT\"\r\n"
+                            "SpawnEntity \"wp_c\" \"WAYPOINT\"\r\n"
+                            "SpawnEntity \"bush\" \"STATIC\"\r\n"
+                            "\r\n"
+                            "> \"wp_a\"\r\n\tConnectTo \"wp_b\"\r\n\tConnectTo \"wp_c\"\r\n\tsp \"Position\" 7 4 -2\r\n\t<\r\n"
+                            "\r\n"
+                            "> \"wp_b\"\r\n\tsp \"Position\" -7 -3 0\r\n\t<\r\n"
+                            "\r\n"
+                            "> \"wp_c\"\r\n\tsp \"Position\" 3 -6 0\r\n\t<\r\n"
+                            "\r\n"
+                            "> \"bush\"\r\n\tsp \"Model\" \"Worlds/bush\"\r\n\tsp \"Position\" -2 3 0\r\n\t<\r\n";
+  std::ofstream(root + "/run/Data/Worlds/edtest.tsc", std::ios::binary) << world;
+  std::ofstream(root + "/run/Data/Scripts/initeditor.tsc", std::ios::binary) << "LoadWorld edtest\r\n";
+  ASSERT_NO_FATAL_FAILURE(StartHostAndGame());
+  cProcess& host = *this->host;
+  cProcess& game = *this->game;
+  // Lines that come while the world loads are dropped: asked again until the tree comes.
+  ASSERT_TRUE(WaitUntil([&] {
+    if (HostOutput().find("[treedata] wp_a\n") != std::string::npos) return true;
+    host.Write("Editor/EditMode 1\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return false;
+  })) << Report();
+  // One line per wrapped entity, in name order.
+  std::vector<std::string> tree;
+  {
+    const std::string output = HostOutput();
+    size_t at = output.find("[treedata] ", output.rfind("[treedata]\n"));
+    for (; at != std::string::npos && output.compare(at, 11, "[treedata] ") == 0; at = output.find('\n', at) + 1)
+      tree.push_back(output.substr(at + 11, output.find('\n', at) - at - 11));
+  }
+  EXPECT_TRUE(std::is_sorted(tree.begin(), tree.end())) << Report();
+  for (const char* name : {"MainGrid", "SupportGrid", "bush", "wp_a", "wp_b", "wp_c"})
+    EXPECT_NE(std::find(tree.begin(), tree.end(), name), tree.end()) << name << Report();
+  EXPECT_EQ(std::find(tree.begin(), tree.end(), "Camera"), tree.end());
+  EXPECT_EQ(std::find(tree.begin(), tree.end(), "SelectRayCast"), tree.end());
+
+  // The material list, then the selection's properties.
+  const size_t before = HostOutput().size();
+  ASSERT_TRUE(host.Write("Editor/SelectEntity wp_a\n"));
+  ASSERT_TRUE(HostSaw("[entityproperties] WAYPOINT")) << Report();
+  const std::string selected = HostOutput().substr(before);
+  const size_t materials = selected.find("[materiallist] "), properties = selected.find("[entityproperties] ");
+  EXPECT_LT(materials, properties) << selected;
+  const std::string head = "[entityproperties] wp_a\n[entityproperties] WAYPOINT\n";
+  EXPECT_EQ(selected.compare(properties, head.size(), head), 0) << selected;
+  EXPECT_EQ(selected.find("[entityproperties] sp \"Name\""), std::string::npos) << selected;
+
+  // Moved and saved: the world file holds the new place and nothing of the editor; the old bytes are kept.
+  ASSERT_TRUE(host.Write("Editor/sep Position 12 34 -2\nSaveWorld edtest\necho saved\n"));
+  ASSERT_TRUE(HostSaw("[consoleoutput] saved")) << Report();
+  const std::string saved = ReadFile(root + "/run/Data/Worlds/edtest.tsc");
+  const size_t block = saved.find("> \"wp_a\"");
+  ASSERT_NE(block, std::string::npos) << saved;
+  EXPECT_NE(saved.find("\tsp \"Position\" 12.0000000000 34.0000000000 -2.0000000000\r\n", block), std::string::npos)
+      << saved;
+  for (const char* editorOnly : {"MainGrid", "SupportGrid", "SelectRayCast", "EO_", "GRID", "MOUSERAYCAST"})
+    EXPECT_EQ(saved.find(editorOnly), std::string::npos) << editorOnly << "\n" << saved;
+  std::string backup;
+  for (const fs::directory_entry& entry : fs::directory_iterator(root + "/run/Data/Worlds"))
+    if (entry.path().filename().string().rfind("#edtest", 0) == 0) backup = ReadFile(entry.path().string());
+  EXPECT_EQ(backup, world);
+
+  // The editor's view: the grids' lines and the objects' markers over the field.
+  sWindowRect window;
+  ASSERT_TRUE(FindTopLevelWindow("Kestrova: Velloran", window)) << Report();
+  std::vector<uint32_t> screen;
+  int32_t width = 0, height = 0;
+  const auto share = [&](auto test) {
+    int64_t n = 0;
+    for (int32_t y = std::max(window.y, 0); y < std::min(window.y + window.height, height); ++y)
+      for (int32_t x = std::max(window.x, 0); x < std::min(window.x + window.width, width); ++x)
+        n += test(screen[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
+    return n;
+  };
+  // The support grid's dark blue lines, the objects' green, orange and white.
+  const auto gridBlue = [](uint32_t p) { return Blue(p) > Red(p) + 20 && Blue(p) > Green(p) + 20; };
+  const auto marker = [](uint32_t p) {
+    return (Green(p) > 200 && Red(p) > 90 && Blue(p) > 90 && Red(p) < 200) || (Red(p) > 200 && Green(p) > 90 && Blue(p) < 60);
+  };
+  EXPECT_TRUE(WaitUntil([&] {
+    return CaptureScreen(screen, width, height) && share(gridBlue) > 500 && share(marker) > 20;
+  })) << "grid " << share(gridBlue) << ", markers " << share(marker) << Report();
+  fs::create_directories(TESK_PICTURES);
+  const std::string picture = std::string(TESK_PICTURES) + "/kestrova_editor.png";
+  ASSERT_TRUE(WritePng(picture, screen, width, height)) << picture;
+
+  // The host asks for the frame and keeps it as a picture.
+  ASSERT_TRUE(host.Write("Editor/GetScreen\n"));
+  ASSERT_TRUE(WaitUntil([&] { return HostOutput().find("[image ") != std::string::npos; })) << Report();
+  const std::string output = HostOutput();
+  const std::string line = output.substr(output.find("[image "), output.find('\n', output.find("[image ")) - output.find("[image "));
+  EXPECT_NE(line.find("saved as " + root + "/image-1.png"), std::string::npos) << line;
+  if (fs::exists(root + "/image-1.png")) fs::copy_file(root + "/image-1.png", std::string(TESK_PICTURES) + "/kestrova_editor_image.png", fs::copy_options::overwrite_existing);
+
+  ASSERT_TRUE(host.Write("quit\n"));
+  EXPECT_EQ(game.Wait(), 0) << Report();
+  EXPECT_EQ(host.Wait(), 0) << Report();
+  EXPECT_EQ(ReadFile(root + "/game.err").find("Error"), std::string::npos) << Report();
 }
 
 }  // namespace

@@ -76,15 +76,23 @@ std::string NextLine(cHostLinkService& link) {
 TEST(HostToolTest, PrintsWhatTheGameSendsAndSendsItsLines) {
   cTempFolder temp;
   temp.Write("lines", "@wait start\r\necho hello\n@wait consoleoutput hello\nquit\n");
-  cHostTool tool(temp, {"--surface", "4194311", "--lines", temp / "lines", "--exit-after", "done", "--seconds", "20"});
+  cHostTool tool(temp, {"--surface", "4194311", "--lines", temp / "lines", "--exit-after", "done", "--seconds", "20",
+                        "--pictures", temp.Path()});
   cPosixHostLinkService link(cString(temp.Path().c_str()));
   ASSERT_TRUE(WaitForHost(link));
   EXPECT_EQ(link.GetHostSurface(), 4194311u);
 
   ASSERT_EQ(link.Send("start", nullptr, 0), eHostSend::Sent);
   EXPECT_EQ(NextLine(link), "echo hello");
-  const std::string image(2 * 2 * 4, '\0');
-  ASSERT_EQ(link.Send("image 2 2", image.data(), static_cast<int32_t>(image.size())), eHostSend::Sent);
+  // A red, a green, a blue and a clear pixel, as ARGB words.
+  const uint32_t pixels[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x00000000u};
+  ASSERT_EQ(link.Send("image 2 2", pixels, sizeof pixels), eHostSend::Sent);
+  ASSERT_EQ(link.Send("image 3 3", pixels, sizeof pixels), eHostSend::Sent);
+  const std::string tree = "wp_a\r\nwp_a|Stem\r\nwp_a|Stem|Leaf\r\nwp_b\r\n";
+  ASSERT_EQ(link.Send("treedata", tree.data(), static_cast<int32_t>(tree.size())), eHostSend::Sent);
+  const std::string properties = "wp_a\r\nWAYPOINT\r\nsp \"Position\" 1 2 3\r\n***\r\nGameWorld\r\nGAMEWORLD\r\n";
+  ASSERT_EQ(link.Send("entityproperties", properties.data(), static_cast<int32_t>(properties.size())),
+            eHostSend::Sent);
   const std::string materials = "SYSTEM/blendedgui\r\nSYSTEM/blended\r\n";
   ASSERT_EQ(link.Send("materiallist", materials.data(), static_cast<int32_t>(materials.size())), eHostSend::Sent);
   ASSERT_EQ(link.Send("consoleoutput", "hello", 5), eHostSend::Sent);
@@ -94,11 +102,28 @@ TEST(HostToolTest, PrintsWhatTheGameSendsAndSendsItsLines) {
   EXPECT_EQ(tool.Wait(), 0) << temp.Read("err");
   EXPECT_EQ(temp.Read("out"),
             "[start]\n"
-            "[image 2 2] 16 bytes\n"
+            "[image 2 2] 16 bytes, saved as " + (temp / "image-1.png") + "\n"
+            "[image 3 3] 16 bytes, not 4-byte pixels of that size: not saved\n"
+            "[treedata] wp_a\n"
+            "[treedata]   Stem\n"
+            "[treedata]     Leaf\n"
+            "[treedata] wp_b\n"
+            "[entityproperties] wp_a\n"
+            "[entityproperties] WAYPOINT\n"
+            "[entityproperties] sp \"Position\" 1 2 3\n"
+            "[entityproperties] ***\n"
+            "[entityproperties] GameWorld\n"
+            "[entityproperties] GAMEWORLD\n"
             "[materiallist] SYSTEM/blendedgui\n"
             "[materiallist] SYSTEM/blended\n"
             "[consoleoutput] hello\n"
             "[done]\n");
+  // The picture: PNG, 2 x 2, opened by any viewer.
+  const std::string png = temp.Read("image-1.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_EQ(static_cast<uint8_t>(png[19]), 2);
+  EXPECT_EQ(static_cast<uint8_t>(png[23]), 2);
 }
 
 TEST(HostToolTest, ASecondToolAndAMissingKeyEndWithTheirOwnCodes) {

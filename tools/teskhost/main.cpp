@@ -6,7 +6,11 @@
 // or a person can script a session.
 //
 //   teskhost [--folder DIR] [--surface ID] [--lines FILE] [--exit-after KEY]
-//            [--seconds N] [--until-disconnect]
+//            [--seconds N] [--until-disconnect] [--pictures DIR]
+//
+// The editor's reports print readably: the tree as an indented list, the
+// properties and type list line by line, and each image of the frame saved
+// as a PNG picture in --pictures (the working folder by default).
 //
 // --surface announces an X11 window id for the game to draw into. With none
 // of --exit-after, --seconds and --until-disconnect it ends once its input
@@ -29,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "PngWriter.h"
 #include "platform/api/cHostLinkService.h"
 #include "platform/posix/HostFrames.h"
 #include "platform/posix/LocalSockets.h"
@@ -44,6 +49,7 @@ struct sOptions {
   std::string surface = "0";
   std::string linesFile;
   std::string exitAfter;
+  std::string pictures = ".";
   double seconds = 0;
   bool untilDisconnect = false;
 };
@@ -58,7 +64,7 @@ struct sClient {
 void Usage() {
   std::fprintf(stderr,
                "usage: teskhost [--folder DIR] [--surface ID] [--lines FILE] [--exit-after KEY]\n"
-               "                [--seconds N] [--until-disconnect]\n");
+               "                [--seconds N] [--until-disconnect] [--pictures DIR]\n");
 }
 
 bool ParseOptions(int argc, char** argv, sOptions& options) {
@@ -76,6 +82,8 @@ bool ParseOptions(int argc, char** argv, sOptions& options) {
       options.surface = value;
     } else if (option == "--lines") {
       options.linesFile = value;
+    } else if (option == "--pictures") {
+      options.pictures = value;
     } else if (option == "--exit-after") {
       options.exitAfter = value;
     } else if (option == "--seconds") {
@@ -102,23 +110,56 @@ bool IsBinary(const sHostFrame& frame) {
   return false;
 }
 
-void PrintFrame(const sHostFrame& frame) {
-  if (IsBinary(frame)) {
+// Each line of a text payload under its key; a closing line break adds none.
+void PrintLines(const std::string& key, const std::string& text, bool asTree) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    size_t stop = end;
+    if (stop > start && text[stop - 1] == '\r') --stop;
+    std::string line = text.substr(start, stop - start);
+    if (asTree) {
+      // "a|b|c" is c, two steps in under b.
+      const size_t last = line.rfind('|');
+      const size_t depth = static_cast<size_t>(std::count(line.begin(), line.end(), '|'));
+      line = std::string(2 * depth, ' ') + (last == std::string::npos ? line : line.substr(last + 1));
+    }
+    std::printf("[%s] %s\n", key.c_str(), line.c_str());
+    start = end + 1;
+  }
+}
+
+// "image W H" with W x H 4-byte pixels, each an ARGB word, saved as the next
+// picture of the folder; the line names it.
+void SaveImage(const sHostFrame& frame, const std::string& folder) {
+  static int s_Count = 0;
+  int width = 0, height = 0;
+  const bool sized = std::sscanf(frame.key.c_str(), "image %d %d", &width, &height) == 2 && width > 0 &&
+                     height > 0 && frame.payload.size() == static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  if (!sized) {
+    std::printf("[%s] %zu bytes, not 4-byte pixels of that size: not saved\n", frame.key.c_str(),
+                frame.payload.size());
+    return;
+  }
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  std::memcpy(pixels.data(), frame.payload.data(), frame.payload.size());
+  const std::string path = folder + "/image-" + std::to_string(++s_Count) + ".png";
+  if (WritePng(path, pixels, width, height))
+    std::printf("[%s] %zu bytes, saved as %s\n", frame.key.c_str(), frame.payload.size(), path.c_str());
+  else
+    std::printf("[%s] %zu bytes, cannot write %s\n", frame.key.c_str(), frame.payload.size(), path.c_str());
+}
+
+void PrintFrame(const sHostFrame& frame, const sOptions& options) {
+  if (KeyMatches(frame.key, "image")) {
+    SaveImage(frame, options.pictures);
+  } else if (IsBinary(frame)) {
     std::printf("[%s] %zu bytes\n", frame.key.c_str(), frame.payload.size());
   } else if (frame.payload.empty()) {
     std::printf("[%s]\n", frame.key.c_str());
   } else {
-    // One printed line per payload line; a closing line break adds none.
-    size_t start = 0;
-    const std::string& text = frame.payload;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      size_t stop = end;
-      if (stop > start && text[stop - 1] == '\r') --stop;
-      std::printf("[%s] %.*s\n", frame.key.c_str(), static_cast<int>(stop - start), text.data() + start);
-      start = end + 1;
-    }
+    PrintLines(frame.key, frame.payload, frame.key == "treedata");
   }
   std::fflush(stdout);
 }
@@ -216,7 +257,7 @@ bool cHost::FlushTo(sClient& client) {
 }
 
 void cHost::Received(const sHostFrame& frame) {
-  PrintFrame(frame);
+  PrintFrame(frame, m_Options);
   if (!m_Options.exitAfter.empty() && KeyMatches(frame.key, m_Options.exitAfter)) m_KeySeen = true;
   m_Since.push_back(frame);
 }

@@ -111,8 +111,9 @@ void cEditor::Rebuild() {
   if (!m_World || m_EditMode == 0) {
     if (m_MainGrid) m_MainGrid->SetVisible(false);
     if (m_SupportGrid) m_SupportGrid->SetVisible(false);
+    // Told only when something goes: the world changes all through play.
+    if (m_Objects.GetCount() > 0 || m_MainGrid || m_SupportGrid || m_SelectRay) m_TreeChanged = true;
     ClearEditorObjects();
-    m_TreeChanged = true;
   } else if (m_World->ArePrototypesBuilt()) {
     if (!m_MainGrid) {
       m_MainGrid = dynamic_cast<ceGrid*>(m_World->SpawnEntity("MainGrid", "GRID"));

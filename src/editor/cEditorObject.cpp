@@ -171,7 +171,11 @@ void cEditorObject::Update(float t, float dt) {
     m_Label->SetPosition(at);
     m_Label->SetOffset(-8.0f, -GetRadius(), 0.0f);
     // Renames and changes of type show at once.
-    m_Label->SetText(LabelText());
+    if (!m_LabelName.Equals(target->GetName()) || !m_LabelType.Equals(target->GetType())) {
+      m_LabelName = target->GetName();
+      m_LabelType = target->GetType();
+      m_Label->SetText(LabelText());
+    }
 
     const cMatrix turn = Orientation(target);
     m_Ring->GetLocalMatrix() = turn;

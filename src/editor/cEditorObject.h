@@ -45,5 +45,8 @@ class cEditorObject : public cpSphere {
   cRadialPoly* m_VelocityArrow = nullptr;
   cArray<cRadialPoly*> m_ConnectionArrows;
   cText* m_Label = nullptr;
+  // What the label was made from: it is made again only when they change.
+  cString m_LabelName;
+  cString m_LabelType;
   int32_t m_Highlight = 0;
 };

@@ -116,7 +116,11 @@ TEST_F(EditorTest, EditModeWrapsTheWorldsChildrenAndSendsTheTreeInArrayOrder) {
   EXPECT_EQ(World()->FindEntity("SupportGrid"), nullptr);
   EXPECT_EQ(World()->FindEntity("SelectRayCast"), nullptr);
   EXPECT_EQ(Sent("treedata").back().payload, "");
+  // With nothing of the editor left, the world's changes in play send nothing.
+  const size_t trees = Sent("treedata").size();
+  World()->SpawnEntity("wp_new", "WAYPOINT");
   Step(0.02f);
+  EXPECT_EQ(Sent("treedata").size(), trees);
   EXPECT_FALSE(World()->IsEditing());
   EXPECT_EQ(Hud()->GetEventHandler(), World());
 }

@@ -377,13 +377,19 @@ TEST_F(KestrovaRunTest, TheEditorHostEditsAWorldAndSavesIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return false;
   })) << Report();
-  // One line per wrapped entity, in name order.
+  // One line per wrapped entity, in name order: the last run of tree lines.
   std::vector<std::string> tree;
   {
     const std::string output = HostOutput();
-    size_t at = output.find("[treedata] ", output.rfind("[treedata]\n"));
-    for (; at != std::string::npos && output.compare(at, 11, "[treedata] ") == 0; at = output.find('\n', at) + 1)
-      tree.push_back(output.substr(at + 11, output.find('\n', at) - at - 11));
+    bool inRun = false;
+    for (size_t at = 0, end; at < output.size(); at = end + 1) {
+      end = output.find('\n', at);
+      if (end == std::string::npos) end = output.size();
+      const bool line = output.compare(at, 11, "[treedata] ") == 0;
+      if (line && !inRun) tree.clear();
+      if (line) tree.push_back(output.substr(at + 11, end - at - 11));
+      inRun = line;
+    }
   }
   EXPECT_TRUE(std::is_sorted(tree.begin(), tree.end())) << Report();
   for (const char* name : {"MainGrid", "SupportGrid", "bush", "wp_a", "wp_b", "wp_c"})

@@ -4,6 +4,7 @@
 // properties and the editor objects' looks.
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "EditorFixture.h"
@@ -232,6 +233,19 @@ TEST_F(EditorTest, DragsMoveOnlyPastTenUnitsAndLandOnTheSupportGrid) {
   Event(kEventMouseUp, 0);
   EXPECT_EQ(editor.GetSelection().GetCount(), 1);
   EXPECT_FALSE(editor.HasMoved());
+
+  // The wheel moves the camera ten units along its view, outside fm_none and fm_select.
+  ceCamera* camera = World()->GetCamera();
+  ASSERT_NE(camera, nullptr);
+  const cVector eye = camera->GetPosition();
+  Run("Editor/FunctionMode fm_select");
+  Event(kEventWheel, 120.0f);
+  EXPECT_TRUE(Near(camera->GetPosition(), eye));
+  Run("Editor/FunctionMode fm_camera");
+  Event(kEventWheel, 120.0f);
+  EXPECT_NEAR(std::sqrt(VectorDistanceSquared(camera->GetPosition(), eye)), 10.0f, 1e-3f);
+  Event(kEventWheel, -120.0f);
+  EXPECT_TRUE(Near(camera->GetPosition(), eye));
 }
 
 TEST_F(EditorTest, CreateSpawnsOnTheGridAndConnectJoinsOneWay) {
@@ -489,6 +503,12 @@ TEST_F(EditorTest, EditorObjectsShowTheirEntitysKindConnectionsAndLabel) {
   EXPECT_NEAR(tip.x, d.x, 1e-3f);
   EXPECT_NEAR(tip.y, d.y, 1e-3f);
   EXPECT_NEAR(tip.z, d.z, 1e-3f);
+  // Red at the shaft, clear at the tip.
+  uint32_t shaft = 0, point = 0;
+  std::memcpy(&shaft, &vertices[stride * 3 + 3], 4);
+  std::memcpy(&point, &vertices[stride * 6 + 3], 4);
+  EXPECT_EQ(shaft, 0xFFFF0000u);
+  EXPECT_EQ(point, 0u);
   Run("Editor/SelectEntity wp_a");
   Run("Editor/FunctionMode fm_select");
   Run("Editor/DisconnectSelected");

@@ -113,6 +113,7 @@ void cEditor::SendScreen() {
   if (game && (game->GetState() == cGame::kStateLoading || game->GetTargetState() == cGame::kStateLoading)) return;
   cResourceManager* manager = cResourceManager::Get();
   cMaterial* material = manager ? manager->GetMaterial(cmatRenderTarget::kName, false) : nullptr;
+  if (auto* target = dynamic_cast<cmatRenderTarget*>(material)) target->Capture();
   cTexture* input = cMaterial::FindLocalTexture(material, "input");
   if (!input) return;
   const sTextureImage& image = input->Lock(true);

@@ -23,7 +23,7 @@ void cmatRenderTarget::Init() {
 cTexture* cmatRenderTarget::GetTarget() const { return FindLocalTexture(this, "rt"); }
 cTexture* cmatRenderTarget::GetInput() const { return FindLocalTexture(this, "input"); }
 
-void cmatRenderTarget::Update(float) {
+void cmatRenderTarget::Capture() {
   cTexture* rt = GetTarget();
   cTexture* input = GetInput();
   cRenderDevice* device = cRenderer::GetDevice();

@@ -1,8 +1,8 @@
 #pragma once
 // "SYSTEM/RenderTarget": a small copy of the frame that the editor host can
-// ask for. A layer copies the screen into its render target "rt"; at the
-// start of the next frame the pixels are read back into "input", a texture
-// in memory that can be locked and sent.
+// ask for. A layer copies the screen into its render target "rt" each frame;
+// only when the frame is asked for are its pixels read back into "input", a
+// texture in memory that can be locked and sent.
 
 #include "graphics/cMaterial.h"
 
@@ -14,7 +14,8 @@ class cmatRenderTarget : public cMaterial {
   // null without a resource manager.
   static cmatRenderTarget* Make();
 
-  void Update(float dt) override;
+  // The last frame's copy into "input"; nothing when the two differ in size.
+  void Capture();
   // The texture a layer copies the frame into.
   cTexture* GetTarget() const;
   cTexture* GetInput() const;

@@ -408,22 +408,8 @@ TEST_F(KestrovaRunTest, TheEditorHostEditsAWorldAndSavesIt) {
   EXPECT_EQ(selected.compare(properties, head.size(), head), 0) << selected;
   EXPECT_EQ(selected.find("[entityproperties] sp \"Name\""), std::string::npos) << selected;
 
-  // Moved and saved: the world file holds the new place and nothing of the editor; the old bytes are kept.
-  ASSERT_TRUE(host.Write("Editor/sep Position 12 34 -2\nSaveWorld edtest\necho saved\n"));
-  ASSERT_TRUE(HostSaw("[consoleoutput] saved")) << Report();
-  const std::string saved = ReadFile(root + "/run/Data/Worlds/edtest.tsc");
-  const size_t block = saved.find("> \"wp_a\"");
-  ASSERT_NE(block, std::string::npos) << saved;
-  EXPECT_NE(saved.find("\tsp \"Position\" 12.0000000000 34.0000000000 -2.0000000000\r\n", block), std::string::npos)
-      << saved;
-  for (const char* editorOnly : {"MainGrid", "SupportGrid", "SelectRayCast", "EO_", "GRID", "MOUSERAYCAST"})
-    EXPECT_EQ(saved.find(editorOnly), std::string::npos) << editorOnly << "\n" << saved;
-  std::string backup;
-  for (const fs::directory_entry& entry : fs::directory_iterator(root + "/run/Data/Worlds"))
-    if (entry.path().filename().string().rfind("#edtest", 0) == 0) backup = ReadFile(entry.path().string());
-  EXPECT_EQ(backup, world);
-
-  // The editor's view: the grids' lines and the objects' markers over the field.
+  // The editor's view from higher up: the grids' lines and the objects' markers, wp_a's arrows to the others.
+  ASSERT_TRUE(host.Write("GameWorld/Camera/sp \"Position\" 0 0 -45\n"));
   sWindowRect window;
   ASSERT_TRUE(FindTopLevelWindow("Kestrova: Velloran", window)) << Report();
   std::vector<uint32_t> screen;
@@ -446,6 +432,21 @@ TEST_F(KestrovaRunTest, TheEditorHostEditsAWorldAndSavesIt) {
   fs::create_directories(TESK_PICTURES);
   const std::string picture = std::string(TESK_PICTURES) + "/kestrova_editor.png";
   ASSERT_TRUE(WritePng(picture, screen, width, height)) << picture;
+
+  // Moved and saved: the world file holds the new place and nothing of the editor; the old bytes are kept.
+  ASSERT_TRUE(host.Write("Editor/sep Position 12 34 -2\nSaveWorld edtest\necho saved\n"));
+  ASSERT_TRUE(HostSaw("[consoleoutput] saved")) << Report();
+  const std::string saved = ReadFile(root + "/run/Data/Worlds/edtest.tsc");
+  const size_t block = saved.find("> \"wp_a\"");
+  ASSERT_NE(block, std::string::npos) << saved;
+  EXPECT_NE(saved.find("\tsp \"Position\" 12.0000000000 34.0000000000 -2.0000000000\r\n", block), std::string::npos)
+      << saved;
+  for (const char* editorOnly : {"MainGrid", "SupportGrid", "SelectRayCast", "EO_", "GRID", "MOUSERAYCAST"})
+    EXPECT_EQ(saved.find(editorOnly), std::string::npos) << editorOnly << "\n" << saved;
+  std::string backup;
+  for (const fs::directory_entry& entry : fs::directory_iterator(root + "/run/Data/Worlds"))
+    if (entry.path().filename().string().rfind("#edtest", 0) == 0) backup = ReadFile(entry.path().string());
+  EXPECT_EQ(backup, world);
 
   // The host asks for the frame and keeps it as a picture.
   ASSERT_TRUE(host.Write("Editor/GetScreen\n"));

@@ -409,7 +409,10 @@ TEST_F(KestrovaRunTest, TheEditorHostEditsAWorldAndSavesIt) {
   EXPECT_EQ(selected.find("[entityproperties] sp \"Name\""), std::string::npos) << selected;
 
   // The editor's view from higher up: the grids' lines and the objects' markers, wp_a's arrows to the others.
-  ASSERT_TRUE(host.Write("GameWorld/Camera/sp \"Position\" 0 0 -45\n"));
+  ASSERT_TRUE(host.Write("GameWorld/Camera/sp \"Position\" 0 0 -45\necho raised\n"));
+  ASSERT_TRUE(HostSaw("[consoleoutput] raised")) << Report();
+  // The screen's fade in from the load passes first.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
   sWindowRect window;
   ASSERT_TRUE(FindTopLevelWindow("Kestrova: Velloran", window)) << Report();
   std::vector<uint32_t> screen;

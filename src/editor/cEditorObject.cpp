@@ -20,8 +20,12 @@ cRadialPoly* Triangle(float halfBase) {
   return poly;
 }
 
-// The turn about z that points a model's +y along (x, y).
-void TurnToward(cMatrix& m, float x, float y) { MatrixRotateZ(m, -std::atan2(x, y)); }
+// The turn about z that points a model's +y along (x, y), made anew each
+// time: the rotation helper turns the matrix it is given further.
+void TurnToward(cMatrix& m, float x, float y) {
+  m.SetIdentity();
+  MatrixRotateZ(m, -std::atan2(x, y));
+}
 
 // The target's world matrix without its translation.
 cMatrix Orientation(const cBody* body) {

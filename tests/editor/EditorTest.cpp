@@ -490,7 +490,8 @@ TEST_F(EditorTest, EditorObjectsShowTheirEntitysKindConnectionsAndLabel) {
   rock->SetHighlight(cEditorObject::kHovered);
   EXPECT_EQ(rock->GetLabel()->GetColor(), 0xFF80FF80u);
 
-  // The arrow runs from the entity to the one it connects to.
+  // The arrow runs from the entity to the one it connects to, frame after frame.
+  for (int i = 0; i < 3; ++i) Step(0.02f);
   cEditorObject* a = ObjectOf("wp_a");
   ASSERT_EQ(a->GetConnectionMarkerCount(), 1);
   cRadialPoly* arrow = a->GetConnectionArrow(0);

@@ -261,3 +261,13 @@ bool cFileSystem::WriteWhole(const cString& path, const void* bytes, int32_t siz
   const bool saved = Close(file);
   return written && saved;
 }
+
+bool cFileSystem::Remove(const cString& path) {
+  cFileService* files = GetPlatform().files;
+  cString directory, name, disk;
+  SplitPath(path, directory, name);
+  // The same refusals as an open: no root, or a name that would leave it.
+  if (!files || directory.IsEmpty() || !files->ResolvePath(directory, name, disk)) return false;
+  if (!files->Probe(disk).IsFile()) return false;
+  return files->RemoveFile(disk);
+}

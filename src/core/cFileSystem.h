@@ -90,6 +90,8 @@ class cFileSystem : public cModule {
   void List(const cString& folder, const cString& pattern, std::vector<cString>& names) const;
   // Replaces the file's content with the bytes; true only when they are on disk.
   bool WriteWhole(const cString& path, const void* bytes, int32_t size);
+  // Deletes the file below its root; false when it is not there or stays.
+  bool Remove(const cString& path);
 
  private:
   // The main thread and the job thread open files at the same time while a

@@ -95,6 +95,8 @@ class cGame : public cTesk {
   bool SaveConfig();
   // The player of that profile file becomes the current one.
   void SetProfile(const cString& fileName);
+  // No player is current any more, nor the last one in the configuration.
+  void ForgetProfile();
 
   cProfile* GetProfile() const { return m_Profile; }
   cLevel* GetLevel() const { return m_Level; }
@@ -107,6 +109,10 @@ class cGame : public cTesk {
   const cSortedList& GetHighScores() const { return m_HighScores; }
   const cSortedList& GetLevels() const { return m_Levels; }
   const cSortedList& GetProfiles() const { return m_Profiles; }
+  // The catalogue takes the profile and keeps it in the order of its file name.
+  void AddProfile(cProfile* profile);
+  // Out of the catalogue and freed.
+  void DeleteProfile(const cString& fileName);
   const cSortedList& GetItems() const { return m_Items; }
   const cSortedList& GetFlowerKinds() const { return m_FlowerKinds; }
   ceFlower* GetFlowerKind(int32_t kind) const;

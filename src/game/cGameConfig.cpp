@@ -114,3 +114,20 @@ void cGame::SetProfile(const cString& fileName) {
   }
   SaveConfig();
 }
+
+void cGame::ForgetProfile() {
+  delete m_Profile;
+  m_Profile = nullptr;
+  SaveConfig();
+}
+
+void cGame::AddProfile(cProfile* profile) {
+  if (profile) m_Profiles.Add(profile);
+}
+
+void cGame::DeleteProfile(const cString& fileName) {
+  auto* profile = m_Profiles.FindAs<cProfile>(fileName);
+  if (!profile) return;
+  m_Profiles.RemoveItem(profile);
+  delete profile;
+}

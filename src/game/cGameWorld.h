@@ -132,6 +132,9 @@ class cGameWorld : public cBody, public cEventHandler {
   bool IsPaused() const { return m_Paused; }
   void SetPaused(bool on) { m_Paused = on; }
   bool IsEditing() const { return m_Editing; }
+  // The menus' view of their scene: 0 the normal one, 1 to 5 fixed views.
+  int32_t GetCameraMode() const { return m_CameraMode; }
+  void SetCameraMode(int32_t mode) { m_CameraMode = mode; }
   void SetEditing(bool on) { m_Editing = on; }
   bool IsMenuMode() const { return m_MenuMode; }
   bool IsActive() const { return m_Active.load(); }
@@ -210,6 +213,7 @@ class cGameWorld : public cBody, public cEventHandler {
   std::atomic<bool> m_Active{false};
   bool m_Paused = false;
   bool m_Editing = false;
+  int32_t m_CameraMode = 0;
   bool m_EntitiesChanged = false;
   bool m_MenuMode = false;
   float m_SeedSelectionTimer = 0.0f;

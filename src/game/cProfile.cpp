@@ -119,6 +119,18 @@ void cProfile::Reset() {
   for (const char* trophy : kTrophyNames) SetProperty(trophy, 0.0f);
 }
 
+// A name can be typed without control characters only: a file that holds
+// them anyway gives the name without them.
+void cProfile::DropControlBytes() {
+  const cString name = GetStringProperty("PlayerName");
+  cString kept;
+  for (int32_t i = 0; i < name.GetLength(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c >= 32 && c != 127) kept += name[i];
+  }
+  if (kept.GetLength() != name.GetLength()) SetStringProperty("PlayerName", kept);
+}
+
 void cProfile::ApplyDefaultUnlocks() {
   for (const char* level : kFirstLevels) {
     int32_t& state = StateIn<cLevelState>(m_LevelStates, level);
@@ -141,6 +153,7 @@ void cProfile::Load(const cString& fileName) {
   cFS_File* file = files ? files->Open(ScriptOf(fileName) + ".tsc") : nullptr;
   if (file && file->Exists()) {
     RunScript(this, ScriptOf(fileName));
+    DropControlBytes();
     ApplyDefaultUnlocks();
   } else {
     ApplyDefaultUnlocks();

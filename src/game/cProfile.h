@@ -66,6 +66,8 @@ class cProfile : public cModule {
   static cString ScriptOf(const cString& fileName);
 
  private:
+  void DropControlBytes();
+
   cString m_FileName;
   cSortedList m_LevelStates;
   cSortedList m_ItemStates;

@@ -25,6 +25,13 @@ class cFader : public cInterfaceObject {
   void FadeOut(float seconds);
   // Full at once.
   void SetOpaque();
+  // Full and still: nothing changes, nor is the cover laid out, until the next fade.
+  void SetFull() {
+    m_Level = 1.0f;
+    m_Rate = 0.0f;
+    m_State = kFull;
+    m_Visible = true;
+  }
   void SetColor(uint32_t color) { m_Color = color; }
   int32_t GetState() const { return m_State; }
   float GetLevel() const { return m_Level; }

@@ -92,6 +92,13 @@ void SetBarNow(ciImagePanel* bar, float y, uint32_t color) {
 uint32_t WhiteWithAlpha(int32_t alpha) { return static_cast<uint32_t>(alpha) << 24 | 0x00FFFFFFu; }
 }  // namespace
 
+const cGameInterface::sTrophy cGameInterface::kTrophyTable[kTrophies] = {
+    {2, 3, 4, 618.0f, 439.0f},        {10, 20, 40, 456.0f, 439.0f},
+    {100, 500, 1000, 538.0f, 583.0f}, {10000, 50000, 100000, 294.0f, 439.0f},
+    {3, 4, 5, 697.0f, 583.0f},        {100, 500, 1000, 213.0f, 583.0f},
+    {100, 500, 1000, 292.0f, 724.0f}, {100, 500, 1000, 454.0f, 724.0f},
+};
+
 cGameInterface::cGameInterface() {
   m_Type = "GAMEINTERFACE";
   m_Name = "GameInterface";

@@ -45,6 +45,12 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   static constexpr int32_t kOrderIcons = 3;
   static constexpr int32_t kPortraits = 32;
   static constexpr int32_t kTrophies = 8;
+  // The trophies' grades: the thresholds, and each trophy's place in the menus' cabinet.
+  struct sTrophy {
+    int32_t bronze, silver, gold;
+    float x, y;
+  };
+  static const sTrophy kTrophyTable[kTrophies];
   // The power-up kind of a slot that offers none.
   static constexpr int32_t kNoPowerUp = 6;
   // The level whose cut-scenes keep the SKIP button away.
@@ -63,6 +69,7 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   float GetModeTimer() const { return m_ModeTimer; }
   void Hide() { SetMode(kModeIdle); }
   bool IsDayWon() const { return m_DayWon; }
+  void SetDayWon(bool won) { m_DayWon = won; }
   bool IsMovieMode() const { return m_MovieMode; }
   // Lowers or raises the cinematic bars; at once while a cut-scene is skipped.
   void SetMovieMode(bool on, bool immediately);

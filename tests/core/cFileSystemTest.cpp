@@ -342,6 +342,19 @@ TEST_F(cFileSystemTest, AWholeWriteReplacesTheFileOrSaysItCouldNot) {
   EXPECT_FALSE(work.Has("escape.tsc"));
 }
 
+TEST_F(cFileSystemTest, ARemoveDeletesOnlyAFileBelowItsRoot) {
+  work.Write("home/OrvaneGames/Kestrova/profile0.tsc", "x");
+  work.Write("home/OrvaneGames/Kestrova/profile0_level.tsc", "y");
+  work.Write("Data/keep.tsc", "z");
+  EXPECT_TRUE(files.Remove("@OrvaneGames\\Kestrova\\profile0.tsc"));
+  EXPECT_FALSE(work.Has("home/OrvaneGames/Kestrova/profile0.tsc"));
+  EXPECT_TRUE(work.Has("home/OrvaneGames/Kestrova/profile0_level.tsc"));
+  EXPECT_FALSE(files.Remove("@OrvaneGames\\Kestrova\\profile0.tsc")) << "gone already";
+  EXPECT_FALSE(files.Remove("@OrvaneGames")) << "a folder stays";
+  EXPECT_FALSE(files.Remove("@../Data/keep.tsc"));
+  EXPECT_TRUE(work.Has("Data/keep.tsc"));
+}
+
 TEST_F(cFileSystemTest, OnlyFilesOfTheOpenListAreClosed) {
   work.Write("Data/Saves/.keep", "");
   auto* stray = TNEW cFS_File();

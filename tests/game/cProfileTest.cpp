@@ -48,6 +48,13 @@ TEST_F(ProfileTest, AFileReadBackRestoresThePlayerAndTheDefaultsStillApply) {
 
   ASSERT_TRUE(profile.Save(false));
   EXPECT_EQ(User("profile3.tsc").rfind("MissionInProgress 0\r\n", 0), 0u) << "the flag given, not the one held";
+
+  // Control bytes cannot be typed into a name; a file that holds them gives the name without them.
+  AddUser("profile4.tsc", Lines({"sp \"PlayerName\" \"\x01"
+                                 "A\x7Fn\x1Bn \xFF\x81\xFF\""}));
+  cProfile typed;
+  typed.Load("profile4");
+  EXPECT_EQ(typed.GetStringProperty("PlayerName"), "Ann \xFF\x81\xFF");
 }
 
 TEST_F(ProfileTest, CompletingLevelsRaisesThemCountsTrophiesAndUnlocksTheNext) {

@@ -110,7 +110,8 @@ TEST_F(GeneratedDataTest, EveryGameScriptSetsWhatItsModuleHasAndNamesKnownTexts)
     if (!id.IsEmpty()) ids.insert(id.GetText());
   };
   const std::vector<std::string> levels = scriptsIn("Scripts/Levels");
-  EXPECT_EQ(levels, (std::vector<std::string>{"challenge_01", "level_1_01", "menu"}));
+  EXPECT_EQ(levels, (std::vector<std::string>{"challenge_01", "level_1_01", "mainmenu_01", "mainmenu_02",
+                                              "mainmenu_03", "mainmenu_04"}));
   for (const std::string& script : levels) {
     cLevel level;
     level.Load(script.c_str(), false);
@@ -121,9 +122,12 @@ TEST_F(GeneratedDataTest, EveryGameScriptSetsWhatItsModuleHasAndNamesKnownTexts)
       const std::string text = line->GetText();
       if (text.rfind("talk ", 0) == 0) ids.insert(text.substr(text.rfind(' ') + 1));
     }
-    if (script == "menu") {
+    if (script.rfind("mainmenu_", 0) == 0) {
+      // The main menu's backgrounds: each a world and its music.
       EXPECT_EQ(level.GetStringProperty("Type"), "menu");
       EXPECT_TRUE(level.IsMenuMode());
+      EXPECT_FALSE(level.GetStringProperty("World").IsEmpty()) << script;
+      EXPECT_FALSE(level.GetStringProperty("Music").IsEmpty()) << script;
     }
   }
   const std::vector<std::string> items = scriptsIn("Scripts/Items");

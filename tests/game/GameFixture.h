@@ -93,6 +93,13 @@ class GameFixture : public ::testing::Test {
     game = TNEW cGame();
     game->Init();
     if (cConsole* console = game->GetConsole()) console->SetEchoToStderr(false);
+    // Unless a test is about the menu, it stands aside as it does for the
+    // editor host: its start-up screens would load their background level
+    // and cover the screen.
+    if (!withMenu && game->GetMenu()) {
+      game->GetMenu()->SetState(cMenuInterface::kStateLeaving);
+      game->GetMenu()->SetVisible(false);
+    }
     return *game;
   }
   // One frame of that many seconds.
@@ -161,4 +168,6 @@ class GameFixture : public ::testing::Test {
   cHeadlessPlatform platform;
   cMainThreadClock clock;
   cGame* game = nullptr;
+  // The menu runs from its start, as a player meets it.
+  bool withMenu = false;
 };

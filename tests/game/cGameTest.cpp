@@ -5,6 +5,7 @@
 #include "editor/cEditor.h"
 #include "entities/ceFlower.h"
 #include "entities/ceItem.h"
+#include "gui/cButton.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ TEST_F(GameTest, StartUpBuildsThePartsAndTheCataloguesAndRunsTheStartScript) {
   AddUser("profile1.tsc", Lines({"sp \"PlayerName\" \"Bo\""}));
   AddUser("profileX.txt", "not a profile");
   AddUser(".profile2.tsc", "hidden");
+  withMenu = true;
   cGame& g = Start();
   EXPECT_EQ(g.GetName(), "Game");
   EXPECT_EQ(g.GetType(), "GAME");
@@ -35,13 +37,12 @@ TEST_F(GameTest, StartUpBuildsThePartsAndTheCataloguesAndRunsTheStartScript) {
   EXPECT_EQ(Count("initeditor ran"), 0);
 
   EXPECT_EQ(NamesIn(g.GetLevels()), (tNames{"challenge_01", "level_1_01", "menu"}));
-  const std::vector<cMenuInterface::sMissionMarker>& markers = g.GetMenu()->GetMissionMarkers();
-  ASSERT_EQ(markers.size(), 2u) << "the menu level gets no marker";
-  EXPECT_EQ(markers[0].level, "challenge_01");
-  EXPECT_EQ(markers[0].type, "challenge");
-  EXPECT_FLOAT_EQ(markers[0].mapX, 300.0f);
-  EXPECT_EQ(markers[1].level, "level_1_01");
-  EXPECT_FLOAT_EQ(markers[1].mapY, 200.0f);
+  cMenuInterface* menu = g.GetMenu();
+  EXPECT_EQ(menu->GetMissionMarker("menu"), nullptr) << "the menu level gets no marker";
+  ASSERT_NE(menu->GetMissionMarker("challenge_01"), nullptr);
+  EXPECT_FLOAT_EQ(menu->GetMissionMarker("challenge_01")->GetX(), 300.0f * 1200.0f / 1024.0f);
+  ASSERT_NE(menu->GetMissionMarker("level_1_01"), nullptr);
+  EXPECT_FLOAT_EQ(menu->GetMissionMarker("level_1_01")->GetY(), 200.0f * 1200.0f / 1024.0f);
 
   EXPECT_EQ(NamesIn(g.GetItems()), (tNames{"hive_w1", "lab", "seedbag_0"}));
   EXPECT_EQ(g.GetItems().FindAs<ceItem>("hive_w1")->GetStringProperty("ItemClass"), "hive");
@@ -57,11 +58,10 @@ TEST_F(GameTest, StartUpBuildsThePartsAndTheCataloguesAndRunsTheStartScript) {
   }
 
   EXPECT_EQ(NamesIn(g.GetProfiles()), (tNames{"profile0", "profile1"}));
-  cMenuInterface* menu = g.GetMenu();
   ASSERT_EQ(menu->GetProfileButtonCount(), 2);
   EXPECT_EQ(menu->GetProfileKey(1), "profile1");
-  EXPECT_EQ(menu->GetProfileCaption(1), "Bo");
-  EXPECT_TRUE(menu->HasNewPlayerButton());
+  EXPECT_EQ(menu->GetProfileButton(1)->GetCaption(), "Bo");
+  EXPECT_NE(menu->GetNewPlayerButton(), nullptr);
   EXPECT_TRUE(menu->IsVisible());
   EXPECT_EQ(menu->GetParent(), Ui());
 
@@ -90,7 +90,7 @@ TEST_F(GameTest, EightPlayersFillTheChooserAndMoreStayInTheCatalogue) {
     cGame& g = Start();
     EXPECT_EQ(g.GetProfiles().GetCount(), players);
     EXPECT_EQ(g.GetMenu()->GetProfileButtonCount(), 8);
-    EXPECT_FALSE(g.GetMenu()->HasNewPlayerButton());
+    EXPECT_EQ(g.GetMenu()->GetNewPlayerButton(), nullptr);
     EXPECT_EQ(CountHolding("Cannot show"), players > 8 ? 1 : 0);
   }
 }

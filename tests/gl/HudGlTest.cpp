@@ -18,6 +18,7 @@
 #include "gui/cText.h"
 #include "gui/ciImagePanel.h"
 #include "interface/cGameInterface.h"
+#include "interface/cMenuInterface.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ class HudGlTest : public GameGlFixture {
     game = TNEW cGame();
     game->Init();
     EXPECT_TRUE(game->IsInitialised());
+    // The menu's start-up screens would stand over the HUD.
+    game->GetMenu()->SetVisible(false);
     RunFor(2.5);  // the start's fade from black
     SettleStartLevel();
     // The first level's goals, without its story, which would start a cut-scene.

@@ -307,12 +307,12 @@ TEST_F(KestrovaRunTest, LinesThatTakeTheCurrentModuleAwayOrAskForAnySizeLeaveItR
   EXPECT_EQ(host.Wait(), 0) << Report();
 }
 
-// The start-up script loads the first level behind the start's fade from
-// black (the load passes under it; its states are the headless tests'); its
-// story fades in from black, and the field comes under its sky, its ground
-// and grass lit by the world's light.
-TEST_F(KestrovaRunTest, TheFirstLevelLoadsFromTheStartScriptAndShowsItsField) {
-  // A player who has played before: the HUD runs the day only for a player.
+// The game starts at its menus: the brand and legal screens, behind which
+// the main menu's background level loads (its states are the headless
+// tests'), then the main menu uncovers over that level's field under its
+// sky, its ground and grass lit by the world's light.
+TEST_F(KestrovaRunTest, TheMainMenuOpensInFrontOfItsBackgroundsField) {
+  // A player who has played before: the main menu opens for them at once.
   std::ofstream(root + "/data/OrvaneGames/Kestrova/profile0.tsc", std::ios::binary) << "sp \"PlayerName\" \"Ann\"\r\n";
   std::ofstream(root + "/data/OrvaneGames/Kestrova/config.tsc", std::ios::binary)
       << "fullscreen 0\r\nLastProfile profile0\r\n";
@@ -332,16 +332,29 @@ TEST_F(KestrovaRunTest, TheFirstLevelLoadsFromTheStartScriptAndShowsItsField) {
   const auto grass = [](uint32_t p) { return Green(p) > Red(p) + 12 && Green(p) > Blue(p) + 12 && Green(p) > 60; };
   // Light that fails blows the field out to white.
   const auto washed = [](uint32_t p) { return Red(p) > 235 && Green(p) > 235 && Blue(p) > 235; };
+  // The main menu's bottom bar: brown across the window's foot.
+  const auto bar = [&] {
+    int64_t n = 0, all = 0;
+    for (int32_t y = window.y + window.height * 15 / 16; y < std::min(window.y + window.height, height); ++y)
+      for (int32_t x = std::max(window.x, 0); x < std::min(window.x + window.width, width); x += 2, ++all) {
+        const uint32_t p = screen[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+        n += Red(p) > Green(p) + 15 && Green(p) > Blue(p) + 15;
+      }
+    return all > 0 ? static_cast<int>(n * 100 / all) : 0;
+  };
+  // The field shows through the legal screen once the background has loaded.
   EXPECT_TRUE(WaitUntil([&] { return CaptureScreen(screen, width, height) && share(grass) > 5; }))
       << "grass " << share(grass) << "%" << Report();
-  // The camera glides on to its place.
+  // Then the main menu slides in, and its white cover lifts over 3 s.
+  EXPECT_TRUE(WaitUntil([&] { return CaptureScreen(screen, width, height) && bar() > 50; })) << Report();
   std::this_thread::sleep_for(std::chrono::seconds(3));
   ASSERT_TRUE(CaptureScreen(screen, width, height));
   fs::create_directories(TESK_PICTURES);
-  const std::string picture = std::string(TESK_PICTURES) + "/kestrova_level_1_01.png";
+  const std::string picture = std::string(TESK_PICTURES) + "/kestrova_main_menu.png";
   ASSERT_TRUE(WritePng(picture, screen, width, height)) << picture;
   EXPECT_GT(share(grass), 5) << "see " << picture;
   EXPECT_LT(share(washed), 10) << "the light falls on the field, not blinding it; see " << picture;
+  EXPECT_GT(bar(), 50) << "see " << picture;
   const std::string log = ReadFile(root + "/game.err");
   EXPECT_EQ(log.find("Error"), std::string::npos) << Report();
   EXPECT_EQ(log.find("Body class"), std::string::npos) << "every entity of the world has its class";

@@ -14,6 +14,7 @@
 #include "graphics/cMaterial.h"
 #include "graphics/cModel.h"
 #include "gui/cInterface.h"
+#include "interface/cMenuInterface.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ TEST_F(LoadScreenGlTest, TheLoadScreenShowsItsBugTurningInWhiteFog) {
   game->Init();
   ASSERT_TRUE(game->IsInitialised());
   ASSERT_FALSE(game->HasFailed());
+  // The menu's start-up screens would stand in front of the load screen and in its blurred copy.
+  game->GetMenu()->SetVisible(false);
   RunFor(2.5);  // the start's fade from black
   SettleStartLevel();
   game->SetState(cGame::kStateLoading);

@@ -1,0 +1,239 @@
+// The game started on the shipped data from a fresh user folder, on the
+// recording platform, and played through its menus by pointer, keys and
+// typed characters as a person would: the brand and legal screens, the name
+// entry, the main menu with its music, the map, and a level started from it.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/Log.h"
+#include "core/cConsole.h"
+#include "core/cJobHandler.h"
+#include "game/cGame.h"
+#include "game/cGameWorld.h"
+#include "game/cLevel.h"
+#include "game/cProfile.h"
+#include "gui/cButton.h"
+#include "gui/cFader.h"
+#include "gui/cInterface.h"
+#include "gui/cText.h"
+#include "gui/ciImagePanel.h"
+#include "interface/cMenuInterface.h"
+#include "platform/headless/cHeadlessPlatform.h"
+#include "platform/posix/cPosixFileService.h"
+#include "sound/cSoundChannel.h"
+#include "sound/cSoundManager.h"
+#include "support/cEnvironment.h"
+#include "support/cMainThreadClock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MenuRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists("Data/Scripts/Levels/mainmenu_01.tsc")) << "runs in the build folder, after gamedata";
+    std::string pattern = (fs::temp_directory_path() / "kestrova-menu-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    user = root + "/OrvaneGames/Kestrova/";
+    fs::create_directories(user);
+    // A small window: the recording device copies every pixel it clears.
+    std::ofstream(user + "config.tsc", std::ios::binary) << "screensize 320 240\r\nfullscreen 0\r\n";
+    dataHome.emplace("XDG_DATA_HOME", root);
+    platform.Install();
+    cPlatform bundle = platform.GetBundle();
+    bundle.files = &disk;
+    bundle.clock = &clock;
+    SetPlatform(bundle);
+  }
+  void TearDown() override {
+    if (game) game->Shutdown();
+    delete game;
+    game = nullptr;
+    dataHome.reset();
+    std::error_code ignored;
+    if (!root.empty()) fs::remove_all(root, ignored);
+  }
+
+  void Step(float seconds) {
+    clock.Advance(static_cast<int64_t>(std::lround(seconds * 1000.0f)));
+    game->Frame();
+  }
+  void Advance(float seconds) {
+    for (; seconds > 0.0f; seconds -= 0.05f) Step(0.05f);
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(user + name, std::ios::binary);
+    if (!in) return "<missing>";
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> Log() const {
+    std::vector<std::string> lines;
+    cConsole* console = cConsole::GetInstance();
+    for (int32_t n = console ? console->GetHistorySize() : 0; n >= 1; --n) {
+      sLogEntry entry;
+      if (console->GetEntry(n, entry) && !entry.message.IsEmpty()) lines.push_back(entry.message.GetText());
+    }
+    return lines;
+  }
+  int32_t Logged(const std::string& text) const {
+    int32_t n = 0;
+    for (const std::string& line : Log()) n += line.find(text) != std::string::npos;
+    return n;
+  }
+
+  // The pointer at the middle of the part of a widget on the screen, pressed and let go.
+  void ClickOn(cInterfaceObject* widget) {
+    cInterface* ui = cInterface::GetInterface();
+    float x = 0.0f, y = 0.0f;
+    for (cModule* m = widget; m && m != ui; m = m->GetParent()) {
+      auto* w = dynamic_cast<cInterfaceObject*>(m);
+      if (!w) break;
+      x += w->GetX();
+      y += w->GetY();
+    }
+    const float right = std::fmin(x + widget->GetWidth(), cInterfaceObject::GetInterfaceWidth());
+    const float bottom = std::fmin(y + widget->GetHeight(), 1200.0f);
+    x = (std::fmax(x, 0.0f) + right) / 2.0f;
+    y = (std::fmax(y, 0.0f) + bottom) / 2.0f;
+    // One unit a pixel, whatever the window's size.
+    ui->SetMouseMax(cRendererWidth(), 1200);
+    ui->SetMousePosition(static_cast<int16_t>(x), static_cast<int16_t>(y));
+    Step(0.02f);
+    ui->OnMouseDown(0);
+    Step(0.02f);
+    ui->OnMouseUp(0);
+    Step(0.02f);
+  }
+  static int32_t cRendererWidth() { return static_cast<int32_t>(cInterfaceObject::GetInterfaceWidth()); }
+  // Frames until no world load is queued or under way, the job thread given real time between them.
+  void Settle() {
+    const auto settled = [this] {
+      return game->GetState() == game->GetTargetState() && game->GetState() != cGame::kStateLoading &&
+             cJobHandler::GetInstance()->GetQueueLength() == 0;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!settled() && std::chrono::steady_clock::now() < end) {
+      Step(0.05f);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(settled());
+  }
+  void Type(const std::string& text) {
+    for (const char c : text) cInterface::GetInterface()->OnChar(static_cast<unsigned char>(c));
+    Step(0.02f);
+  }
+  void PressKey(int32_t key) {
+    platform.GetKeyboard().SetKey(key, true);
+    Step(0.02f);
+    platform.GetKeyboard().SetKey(key, false);
+    Step(0.02f);
+  }
+
+  std::string root;
+  std::string user;
+  std::optional<cEnvironment> dataHome;
+  cHeadlessPlatform platform;
+  cPosixFileService disk;
+  cMainThreadClock clock;
+  cGame* game = nullptr;
+};
+
+TEST_F(MenuRunTest, AFreshStartLeadsThroughTheNameEntryAndTheMainMenuToALevelOnTheMap) {
+  game = TNEW cGame();
+  game->Init();
+  ASSERT_TRUE(game->IsInitialised());
+  game->GetConsole()->SetEchoToStderr(false);
+  cMenuInterface* menu = game->GetMenu();
+
+  // The brand screen, when its picture lies beside the data, then the legal screen.
+  const bool brand = fs::exists("screenbranding/loading.jpg");
+  Step(0.11f);
+  EXPECT_EQ(menu->GetState(), brand ? cMenuInterface::kStateBrand : cMenuInterface::kStateLegal);
+  if (brand) {
+    Advance(4.0f);
+    EXPECT_EQ(menu->GetState(), cMenuInterface::kStateLegal);
+  }
+  ASSERT_NE(game->GetLevel(), nullptr) << "the background loads behind the legal screen";
+  EXPECT_EQ(game->GetLevel()->GetStringProperty("OriginalName"), "mainmenu_01");
+  EXPECT_TRUE(game->GetLevel()->IsMenuMode());
+  EXPECT_EQ(menu->GetLegalText()->GetText(), "Kestrova: Velloran. Copyright Orvane Games. All rights reserved.");
+
+  // No player yet: the name entry.
+  Advance(4.1f);
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateCreatePlayer);
+  Advance(1.6f);
+  Type("Ann");
+  EXPECT_EQ(menu->GetTypedName(), "Ann");
+  EXPECT_TRUE(menu->GetCreateOk()->IsEnabled());
+  PressKey(kKeyEnter);
+  EXPECT_NE(Read("profile0.tsc").find("sp \"PlayerName\" \"Ann\""), std::string::npos);
+  EXPECT_EQ(Read("profile0.tsc").rfind("MissionInProgress 0\r\n", 0), 0u);
+  EXPECT_NE(Read("config.tsc").find("LastProfile profile0\r\n"), std::string::npos);
+
+  // The main menu uncovers, with the background's music.
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMain);
+  EXPECT_EQ(menu->GetWelcomeShadow()->GetText(), "Welcome Ann!");
+  cSoundChannel* music = game->GetSoundManager()->GetMusicChannel();
+  ASSERT_NE(music, nullptr);
+  EXPECT_EQ(music->GetStreamName(), "Data/Audio/music/menu.ogg");
+  Advance(2.1f);
+  EXPECT_EQ(menu->GetMenuFade(), 1.0f);
+  EXPECT_EQ(menu->GetMenuFader()->GetState(), cFader::kClear);
+
+  // PLAY: the map zooms in and the first level waits, enabled.
+  ClickOn(menu->GetFlower(cMenuInterface::kFlowerPlay));
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMap);
+  Advance(2.2f);
+  EXPECT_EQ(menu->GetMapZoom(), 1.0f);
+  cButton* first = menu->GetMissionMarker("level_1_01");
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->IsEnabled());
+  EXPECT_TRUE(first->IsVisible());
+
+  // A click starts it.
+  ClickOn(first);
+  EXPECT_EQ(menu->GetState(), cMenuInterface::kStateMission);
+  ASSERT_NE(game->GetLevel(), nullptr);
+  EXPECT_EQ(game->GetLevel()->GetStringProperty("OriginalName"), "level_1_01");
+  Settle();
+  EXPECT_EQ(game->GetWorld()->GetWorldName(), "world_1");
+
+  // Escape pauses the day; given up, its results show, and OK leads back by the map to the main menu.
+  PressKey(kKeyEscape);
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStatePause);
+  EXPECT_TRUE(game->GetWorld()->IsPaused());
+  Advance(1.1f);
+  ClickOn(menu->GetAbortButton());
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateAbortQuestion);
+  Advance(1.1f);
+  ClickOn(menu->GetYesButton());
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateResults);
+  EXPECT_EQ(menu->GetResultsText()->GetText().Left(20), "The goal was missed.");
+  Advance(1.1f);
+  ClickOn(menu->GetResultsOk());
+  EXPECT_EQ(menu->GetState(), cMenuInterface::kStateMap);
+  EXPECT_EQ(Read("profile0.tsc").rfind("MissionInProgress 0\r\n", 0), 0u);
+  Advance(2.2f);
+  ClickOn(menu->GetMapMenuButton());
+  Settle();
+  Advance(1.1f);
+  EXPECT_EQ(menu->GetState(), cMenuInterface::kStateMain);
+  EXPECT_EQ(game->GetLevel()->GetStringProperty("OriginalName"), "mainmenu_01");
+
+  // Every text the menus showed is in the language file.
+  EXPECT_EQ(Logged("TextID"), 0);
+}
+
+}  // namespace

@@ -17,7 +17,6 @@
 
 #include "core/Log.h"
 #include "core/cConsole.h"
-#include "core/cJobHandler.h"
 #include "game/cGame.h"
 #include "game/cGameWorld.h"
 #include "game/cLevel.h"
@@ -32,6 +31,7 @@
 #include "platform/posix/cPosixFileService.h"
 #include "sound/cSoundChannel.h"
 #include "sound/cSoundManager.h"
+#include "support/GameRun.h"
 #include "support/cEnvironment.h"
 #include "support/cMainThreadClock.h"
 
@@ -96,17 +96,8 @@ class MenuRunTest : public ::testing::Test {
   // The pointer at the middle of the part of a widget on the screen, pressed and let go.
   void ClickOn(cInterfaceObject* widget) {
     cInterface* ui = cInterface::GetInterface();
-    float x = 0.0f, y = 0.0f;
-    for (cModule* m = widget; m && m != ui; m = m->GetParent()) {
-      auto* w = dynamic_cast<cInterfaceObject*>(m);
-      if (!w) break;
-      x += w->GetX();
-      y += w->GetY();
-    }
-    const float right = std::fmin(x + widget->GetWidth(), cInterfaceObject::GetInterfaceWidth());
-    const float bottom = std::fmin(y + widget->GetHeight(), 1200.0f);
-    x = (std::fmax(x, 0.0f) + right) / 2.0f;
-    y = (std::fmax(y, 0.0f) + bottom) / 2.0f;
+    float x, y;
+    VisibleMiddle(widget, x, y);
     // One unit a pixel, whatever the window's size.
     ui->SetMouseMax(cRendererWidth(), 1200);
     ui->SetMousePosition(static_cast<int16_t>(x), static_cast<int16_t>(y));
@@ -119,16 +110,12 @@ class MenuRunTest : public ::testing::Test {
   static int32_t cRendererWidth() { return static_cast<int32_t>(cInterfaceObject::GetInterfaceWidth()); }
   // Frames until no world load is queued or under way, the job thread given real time between them.
   void Settle() {
-    const auto settled = [this] {
-      return game->GetState() == game->GetTargetState() && game->GetState() != cGame::kStateLoading &&
-             cJobHandler::GetInstance()->GetQueueLength() == 0;
-    };
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!settled() && std::chrono::steady_clock::now() < end) {
+    while (!IsLoadOver(*game) && std::chrono::steady_clock::now() < end) {
       Step(0.05f);
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(IsLoadOver(*game));
   }
   void Type(const std::string& text) {
     for (const char c : text) cInterface::GetInterface()->OnChar(static_cast<unsigned char>(c));

@@ -14,13 +14,13 @@
 
 #include "GameGlFixture.h"
 #include "PngWriter.h"
-#include "core/cJobHandler.h"
 #include "game/cLevel.h"
 #include "graphics/cRenderer.h"
 #include "gui/cButton.h"
 #include "gui/cInterface.h"
 #include "interface/cMenuInterface.h"
 #include "platform/api/cEventService.h"
+#include "support/GameRun.h"
 #include "support/cEnvironment.h"
 
 namespace {
@@ -47,17 +47,8 @@ class MenuGlTest : public GameGlFixture {
   }
   // A press and release at the middle of the part of a widget on the screen, in the window's pixels.
   void ClickOn(cInterfaceObject* widget) {
-    float x = 0.0f, y = 0.0f;
-    for (cModule* m = widget; m && m != cInterface::GetInterface(); m = m->GetParent()) {
-      auto* w = dynamic_cast<cInterfaceObject*>(m);
-      if (!w) break;
-      x += w->GetX();
-      y += w->GetY();
-    }
-    const float right = std::fmin(x + widget->GetWidth(), cInterfaceObject::GetInterfaceWidth());
-    const float bottom = std::fmin(y + widget->GetHeight(), 1200.0f);
-    x = (std::fmax(x, 0.0f) + right) / 2.0f;
-    y = (std::fmax(y, 0.0f) + bottom) / 2.0f;
+    float x, y;
+    VisibleMiddle(widget, x, y);
     const float scale = static_cast<float>(cRenderer::Get()->GetScreenHeight()) / 1200.0f;
     sPlatformEvent move = Event(eEventKind::PointerMoved);
     move.x = static_cast<int16_t>(x * scale);
@@ -67,12 +58,9 @@ class MenuGlTest : public GameGlFixture {
     Run(0.1, {down});
     Run(0.1, {up});
   }
-  // Runs until no world load is queued or under way, or the time is up.
+  // Runs until the level is in play and no world load is queued or under way, or the time is up.
   bool RunUntilLoaded(double seconds) {
-    const auto loaded = [this] {
-      return game->GetState() == cGame::kStatePlaying && game->GetTargetState() == cGame::kStatePlaying &&
-             cJobHandler::GetInstance()->GetQueueLength() == 0;
-    };
+    const auto loaded = [this] { return IsLoadOver(*game) && game->GetState() == cGame::kStatePlaying; };
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!loaded() && std::chrono::steady_clock::now() < end) RunFor(0.05);
     return loaded();

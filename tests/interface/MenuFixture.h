@@ -9,13 +9,13 @@
 #include <string>
 #include <thread>
 
-#include "core/cJobHandler.h"
 #include "game/GameFixture.h"
 #include "graphics/ResourceFixture.h"
 #include "gui/cButton.h"
 #include "gui/cText.h"
 #include "gui/ciImagePanel.h"
 #include "sound/cSoundManager.h"
+#include "support/GameRun.h"
 
 class MenuFixture : public GameFixture {
  protected:
@@ -143,16 +143,12 @@ class MenuFixture : public GameFixture {
   // Frames until no world load is queued or under way, the job thread given
   // real time between them.
   void Settle() {
-    const auto settled = [this] {
-      return game->GetState() == game->GetTargetState() && game->GetState() != cGame::kStateLoading &&
-             cJobHandler::GetInstance()->GetQueueLength() == 0;
-    };
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!settled() && std::chrono::steady_clock::now() < end) {
+    while (!IsLoadOver(*game) && std::chrono::steady_clock::now() < end) {
       Step(0.05f);
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(IsLoadOver(*game));
   }
   // A widget's event as the widget would send it.
   void Send(cInterfaceObject* sender, int32_t code, float x = 0.0f, float y = 0.0f) {
@@ -167,16 +163,7 @@ class MenuFixture : public GameFixture {
   void PointAt(float x, float y) {
     Ui()->SetMousePosition(static_cast<int16_t>(x / 5.0f), static_cast<int16_t>(y / 5.0f));
   }
-  // The widget's top left corner in the interface, from its and its parents' places.
-  static void Corner(cInterfaceObject* widget, float& x, float& y) {
-    x = y = 0.0f;
-    for (cModule* m = widget; m; m = m->GetParent()) {
-      auto* w = dynamic_cast<cInterfaceObject*>(m);
-      if (!w || m == cInterface::GetInterface()) break;
-      x += w->GetX();
-      y += w->GetY();
-    }
-  }
+  static void Corner(cInterfaceObject* widget, float& x, float& y) { WidgetCorner(widget, x, y); }
 
   // The start-up screens passed with one player or none, to the main menu.
   cGame& StartAtMainMenu(const char* player = "Ann") {

@@ -1,0 +1,38 @@
+#pragma once
+// What the tests that play the game through its widgets share: where a
+// widget lies in the interface, where a hand would point at it, and whether
+// a world load is over.
+
+#include <cmath>
+
+#include "core/cJobHandler.h"
+#include "game/cGame.h"
+#include "gui/cInterface.h"
+#include "gui/cInterfaceObject.h"
+
+// The widget's top left corner in the interface, from its and its parents' places.
+inline void WidgetCorner(cInterfaceObject* widget, float& x, float& y) {
+  x = y = 0.0f;
+  for (cModule* m = widget; m && m != cInterface::GetInterface(); m = m->GetParent()) {
+    auto* w = dynamic_cast<cInterfaceObject*>(m);
+    if (!w) break;
+    x += w->GetX();
+    y += w->GetY();
+  }
+}
+
+// The middle of the part of the widget that lies on the screen.
+inline void VisibleMiddle(cInterfaceObject* widget, float& x, float& y) {
+  WidgetCorner(widget, x, y);
+  const float right = std::fmin(x + widget->GetWidth(), cInterfaceObject::GetInterfaceWidth());
+  const float bottom = std::fmin(y + widget->GetHeight(), cInterfaceObject::kHeight);
+  x = (std::fmax(x, 0.0f) + right) / 2.0f;
+  y = (std::fmax(y, 0.0f) + bottom) / 2.0f;
+}
+
+// No world load is queued or under way.
+inline bool IsLoadOver(const cGame& game) {
+  const cJobHandler* jobs = cJobHandler::GetInstance();
+  return game.GetState() == game.GetTargetState() && game.GetState() != cGame::kStateLoading &&
+         (!jobs || jobs->GetQueueLength() == 0);
+}

@@ -240,9 +240,11 @@ void cMenuInterface::UpdateHoverInformation(float t) {
   }
 
   // While the map is up, and over the results and the trophies, the panel's
-  // texts stand at the top of the screen without its background.
+  // texts stand at the top of the screen without its background: a blend
+  // the hover began would bring the background back, so it ends here too.
   if (m_MapZoom == 1.0f || m_State == kStateResults || m_State == kStateTrophies) {
     m_BriefingPanel->SetIPosition(static_cast<float>(HalfWidth()) - 512.0f, 16.0f);
+    m_BriefingPanel->FadeToColor(0, 0.0f);
     m_BriefingPanel->SetColor(0);
   }
 }

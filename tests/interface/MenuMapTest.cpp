@@ -153,6 +153,11 @@ TEST_F(MenuMapTest, TheBriefingNamesTheHoveredLevelItsStateOrItsBestTimes) {
   EXPECT_EQ(Title(), "Second world");
   EXPECT_EQ(Text(), "Done");
   EXPECT_FLOAT_EQ(menu->GetBriefingPanel()->GetY(), 16.0f);
+  // Over the map the panel shows its texts without its background, however long the pointer rests.
+  for (int i = 0; i < 10; ++i) {
+    Step(0.05f);
+    EXPECT_EQ(menu->GetBriefingPanel()->GetSprite()->GetColor(), 0u);
+  }
 
   Hover(menu->GetMissionMarker("level_1_02"));
   EXPECT_EQ(Title(), "Locked");

@@ -171,8 +171,10 @@ void Button(cairo_t* c, int w, int h, bool arrow) {
   cairo_set_source_rgba(c, 0, 0, 0, 0.25);
   cairo_fill(c);
   RoundedRectangle(c, m, m, w - 2 * m, h - 2 * m - 3, radius);
-  FillDown(c, m, h - m, {{0, 0xFFFFD466}, {0.5, 0xFFF29E1E}, {1, 0xFFC76B0A}}, true);
-  Stroke(c, kBrown, 3);
+  // Deep amber: the captions drawn over it run from light at the top to dark
+  // at the bottom, and the menus dim a button that is not under the pointer.
+  FillDown(c, m, h - m, {{0, 0xFFC98A2E}, {0.5, 0xFF8E4F12}, {1, 0xFF5E3008}}, true);
+  Stroke(c, kInk, 3);
   // The gloss over the upper half.
   RoundedRectangle(c, m + radius * 0.5, m + 4, w - 2 * m - radius, (h - 2 * m) * 0.42, radius * 0.6);
   FillDown(c, m, m + (h - 2 * m) * 0.45, {{0, 0x99FFFFFF}, {1, 0x0DFFFFFF}});

@@ -126,8 +126,14 @@ TEST_F(GeneratedDataTest, EveryGameScriptSetsWhatItsModuleHasAndNamesKnownTexts)
       // The main menu's backgrounds: each a world and its music.
       EXPECT_EQ(level.GetStringProperty("Type"), "menu");
       EXPECT_TRUE(level.IsMenuMode());
-      EXPECT_FALSE(level.GetStringProperty("World").IsEmpty()) << script;
-      EXPECT_FALSE(level.GetStringProperty("Music").IsEmpty()) << script;
+      const auto shipped = [this](const cString& path) {
+        cFS_File* file = files.Open(path);
+        const bool there = file && file->Exists();
+        if (file) files.Close(file);
+        return there;
+      };
+      EXPECT_TRUE(shipped("Worlds/" + level.GetStringProperty("World") + ".tsc")) << script;
+      EXPECT_TRUE(shipped("Audio/music/" + level.GetStringProperty("Music") + ".ogg")) << script;
     }
   }
   const std::vector<std::string> items = scriptsIn("Scripts/Items");

@@ -161,6 +161,33 @@ TEST_F(MenuGlTest, AFreshStartShowsEachMenuScreenOnTheWayToAPlayersFirstLevel) {
   ASSERT_TRUE(RunUntil(cMenuInterface::kStateMain, 30.0));
   RunFor(2.5);
   Shot("menu_10_main_again");
+
+  // The other screens of the main menu: the trophies, the options, the chooser and its question.
+  ClickOn(menu->GetFlower(cMenuInterface::kFlowerTrophies));
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateTrophies);
+  RunFor(2.2);
+  Shot("menu_11_trophies");
+  ClickOn(menu->GetMapMenuButton());
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMain);
+  RunFor(1.0);
+  ClickOn(menu->GetFlower(cMenuInterface::kFlowerOptions));
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateOptions);
+  RunFor(1.6);
+  Shot("menu_12_options");
+  ClickOn(menu->GetOptionsOk());
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMain);
+  RunFor(2.2);
+  ClickOn(menu->GetChangePlayer());
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateChoosePlayer);
+  RunFor(1.6);
+  Shot("menu_13_players");
+  ClickOn(menu->GetDeleteButton(0));
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateDeleteQuestion);
+  RunFor(1.2);
+  Shot("menu_14_delete_question");
+  ClickOn(menu->GetNoButton());
+  EXPECT_EQ(menu->GetState(), cMenuInterface::kStateChoosePlayer);
+  EXPECT_NE(Read("profile0.tsc"), "<missing>") << "kept";
 }
 
 }  // namespace

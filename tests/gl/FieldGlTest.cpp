@@ -85,6 +85,7 @@ TEST_F(FieldGlTest, TheFirstLevelsFieldTurnsItsWindmillUnderAFloatingText) {
   game = TNEW cGame();
   game->Init();
   ASSERT_TRUE(game->IsInitialised());
+  LoadLevelPastTheMenu("level_1_01");
   RunFor(2.5);  // the start's fade from black
   ASSERT_NO_FATAL_FAILURE(WaitForStartLevel());
   cGameWorld* world = game->GetWorld();

@@ -2,8 +2,9 @@
 // The game application on a real window and device with the generated data,
 // run in the build folder with a user and runtime folder of its own (other
 // games may run beside it), its frames stepped as the event loop steps them
-// and its back buffer read back; the level its start-up script loads can be
-// put out of sight.
+// and its back buffer read back; the level that loads first (the menu's
+// background, behind its start-up screens) can be put out of sight, or the
+// menu set aside for a level of the test's own.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -25,6 +26,7 @@
 #include "graphics/cLayer.h"
 #include "graphics/cRenderer.h"
 #include "interface/cGameInterface.h"
+#include "interface/cMenuInterface.h"
 #include "platform/api/cEventService.h"
 #include "support/cEnvironment.h"
 
@@ -73,7 +75,7 @@ class GameGlFixture : public ::testing::Test {
       ASSERT_FALSE(game->Frame());
     }
   }
-  // The start-up script's level loads behind the start's fade. Once it is
+  // The menu's background level loads behind its start-up screens. Once it is
   // in play its world's layer is put out and the HUD, with the cut-scene bars
   // and the black cover its story put up, is hidden and idle again, so that a
   // test sees only what it puts on the screen itself.
@@ -88,7 +90,14 @@ class GameGlFixture : public ::testing::Test {
     hud->SetHidden(true);
     world->SetPaused(false);  // the idle HUD held the world
   }
-  // Until the start-up script's level is loaded and in play.
+  // The menu stands aside, as it does for the editor host, and the level loads as the map would load it.
+  void LoadLevelPastTheMenu(const char* level) {
+    cMenuInterface* menu = game->GetMenu();
+    menu->SetState(cMenuInterface::kStateLeaving);
+    menu->SetVisible(false);
+    game->LoadLevel(level);
+  }
+  // Until the level that loads first is loaded and in play.
   void WaitForStartLevel() {
     const auto settled = [this] {
       return game->GetState() == cGame::kStatePlaying && game->GetTargetState() == cGame::kStatePlaying &&

@@ -207,7 +207,7 @@ TEST_F(MenuRunTest, AFreshStartLeadsThroughTheNameEntryAndTheMainMenuToALevelOnT
   Advance(1.1f);
   ClickOn(menu->GetYesButton());
   ASSERT_EQ(menu->GetState(), cMenuInterface::kStateResults);
-  EXPECT_EQ(menu->GetResultsText()->GetText().Left(20), "The goal was missed.");
+  EXPECT_EQ(menu->GetResultsText()->GetText().Left(24), "The goal was not reached");
   Advance(1.1f);
   ClickOn(menu->GetResultsOk());
   EXPECT_EQ(menu->GetState(), cMenuInterface::kStateMap);

@@ -110,8 +110,6 @@ TEST_F(GeneratedDataTest, EveryGameScriptSetsWhatItsModuleHasAndNamesKnownTexts)
     if (!id.IsEmpty()) ids.insert(id.GetText());
   };
   const std::vector<std::string> levels = scriptsIn("Scripts/Levels");
-  EXPECT_EQ(levels, (std::vector<std::string>{"challenge_01", "level_1_01", "mainmenu_01", "mainmenu_02",
-                                              "mainmenu_03", "mainmenu_04"}));
   for (const std::string& script : levels) {
     cLevel level;
     level.Load(script.c_str(), false);

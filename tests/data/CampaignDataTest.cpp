@@ -221,6 +221,10 @@ TEST_F(CampaignDataTest, EveryLevelLoadsQuietlyAndNamesOnlyWhatExists) {
       if (q.command == "waitforload") waitForLoad = true;
       if (q.command == "starttimer") started = true;
       if (q.command == "wait" && started) timed += std::stof(a0);
+      // A won day's results wait for the queue: a money wait beyond the goal would hold them.
+      if (q.command == "waituntilmoney") {
+        EXPECT_LE(std::stof(a0), d.goal) << "waituntilmoney " << a0;
+      }
       if (q.command == "talk") {
         EXPECT_TRUE(HasText(q.arguments[1])) << q.arguments[1];
       }
@@ -250,6 +254,10 @@ TEST_F(CampaignDataTest, EveryLevelLoadsQuietlyAndNamesOnlyWhatExists) {
     // The day's timed events end before the day does, or the results would wait for them.
     if (d.type == "normal" && d.day > 0) {
       EXPECT_LT(timed, d.day);
+    }
+    // A challenge ends whenever its goal is reached: it has no timed waits once its clock runs.
+    if (d.type == "challenge") {
+      EXPECT_EQ(timed, 0.0f);
     }
     // Orders ask only for the honey of flowers the level offers seeds of.
     for (int32_t kind : d.orderKinds) {

@@ -1,0 +1,139 @@
+// Every level of the campaign started in the game as a player starts it: the
+// game on the headless platform reading the generated Data/ from disk, with
+// a user folder of its own and a player; each level is loaded into its world
+// on the job thread, and its story runs its first half minute. Nothing on
+// the way may log a warning or a missing file.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/cConsole.h"
+#include "core/cInterpreter.h"
+#include "core/cJobHandler.h"
+#include "game/cGame.h"
+#include "game/cGameWorld.h"
+#include "game/cLevel.h"
+#include "platform/headless/cHeadlessPlatform.h"
+#include "platform/posix/cPosixFileService.h"
+#include "support/LogCapture.h"
+#include "support/cEnvironment.h"
+#include "support/cMainThreadClock.h"
+
+namespace {
+
+class CampaignStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists("Data/Scripts/init.tsc")) << "run in the build folder";
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestrova-campaign-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    const std::string user = root + "/OrvaneGames/Kestrova";
+    std::filesystem::create_directories(user);
+    std::ofstream(user + "/config.tsc", std::ios::binary) << "screensize 320 240\r\nfullscreen 0\r\nLastProfile profile0\r\n";
+    std::ofstream(user + "/profile0.tsc", std::ios::binary) << "sp \"PlayerName\" \"Ann\"\r\n";
+    dataHome.emplace("XDG_DATA_HOME", root);
+    platform.Install();
+    cPlatform bundle = platform.GetBundle();
+    bundle.clock = &clock;
+    bundle.files = &disk;
+    SetPlatform(bundle);
+  }
+  void TearDown() override {
+    log.reset();
+    if (game) game->Shutdown();
+    delete game;
+    game = nullptr;
+    dataHome.reset();
+    std::error_code ignored;
+    if (!root.empty()) std::filesystem::remove_all(root, ignored);
+  }
+
+  void PlayEvery(const std::string& prefix);
+  void Step(float seconds) {
+    clock.Advance(static_cast<int64_t>(std::lround(seconds * 1000.0f)));
+    game->Frame();
+  }
+  // Frames until the level is in play, the job thread given real time between them.
+  bool Load(const std::string& level) {
+    game->GetInterpreter()->Execute(nullptr, ("LoadLevel " + level).c_str());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!(game->GetState() == cGame::kStatePlaying && game->GetTargetState() == cGame::kStatePlaying &&
+             cJobHandler::GetInstance()->GetQueueLength() == 0)) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Step(0.05f);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+  }
+  // The lines logged at warning level or worse, and those that report a missing file.
+  std::vector<std::string> Complaints() const {
+    std::vector<std::string> out;
+    for (const sLoggedEntry& entry : log->Entries()) {
+      const std::string line = entry.Line();
+      // Text holders hand their fonts' pictures back to the resource manager,
+      // which never held them, whenever a world is cleared: not the data's doing.
+      if (line.find("Cannot release texture 'Fonts/") != std::string::npos) continue;
+      if (entry.level >= 2 || line.find("not found") != std::string::npos) out.push_back(line);
+    }
+    return out;
+  }
+
+  std::string root;
+  std::optional<cEnvironment> dataHome;
+  cHeadlessPlatform platform;
+  cMainThreadClock clock;
+  cPosixFileService disk;
+  cGame* game = nullptr;
+  // Installed once the game's own console is, so that the lines come here.
+  std::optional<cLogCapture> log;
+};
+
+// The levels whose names begin so, each loaded and played for a while in one game.
+void CampaignStartTest::PlayEvery(const std::string& prefix) {
+  game = TNEW cGame();
+  game->Init();
+  if (cConsole* console = game->GetConsole()) console->SetEchoToStderr(false);
+  log.emplace();
+  std::vector<std::string> levels;
+  for (const auto& entry : std::filesystem::directory_iterator("Data/Scripts/Levels")) {
+    const std::string name = entry.path().stem().string();
+    if (name.rfind(prefix, 0) == 0) levels.push_back(name);
+  }
+  std::sort(levels.begin(), levels.end());
+  ASSERT_GE(levels.size(), 6u);
+  for (const std::string& level : levels) {
+    SCOPED_TRACE(level);
+    log->Clear();
+    ASSERT_TRUE(Load(level));
+    ASSERT_NE(game->GetLevel(), nullptr);
+    EXPECT_EQ(std::string(game->GetLevel()->GetLevelName().GetText()), level);
+    EXPECT_EQ(game->GetWorld()->GetWorldName(), game->GetLevel()->GetWorldName());
+    for (int32_t i = 0; i < 120; ++i) Step(0.25f);
+    // By now the story has reached the shop or the start of the day; the finale is a scene to the end.
+    cLevel* played = game->GetLevel();
+    if (level != "level_4_11") {
+      EXPECT_TRUE(played->IsStarted() || played->GetScriptState() == cLevel::kShop) << played->GetScriptState();
+    }
+    for (const std::string& line : Complaints()) ADD_FAILURE() << line;
+  }
+}
+
+// One game a world, so that the worlds load side by side.
+TEST_F(CampaignStartTest, TheMeadowsLevelsStartWithoutAComplaint) { PlayEvery("level_1_"); }
+TEST_F(CampaignStartTest, TheOrchardsLevelsStartWithoutAComplaint) { PlayEvery("level_2_"); }
+TEST_F(CampaignStartTest, TheHillsLevelsStartWithoutAComplaint) { PlayEvery("level_3_"); }
+TEST_F(CampaignStartTest, TheHighlandsLevelsStartWithoutAComplaint) { PlayEvery("level_4_"); }
+TEST_F(CampaignStartTest, TheChallengesStartWithoutAComplaint) { PlayEvery("challenge_"); }
+
+}  // namespace

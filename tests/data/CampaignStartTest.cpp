@@ -23,6 +23,7 @@
 #include "game/cGame.h"
 #include "game/cGameWorld.h"
 #include "game/cLevel.h"
+#include "platform/headless/cHeadlessDevice.h"
 #include "platform/headless/cHeadlessPlatform.h"
 #include "platform/posix/cPosixFileService.h"
 #include "support/LogCapture.h"
@@ -63,6 +64,8 @@ class CampaignStartTest : public ::testing::Test {
   void Step(float seconds) {
     clock.Advance(static_cast<int64_t>(std::lround(seconds * 1000.0f)));
     game->Frame();
+    // The recording device keeps every draw it is given; nothing here reads them.
+    if (cHeadlessDevice* device = platform.GetRender().GetDevice()) device->ClearCalls();
   }
   // Frames until the level is in play, the job thread given real time between them.
   bool Load(const std::string& level) {

@@ -23,6 +23,7 @@
 #include "game/cGame.h"
 #include "game/cGameWorld.h"
 #include "game/cLevel.h"
+#include "interface/cMenuInterface.h"
 #include "platform/headless/cHeadlessDevice.h"
 #include "platform/headless/cHeadlessPlatform.h"
 #include "platform/posix/cPosixFileService.h"
@@ -107,6 +108,11 @@ void CampaignStartTest::PlayEvery(const std::string& prefix) {
   game = TNEW cGame();
   game->Init();
   if (cConsole* console = game->GetConsole()) console->SetEchoToStderr(false);
+  // The levels are loaded here as the map would: the menus stay out of the way.
+  if (cMenuInterface* menu = game->GetMenu()) {
+    menu->SetState(cMenuInterface::kStateLeaving);
+    menu->SetVisible(false);
+  }
   log.emplace();
   std::vector<std::string> levels;
   for (const auto& entry : std::filesystem::directory_iterator("Data/Scripts/Levels")) {

@@ -453,7 +453,3 @@ void ceFlower::SetInstantIndex(int32_t index, bool announce) {
   }
   m_InstantIndex = index;
 }
-
-void ceFlower::Update(float t, float dt) {
-  if (m_Ready) cBody::Update(t, dt);
-}

@@ -152,7 +152,8 @@ class ceFlower : public cpSphere, public cWorker {
   void UpdateIcons(float t, bool freeCompost);
   void UpdateMarker(float t);
   void FadeModels(float t);
-  void PlaceIcon(cSprite* sprite) const;
+  // Bobbing above the flower, at the kind's height.
+  void PlaceIcon(cSprite* sprite, float height) const;
   cAnimatedObject* CurrentModel() const;
 
   uint32_t m_Seed;

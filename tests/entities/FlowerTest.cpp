@@ -3,6 +3,7 @@
 // that must not outlive the place.
 
 #include <chrono>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "game/WorldFixture.h"
 #include "graphics/cAnimatedObject.h"
 #include "graphics/cSkin.h"
+#include "graphics/cSprite.h"
 
 namespace {
 
@@ -236,6 +238,62 @@ TEST_F(FlowerTest, AChangeOfKindQueuedForAPlaceThatWentNeverRuns) {
   EXPECT_TRUE(flower->IsReady());
   EXPECT_FALSE(flower->IsSuspended());
   EXPECT_EQ(flower->GetFlowerIndex(), 2);
+}
+
+TEST_F(FlowerTest, ABonusSpotsGizmoDropsInAndGlintsAndTheWaterWarningBlinksFromFifteenSecondsLeft) {
+  ceFlower* flower = Place("bonus");
+  flower->SetFlowerIndex(2, false);
+  cSprite* gizmo = flower->GetBonusGizmo();
+  ASSERT_NE(gizmo, nullptr);
+  flower->Update(0.01f, 0.0f);
+  EXPECT_FALSE(gizmo->IsVisible()) << "no bonus spot, nothing to fade";
+  flower->SetInstantIndex(3, false);
+  for (int i = 0; i < 50; ++i) flower->Update(0.01f, 0.0f);
+  EXPECT_NEAR(flower->GetGizmoFade(), 0.5f, 1e-4f);
+  EXPECT_TRUE(gizmo->IsVisible());
+  EXPECT_NEAR(gizmo->GetLocalMatrix().GetTranslation().z, -5.8f, 1e-3f) << "half way down";
+  EXPECT_NEAR(gizmo->GetWidth(), 12.5f, 1e-3f) << "shrinking from 20 to 5";
+  EXPECT_NEAR(static_cast<int>(gizmo->GetColor() >> 24), 96, 1) << "white at 192 x the fade";
+  for (int i = 0; i < 60; ++i) flower->Update(0.01f, 0.0f);
+  EXPECT_FLOAT_EQ(flower->GetGizmoFade(), 1.0f);
+  EXPECT_FLOAT_EQ(gizmo->GetWidth(), 5.0f);
+  // Landed, it changes its alpha every third of a second.
+  std::set<uint32_t> glints;
+  for (int i = 0; i < 70; ++i) {
+    flower->Update(0.01f, 0.0f);
+    glints.insert(gizmo->GetColor());
+  }
+  EXPECT_EQ(glints, (std::set<uint32_t>{0xC0FFFFFFu, 0xE0FFFFFFu}));
+  // Given up, it shrinks and darkens where it is.
+  flower->SetInstantIndex(-1, false);
+  for (int i = 0; i < 50; ++i) flower->Update(0.01f, 0.0f);
+  EXPECT_NEAR(gizmo->GetWidth(), 2.5f, 0.06f);
+  EXPECT_FLOAT_EQ(gizmo->GetLocalMatrix().GetTranslation().z, -0.8f);
+
+  // A flower in need of water: no warning above 15 s left, a blink and a beep each second below.
+  RunLines(flower, Lines({"sp \"Save_State\" 3", "sp \"Save_WateringsLeft\" 1", "sp \"Save_WaterTimerMax\" 30",
+                          "sp \"Save_WaterTimer\" 15.5"}));
+  ASSERT_TRUE(flower->NeedsWater());
+  cSprite* warning = flower->GetIcon(ceFlower::kWaterWarning);
+  flower->Update(0.01f, 0.0f);
+  EXPECT_FALSE(warning->IsVisible());
+  EXPECT_TRUE(flower->GetIcon(ceFlower::kWaterBack)->IsVisible());
+  RunLines(flower, Lines({"sp \"Save_WaterTimer\" 14.25"}));
+  flower->Update(0.01f, 0.0f);
+  EXPECT_TRUE(warning->IsVisible());
+  EXPECT_EQ(warning->GetColor() >> 24, 63u) << "a quarter into its second";
+  platform.GetFiles().ClearCalls();
+  // The timer counts down: 13.995 now was 14.005 a step ago.
+  RunLines(flower, Lines({"sp \"Save_WaterTimer\" 13.995"}));
+  flower->Update(0.01f, 0.0f);
+  int beeps = 0;
+  for (const sFileCall& call : platform.GetFiles().GetCalls(eFileOp::Resolve))
+    beeps += std::string(call.path.GetText()).find("item_flower_warning") != std::string::npos;
+  EXPECT_EQ(beeps, 1) << "the timer crossed a whole second";
+  // The first update of a fresh need shows nothing yet: the icons fade in.
+  RunLines(flower, Lines({"sp \"Save_WaterTimer\" 30"}));
+  flower->Update(0.0f, 0.0f);
+  EXPECT_EQ(flower->GetIcon(ceFlower::kWaterBack)->GetColor() >> 24, 0u);
 }
 
 }  // namespace

@@ -54,6 +54,14 @@ class FlowerTest : public WorldFixture {
       if (const cSkin* skin = cAnimatedObject::SkinOf(model->GetNode(i))) return skin->GetColor();
     return 0;
   }
+  // Within a step of each channel: a fade toward the colour it has loses a little to rounding.
+  static bool Close(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+      if (d < -2 || d > 2) return false;
+    }
+    return true;
+  }
   bool Drained() const { return cJobHandler::GetInstance()->GetQueueLength() == 0; }
 };
 
@@ -294,6 +302,36 @@ TEST_F(FlowerTest, ABonusSpotsGizmoDropsInAndGlintsAndTheWaterWarningBlinksFromF
   RunLines(flower, Lines({"sp \"Save_WaterTimer\" 30"}));
   flower->Update(0.0f, 0.0f);
   EXPECT_EQ(flower->GetIcon(ceFlower::kWaterBack)->GetColor() >> 24, 0u);
+}
+
+TEST_F(FlowerTest, TheCurrentModelFadesInAndBrightensUnderThePointerAndADroopingFlowerShowsItsWitheredShadow) {
+  ceFlower* flower = Place("bed");
+  flower->SetFlowerIndex(2, false);
+  flower->SetState(ceFlower::kGrowing);
+  cAnimatedObject* growing = flower->GetStateModel(ceFlower::kGrowing - 1);
+  for (int i = 0; i < 60; ++i) flower->Update(0.01f, 0.01f);
+  EXPECT_FALSE(growing->IsSuspended());
+  EXPECT_TRUE(Close(ColorOf(growing), 0xFF808080u)) << std::hex << ColorOf(growing) << ": faded in within half a second";
+  flower->GetDetector(0)->SetHovered();
+  for (int i = 0; i < 11; ++i) flower->Update(0.01f, 0.01f);
+  EXPECT_TRUE(Close(ColorOf(growing), 0xFFFFFFFFu)) << std::hex << ColorOf(growing) << ": bright within 0.1 s";
+  flower->GetDetector(0)->ClearHovered();
+  flower->FlashHit();
+  for (int i = 0; i < 20; ++i) flower->Update(0.01f, 0.01f);
+  const uint32_t bitten = ColorOf(growing);
+  EXPECT_GT((bitten >> 16 & 0xFF), (bitten >> 8 & 0xFF) + 60) << std::hex << bitten << ": a bite flashes it red";
+
+  // It droops: the growing model fades out and freezes; the withered one stays as a faint shadow.
+  flower->SetState(ceFlower::kDrooping);
+  for (int i = 0; i < 100; ++i) flower->Update(0.01f, 0.01f);
+  EXPECT_TRUE(growing->IsSuspended());
+  cAnimatedObject* withered = flower->GetStateModel(ceFlower::kWithered - 1);
+  EXPECT_FALSE(withered->IsSuspended());
+  EXPECT_TRUE(Close(ColorOf(withered), 0x0E808080u)) << std::hex << ColorOf(withered);
+  EXPECT_FLOAT_EQ(flower->GetFadeOutTimer(ceFlower::kWithered - 1), 0.5f);
+  flower->SetState(ceFlower::kBlooming);
+  for (int i = 0; i < 100; ++i) flower->Update(0.01f, 0.01f);
+  EXPECT_FALSE(withered->IsSuspended()) << "through later blooms too";
 }
 
 }  // namespace

@@ -31,6 +31,34 @@ class ItemTest : public WorldFixture {
       AddData(std::string("Scripts/Items/") + item[0] + ".tsc",
               Lines({"sp \"WorldID\" \"meadow\"", "sp \"Model\" \"items/box\"", "sp \"RefOffset\" -2",
                      "sp \"RefSize\" 4", item[1]}));
+    AddData("Models/items/box_click.tant", BugAnimation());
+    for (const auto& [name, itemClass, level] : kSounding)
+      AddData(std::string("Scripts/Items/") + name + ".tsc",
+              Lines({"sp \"WorldID\" \"meadow\"", "sp \"Model\" \"items/box\"", "sp \"ClickAnim\" \"items/box_click\"",
+                     ("sp \"ItemClass\" \"" + std::string(itemClass) + "\"").c_str(),
+                     ("sp \"ItemLevel\" " + std::to_string(level)).c_str()}));
+  }
+
+  struct sSounding {
+    const char* name;
+    const char* itemClass;
+    int level;
+  };
+  static constexpr sSounding kSounding[] = {
+      {"faucet_w1", "faucet", 0}, {"faucet_w2", "faucet", 0}, {"faucet_w3", "faucet", 0}, {"faucet_w4", "faucet", 0},
+      {"faucet_x", "faucet", 0},  {"trash", "bin", 0},        {"compost", "bin", 1},      {"hive", "hive", 2},
+      {"funnel", "funnel", 0},
+  };
+  // The sounds asked for since the last look.
+  std::vector<std::string> Heard() {
+    std::vector<std::string> heard;
+    for (const sFileCall& call : platform.GetFiles().GetCalls(eFileOp::Resolve)) {
+      const std::string path = call.path.GetText();
+      const size_t at = path.find("Data/Audio/");
+      if (at != std::string::npos) heard.push_back(path.substr(at + 11));
+    }
+    platform.GetFiles().ClearCalls();
+    return heard;
   }
 
   // A box with a shadow under it and its reference node "ref_top" at (1, 2, -3).
@@ -232,6 +260,83 @@ TEST_F(ItemTest, AnUpgradeChainIsFollowedOnceAndACircleAnswersFalse) {
   EXPECT_TRUE(Item("priced")->CanAfford()) << "equal money is enough";
   profile->SetProperty("TotalMoney", 9.5f);
   EXPECT_FALSE(Item("priced")->CanAfford());
+}
+
+TEST_F(ItemTest, AnItemsUseSoundGoesWithItsClickAnimationAndWaitsForItsEnd) {
+  PlayWithProfile();
+  const std::vector<std::string> expected[] = {
+      {"sfx/item_faucetb.ogg"}, {"sfx/item_well.ogg"}, {"sfx/item_faucet.ogg"},  {"sfx/item_well.ogg"}, {},
+      {"sfx/item_trashcan.ogg"}, {"sfx/item_compost.ogg"}, {"sfx/item_hive.ogg"}, {},
+  };
+  for (size_t i = 0; i < std::size(kSounding); ++i) {
+    SCOPED_TRACE(kSounding[i].name);
+    ceItem* item = Item(kSounding[i].name);
+    ASSERT_NE(item, nullptr);
+    Heard();
+    item->PlaySound();
+    EXPECT_EQ(Heard(), expected[i]);
+    EXPECT_TRUE(item->GetMainModel()->IsAnimationPlaying()) << "the click animation plays with or without a sound";
+    item->PlaySound();
+    EXPECT_TRUE(Heard().empty()) << "not again while it plays";
+  }
+
+  // The material command: every subset, or the subsets of one file material.
+  ceItem* tap = Item("faucet_w1");
+  ExecuteLine(tap, "SetMaterial skin SYSTEM/lighted");
+  EXPECT_EQ(MaterialOf(tap), "SYSTEM/lighted");
+  ExecuteLine(tap, "SetMaterial shadow SYSTEM/blended");
+  EXPECT_EQ(MaterialOf(tap), "SYSTEM/lighted") << "no subset of that name";
+  ExecuteLine(tap, "SetMaterial * SYSTEM/a_metal_01");
+  EXPECT_EQ(MaterialOf(tap), "SYSTEM/a_metal_01");
+  ceItem prototype;
+  ExecuteLine(&prototype, "SetMaterial * SYSTEM/lighted");
+  EXPECT_EQ(prototype.GetMainModel(), nullptr) << "nothing to dress";
+  // Written after the load, the model properties change the text only.
+  const int32_t nodes = tap->GetMainModel()->GetNodeCount();
+  tap->SetStringProperty("Model", "items/missing");
+  EXPECT_EQ(tap->GetMainModel()->GetNodeCount(), nodes);
+  EXPECT_EQ(CountHolding("items/missing"), 0);
+}
+
+TEST_F(ItemTest, ATrainingPlaceHasOneTrainingObjectAndASavedTrainingGoesOn) {
+  AddData("Models/items/box_train.tant", BugAnimation());
+  AddData("Scripts/Items/gym.tsc", Lines({"sp \"WorldID\" \"meadow\"", "sp \"ItemClass\" \"gym\"",
+                                          "sp \"Model\" \"items/box\"", "sp \"SpecAnim\" \"items/box_train\""}));
+  PlayWithProfile();
+  ceItem* gym = Item("gym");
+  cBody* object = gym->GetTrainingObject();
+  ASSERT_NE(object, nullptr);
+  ASSERT_NE(gym->GetTrainingProp(), nullptr);
+  ASSERT_NE(gym->GetPipeIcon(), nullptr);
+  EXPECT_TRUE(object->IsSuspended());
+  EXPECT_FALSE(object->IsSaveable());
+  const int32_t children = World()->GetChildCount();
+  gym->SetLoaded(false);
+  gym->Load("gym");
+  EXPECT_EQ(gym->GetTrainingObject(), object);
+  EXPECT_EQ(World()->GetChildCount(), children) << "loaded twice, made once";
+  EXPECT_EQ(gym->GetModelCount(), 1) << "one pipe icon";
+
+  // A training a save broke off goes on; 0 or 8 and more do not start it.
+  for (const float timer : {0.0f, 8.0f}) {
+    gym->SetProperty("Save_SpecTimer", timer);
+    EXPECT_TRUE(object->IsSuspended()) << timer;
+  }
+  gym->SetProperty("Save_SpecTimer", 4.0f);
+  EXPECT_FALSE(object->IsSuspended());
+  EXPECT_FALSE(gym->GetTrainingProp()->IsSuspended());
+  EXPECT_TRUE(gym->GetMainModel()->IsAnimationPlaying());
+
+  // A bee on its way is called back; one in training is kept.
+  auto* bee = dynamic_cast<ceBug*>(World()->SpawnEntity("bee", "BUG"));
+  gym->SetProperty("Save_SpecTimer", 0.0f);
+  gym->SetWorkerBee(bee);
+  EXPECT_EQ(gym->GetWorkerBee(), bee);
+  gym->StartTraining();
+  EXPECT_FLOAT_EQ(gym->GetTrainingTimer(), 0.01f);
+  EXPECT_EQ(gym->GetWorkerBee(), nullptr) << "training, not on its way";
+  gym->ReleaseWorkerBee();
+  EXPECT_EQ(gym->GetStringProperty("Save_WorkerBeeID"), "bee");
 }
 
 }  // namespace

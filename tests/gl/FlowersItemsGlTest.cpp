@@ -46,13 +46,7 @@ class FlowersItemsGlTest : public ::testing::Test {
     if (!cRealPlatform::HasDisplay()) GTEST_SKIP() << "no display: ./test.sh runs these under Xvfb";
     std::filesystem::current_path(TESK_BUILD_FOLDER);
     ASSERT_TRUE(real.Install()) << real.sdl.GetDisplay().GetError().GetText();
-    ASSERT_TRUE(renderer.Create());
-    sScreenRequest request;
-    request.title = "Kestrova: Velloran";
-    request.width = kWidth;
-    request.height = kHeight;
-    request.windowed = true;
-    ASSERT_TRUE(renderer.InitDevice(request));
+    ASSERT_TRUE(cRealPlatform::OpenWindow(renderer, kWidth, kHeight));
     world = TNEW cLayer();
     world->SetSortKey(128);
     world->EnableBodyUpdates();

@@ -104,13 +104,7 @@ class InterfaceGlTest : public ::testing::Test {
 };
 
 TEST_F(InterfaceGlTest, PanelButtonsTextAndConsoleFromTheGeneratedFonts) {
-  ASSERT_TRUE(renderer.Create());
-  sScreenRequest request;
-  request.title = "Kestrova: Velloran";
-  request.width = kAskedWidth;
-  request.height = kAskedHeight;
-  request.windowed = true;
-  ASSERT_TRUE(renderer.InitDevice(request));
+  ASSERT_TRUE(cRealPlatform::OpenWindow(renderer, kAskedWidth, kAskedHeight));
   const int32_t across = renderer.GetVirtualWidth();
   ASSERT_GE(across, 1500) << renderer.GetScreenWidth() << "x" << renderer.GetScreenHeight();
   scale = renderer.GetScreenHeight() / 1200.0f;

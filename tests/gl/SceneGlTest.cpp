@@ -151,13 +151,7 @@ class SceneGlTest : public ::testing::Test {
 };
 
 TEST_F(SceneGlTest, ALitTexturedGroundWithSpritesUnderAScreenQuad) {
-  ASSERT_TRUE(renderer.Create());
-  sScreenRequest request;
-  request.title = "Kestrova: Velloran";
-  request.width = kWidth;
-  request.height = kHeight;
-  request.windowed = true;
-  ASSERT_TRUE(renderer.InitDevice(request));
+  ASSERT_TRUE(cRealPlatform::OpenWindow(renderer, kWidth, kHeight));
   ASSERT_EQ(renderer.GetScreenWidth(), kWidth);
   cResourceManager* manager = renderer.GetResourceManager();
   ASSERT_NE(manager, nullptr);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "graphics/cRenderer.h"
 #include "platform/api/cPlatform.h"
 #include "platform/gl/cGlRenderService.h"
 #include "platform/headless/cHeadlessDialogService.h"
@@ -32,6 +33,16 @@ struct cRealPlatform {
     sdl.Close();
   }
   static bool HasDisplay() { return std::getenv("DISPLAY") != nullptr; }
+  // The renderer made, with a window of the game's title asked at that size.
+  static bool OpenWindow(cRenderer& renderer, int32_t width, int32_t height) {
+    if (!renderer.Create()) return false;
+    sScreenRequest request;
+    request.title = "Kestrova: Velloran";
+    request.width = width;
+    request.height = height;
+    request.windowed = true;
+    return renderer.InitDevice(request);
+  }
 
   cPlatform previous = GetPlatform();
   bool installed = false;

@@ -339,4 +339,37 @@ TEST_F(ItemTest, ATrainingPlaceHasOneTrainingObjectAndASavedTrainingGoesOn) {
   EXPECT_EQ(gym->GetStringProperty("Save_WorkerBeeID"), "bee");
 }
 
+TEST_F(ItemTest, AnOwnedCompostBinHasItsBagPlacesAndPromisesTheBagsNoFlowerWaitsFor) {
+  AddData("Models/items/bin.t3dt",
+          Lines({"*BONE Body", "*PARENT Scene_Root", "*NEUTRALPOS 0 0 0", "*BONE ref", "*PARENT Body",
+                 "*NEUTRALPOS 0 4 0", "*BONE compost_bag_pos_1", "*PARENT Body", "*NEUTRALPOS 2 0 0",
+                 "*BONE compost_bag_pos_2", "*PARENT Body", "*NEUTRALPOS 4 0 0", "*BONE compost_bag_pos_3", "*PARENT Body",
+                 "*NEUTRALPOS 6 0 0", "*MESH Skin", "*PARENT Body", "*VERTICES 3", "0 0 0", "-1 0 0", "0 1 0",
+                 "*INDICES 1", "0 1 2", "*CLUSTER skin", "0", "*DEFORMERS", "Body", "*WEIGHTS", "1", "1", "1"}));
+  AddData("Models/props/compost_bag_place.t3dt", BugModel());
+  for (const char* bin : {"compost_bin", "trash_can"})
+    AddData(std::string("Scripts/Items/") + bin + ".tsc",
+            Lines({"sp \"WorldID\" \"meadow\"", "sp \"ItemClass\" \"bin\"", "sp \"Model\" \"items/bin\"",
+                   std::string(bin) == "trash_can" ? "sp \"ItemLevel\" 0" : "sp \"ItemLevel\" 1"}));
+  PlayWithProfile();
+  ceItem* bin = Item("compost_bin");
+  for (int32_t i = 0; i < ceItem::kBagPlaces; ++i) {
+    cAnimatedObject* place = bin->GetBagPlace(i);
+    ASSERT_NE(place, nullptr) << i;
+    EXPECT_TRUE(place->IsSuspended());
+    // Turned up by the loader: the text's (2i + 2, 0, 0) stands at world (-(2i + 2), 0, 0).
+    EXPECT_TRUE(Near(place->GetPosition(), {-2.0f * (i + 1), 0.0f, 0.0f})) << i;
+  }
+  EXPECT_EQ(Item("trash_can")->GetBagPlace(0), nullptr) << "a trash can shows no bags";
+
+  // One bag, one flower waiting for compost with a bee on its way: nothing left to promise.
+  bin->SetCompostBags(1);
+  EXPECT_EQ(bin->GetFreeCompost(), 1);
+  auto* flower = dynamic_cast<ceFlower*>(World()->SpawnEntity("needy", "FLOWER"));
+  ExecuteLine(flower, "sp \"Save_CompostLeft\" 1");
+  EXPECT_EQ(bin->GetFreeCompost(), 1) << "no bee sent yet";
+  flower->SetWorkerBee(dynamic_cast<ceBug*>(World()->SpawnEntity("bee", "BUG")));
+  EXPECT_EQ(bin->GetFreeCompost(), 0);
+}
+
 }  // namespace

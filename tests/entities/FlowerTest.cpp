@@ -84,6 +84,8 @@ TEST_F(FlowerTest, AKindLoadsItsStateModelsAndTheWeedStartsAsASeedling) {
   for (int32_t i = 0; i < ceFlower::kStateModels; ++i) {
     cAnimatedObject* model = flower->GetStateModel(i);
     ASSERT_GT(model->GetNodeCount(), 0) << i;
+    // Named after its file: the post, then the kind's stages 01 to 05.
+    EXPECT_EQ(std::string(model->GetName().GetText()), i == 0 ? std::string("flowers.post") : "flowers.rose_0" + std::to_string(i));
     EXPECT_FALSE(model->IsSaveable()) << i;
     EXPECT_TRUE(model->IsSuspended()) << "a new model fades in from frozen";
     EXPECT_FLOAT_EQ(model->GetScale(), i == 0 ? 0.7f : 1.5f) << i;

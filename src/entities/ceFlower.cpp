@@ -125,7 +125,7 @@ void ceFlower::BuildModel() {
     AddModel(bubble);
   }
   static const char* const kIconTextures[kIcons] = {"gui/main/drop_a_b", "gui/main/drop_a_a", "gui/main/compost_sp_a",
-                                                     "gui/main/drop_a_c", "gui/main/drop_a_pipe"};
+                                                    "gui/main/drop_a_c", "gui/main/drop_a_pipe"};
   static const uint32_t kIconColors[kIcons] = {0xCFFFFFFFu, 0x80FFFFFFu, 0x80FFFFFFu, 0xFFFFFFFFu, 0xA0FFFFFFu};
   for (int32_t i = 0; i < kIcons; ++i) {
     if (m_Icons[i]) continue;

@@ -337,9 +337,8 @@ bool ceItem::CanAffordUpgrade() const {
   if (!World() || !profile) return false;
   const float money = profile->GetProperty("TotalMoney");
   const cString& upgrade = TextOf(this, "Upgrade");
-  return AnyOtherItem(this, [&](ceItem* item) {
-    return item->GetName().Equals(upgrade) && NumberOf(item, "Price") <= money;
-  });
+  return AnyOtherItem(
+      this, [&](ceItem* item) { return item->GetName().Equals(upgrade) && NumberOf(item, "Price") <= money; });
 }
 
 bool ceItem::CanAfford() const {
@@ -367,8 +366,8 @@ int32_t ceItem::GetFreeSeeds() const {
     for (int32_t i = 0; i < collectibles->GetCount(); ++i) {
       auto* packet = dynamic_cast<ceCollectible*>(collectibles->GetMember(i));
       // A packet in flight, to a place or back to its bag; one on the ground waits to be picked up.
-      if (packet && !packet->IsDead() && packet->GetClass() == ceCollectible::kSeedPacket &&
-          !packet->IsClickable() && packet->GetSubIndex() == kind)
+      if (packet && !packet->IsDead() && packet->GetClass() == ceCollectible::kSeedPacket && !packet->IsClickable() &&
+          packet->GetSubIndex() == kind)
         ++n;
     }
   }
@@ -459,7 +458,8 @@ void ceItem::MakeParts(cBody* ref) {
   const float offset = NumberOf(this, "RefOffset");
   if (cGameWorld* world = World()) {
     if (!m_MouseDetector)
-      m_MouseDetector = dynamic_cast<ceMouseDetectorSphere*>(world->SpawnEntity("MouseDetector", "MOUSEDETECTORSPHERE"));
+      m_MouseDetector =
+          dynamic_cast<ceMouseDetectorSphere*>(world->SpawnEntity("MouseDetector", "MOUSEDETECTORSPHERE"));
     if (ceMouseDetectorSphere* sphere = m_MouseDetector) {
       sphere->SetPosition(at.x, at.y, at.z + offset);
       sphere->SetRadius(NumberOf(this, "RefSize"));

@@ -85,7 +85,8 @@ TEST_F(FlowerTest, AKindLoadsItsStateModelsAndTheWeedStartsAsASeedling) {
     cAnimatedObject* model = flower->GetStateModel(i);
     ASSERT_GT(model->GetNodeCount(), 0) << i;
     // Named after its file: the post, then the kind's stages 01 to 05.
-    EXPECT_EQ(std::string(model->GetName().GetText()), i == 0 ? std::string("flowers.post") : "flowers.rose_0" + std::to_string(i));
+    EXPECT_EQ(std::string(model->GetName().GetText()),
+              i == 0 ? std::string("flowers.post") : "flowers.rose_0" + std::to_string(i));
     EXPECT_FALSE(model->IsSaveable()) << i;
     EXPECT_TRUE(model->IsSuspended()) << "a new model fades in from frozen";
     EXPECT_FLOAT_EQ(model->GetScale(), i == 0 ? 0.7f : 1.5f) << i;
@@ -120,8 +121,8 @@ TEST_F(FlowerTest, ASaveWritesTheKindFirstAndReadsBackTheLiveState) {
   ASSERT_NE(bee, nullptr);
   flower->SetFlowerIndex(2, false);
   RunLines(flower, Lines({"sp \"Save_State\" 3", "sp \"Save_WateringsLeft\" 2.9", "sp \"Save_WaterTimer\" 12.5",
-                          "sp \"Save_BloomingsLeft\" -1.5", "sp \"Save_InstantIndex\" 4", "sp \"Save_WorkerBeeID\" bee7",
-                          "sp \"Color\" \"00ff8040\""}));
+                          "sp \"Save_BloomingsLeft\" -1.5", "sp \"Save_InstantIndex\" 4",
+                          "sp \"Save_WorkerBeeID\" bee7", "sp \"Color\" \"00ff8040\""}));
   EXPECT_EQ(flower->GetWateringsLeft(), 2) << "truncated";
   EXPECT_EQ(flower->GetBloomingsLeft(), -1) << "toward zero";
   EXPECT_EQ(flower->GetInstantIndex(), 4);
@@ -313,7 +314,8 @@ TEST_F(FlowerTest, TheCurrentModelFadesInAndBrightensUnderThePointerAndADrooping
   cAnimatedObject* growing = flower->GetStateModel(ceFlower::kGrowing - 1);
   for (int i = 0; i < 60; ++i) flower->Update(0.01f, 0.01f);
   EXPECT_FALSE(growing->IsSuspended());
-  EXPECT_TRUE(Close(ColorOf(growing), 0xFF808080u)) << std::hex << ColorOf(growing) << ": faded in within half a second";
+  EXPECT_TRUE(Close(ColorOf(growing), 0xFF808080u))
+      << std::hex << ColorOf(growing) << ": faded in within half a second";
   flower->GetDetector(0)->SetHovered();
   for (int i = 0; i < 11; ++i) flower->Update(0.01f, 0.01f);
   EXPECT_TRUE(Close(ColorOf(growing), 0xFFFFFFFFu)) << std::hex << ColorOf(growing) << ": bright within 0.1 s";

@@ -22,9 +22,12 @@ class ItemTest : public WorldFixture {
     AddData("Models/props/arrow_a.t3dt", BugModel());
     for (int pile = 1; pile <= 5; ++pile) AddData("Models/props/seed_0" + std::to_string(pile) + ".t3dt", BugModel());
     const char* const items[][2] = {
-        {"free", "sp \"Price\" 0"},     {"priced", "sp \"Price\" 10"},
-        {"locked", "sp \"Locked\" 1"},  {"bag", "sp \"ItemClass\" \"seed\""},
-        {"chain_a", "sp \"Upgrade\" \"chain_b\""}, {"chain_b", "sp \"Upgrade\" \"chain_c\""},
+        {"free", "sp \"Price\" 0"},
+        {"priced", "sp \"Price\" 10"},
+        {"locked", "sp \"Locked\" 1"},
+        {"bag", "sp \"ItemClass\" \"seed\""},
+        {"chain_a", "sp \"Upgrade\" \"chain_b\""},
+        {"chain_b", "sp \"Upgrade\" \"chain_c\""},
         {"chain_c", "sp \"Upgrade\" \"chain_a\""},
     };
     for (const auto& item : items)
@@ -45,9 +48,9 @@ class ItemTest : public WorldFixture {
     int level;
   };
   static constexpr sSounding kSounding[] = {
-      {"faucet_w1", "faucet", 0}, {"faucet_w2", "faucet", 0}, {"faucet_w3", "faucet", 0}, {"faucet_w4", "faucet", 0},
-      {"faucet_x", "faucet", 0},  {"trash", "bin", 0},        {"compost", "bin", 1},      {"hive", "hive", 2},
-      {"funnel", "funnel", 0},
+      {"faucet_w1", "faucet", 0}, {"faucet_w2", "faucet", 0}, {"faucet_w3", "faucet", 0},
+      {"faucet_w4", "faucet", 0}, {"faucet_x", "faucet", 0},  {"trash", "bin", 0},
+      {"compost", "bin", 1},      {"hive", "hive", 2},        {"funnel", "funnel", 0},
   };
   // The sounds asked for since the last look.
   std::vector<std::string> Heard() {
@@ -63,9 +66,28 @@ class ItemTest : public WorldFixture {
 
   // A box with a shadow under it and its reference node "ref_top" at (1, 2, -3).
   static std::string BoxModel() {
-    return Lines({"*BONE Body", "*PARENT Scene_Root", "*NEUTRALPOS 0 0 0", "*BONE ref_top", "*PARENT Body",
-                  "*NEUTRALPOS 1 2 -3", "*MESH Skin", "*PARENT Body", "*VERTICES 3", "0 0 0", "-1 0 0", "0 1 0",
-                  "*INDICES 1", "0 1 2", "*CLUSTER skin", "0", "*DEFORMERS", "Body", "*WEIGHTS", "1", "1", "1"});
+    return Lines({"*BONE Body",
+                  "*PARENT Scene_Root",
+                  "*NEUTRALPOS 0 0 0",
+                  "*BONE ref_top",
+                  "*PARENT Body",
+                  "*NEUTRALPOS 1 2 -3",
+                  "*MESH Skin",
+                  "*PARENT Body",
+                  "*VERTICES 3",
+                  "0 0 0",
+                  "-1 0 0",
+                  "0 1 0",
+                  "*INDICES 1",
+                  "0 1 2",
+                  "*CLUSTER skin",
+                  "0",
+                  "*DEFORMERS",
+                  "Body",
+                  "*WEIGHTS",
+                  "1",
+                  "1",
+                  "1"});
   }
 
   ceItem* Item(const char* name) const { return dynamic_cast<ceItem*>(World()->FindEntity(name)); }
@@ -96,8 +118,8 @@ TEST_F(ItemTest, AWorldItemShowsItsPurchaseStateAndMakesItsPartsAboutItsRefNode)
     int32_t state;
     bool ghost;
   };
-  const sCase cases[] = {{"free", ceItem::kOwned, false}, {"priced", ceItem::kOffered, true},
-                         {"locked", ceItem::kUnseen, true}};
+  const sCase cases[] = {
+      {"free", ceItem::kOwned, false}, {"priced", ceItem::kOffered, true}, {"locked", ceItem::kUnseen, true}};
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.item);
     ceItem* item = Item(c.item);
@@ -265,8 +287,15 @@ TEST_F(ItemTest, AnUpgradeChainIsFollowedOnceAndACircleAnswersFalse) {
 TEST_F(ItemTest, AnItemsUseSoundGoesWithItsClickAnimationAndWaitsForItsEnd) {
   PlayWithProfile();
   const std::vector<std::string> expected[] = {
-      {"sfx/item_faucetb.ogg"}, {"sfx/item_well.ogg"}, {"sfx/item_faucet.ogg"},  {"sfx/item_well.ogg"}, {},
-      {"sfx/item_trashcan.ogg"}, {"sfx/item_compost.ogg"}, {"sfx/item_hive.ogg"}, {},
+      {"sfx/item_faucetb.ogg"},
+      {"sfx/item_well.ogg"},
+      {"sfx/item_faucet.ogg"},
+      {"sfx/item_well.ogg"},
+      {},
+      {"sfx/item_trashcan.ogg"},
+      {"sfx/item_compost.ogg"},
+      {"sfx/item_hive.ogg"},
+      {},
   };
   for (size_t i = 0; i < std::size(kSounding); ++i) {
     SCOPED_TRACE(kSounding[i].name);
@@ -340,12 +369,37 @@ TEST_F(ItemTest, ATrainingPlaceHasOneTrainingObjectAndASavedTrainingGoesOn) {
 }
 
 TEST_F(ItemTest, AnOwnedCompostBinHasItsBagPlacesAndPromisesTheBagsNoFlowerWaitsFor) {
-  AddData("Models/items/bin.t3dt",
-          Lines({"*BONE Body", "*PARENT Scene_Root", "*NEUTRALPOS 0 0 0", "*BONE ref", "*PARENT Body",
-                 "*NEUTRALPOS 0 4 0", "*BONE compost_bag_pos_1", "*PARENT Body", "*NEUTRALPOS 2 0 0",
-                 "*BONE compost_bag_pos_2", "*PARENT Body", "*NEUTRALPOS 4 0 0", "*BONE compost_bag_pos_3", "*PARENT Body",
-                 "*NEUTRALPOS 6 0 0", "*MESH Skin", "*PARENT Body", "*VERTICES 3", "0 0 0", "-1 0 0", "0 1 0",
-                 "*INDICES 1", "0 1 2", "*CLUSTER skin", "0", "*DEFORMERS", "Body", "*WEIGHTS", "1", "1", "1"}));
+  AddData("Models/items/bin.t3dt", Lines({"*BONE Body",
+                                          "*PARENT Scene_Root",
+                                          "*NEUTRALPOS 0 0 0",
+                                          "*BONE ref",
+                                          "*PARENT Body",
+                                          "*NEUTRALPOS 0 4 0",
+                                          "*BONE compost_bag_pos_1",
+                                          "*PARENT Body",
+                                          "*NEUTRALPOS 2 0 0",
+                                          "*BONE compost_bag_pos_2",
+                                          "*PARENT Body",
+                                          "*NEUTRALPOS 4 0 0",
+                                          "*BONE compost_bag_pos_3",
+                                          "*PARENT Body",
+                                          "*NEUTRALPOS 6 0 0",
+                                          "*MESH Skin",
+                                          "*PARENT Body",
+                                          "*VERTICES 3",
+                                          "0 0 0",
+                                          "-1 0 0",
+                                          "0 1 0",
+                                          "*INDICES 1",
+                                          "0 1 2",
+                                          "*CLUSTER skin",
+                                          "0",
+                                          "*DEFORMERS",
+                                          "Body",
+                                          "*WEIGHTS",
+                                          "1",
+                                          "1",
+                                          "1"}));
   AddData("Models/props/compost_bag_place.t3dt", BugModel());
   for (const char* bin : {"compost_bin", "trash_can"})
     AddData(std::string("Scripts/Items/") + bin + ".tsc",

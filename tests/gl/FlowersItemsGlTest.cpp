@@ -160,16 +160,28 @@ TEST_F(FlowersItemsGlTest, EveryItemOfTheFirstWorldStandsOnItsReferencePoint) {
     std::vector<const char*> parts;  // authored in the same placement
   };
   const std::vector<sItem> items = {
-      {"items/faucet_w1", {}},    {"items/faucet_w2", {}},   {"items/faucet_w3", {}},
-      {"items/faucet_w4", {}},    {"items/bin_w1", {}},      {"items/bin_w2", {}},
-      {"items/hive_w1", {}},      {"items/hive_w1_rest", {}}, {"items/funnel_w1", {}},
-      {"items/gym_w1", {}},       {"items/lab_w1", {}},
+      {"items/faucet_w1", {}},
+      {"items/faucet_w2", {}},
+      {"items/faucet_w3", {}},
+      {"items/faucet_w4", {}},
+      {"items/bin_w1", {}},
+      {"items/bin_w2", {}},
+      {"items/hive_w1", {}},
+      {"items/hive_w1_rest", {}},
+      {"items/funnel_w1", {}},
+      {"items/gym_w1", {}},
+      {"items/lab_w1", {}},
       {"items/honey_meter",
        {"items/honey_meter_face_a", "items/honey_meter_face_b", "items/honey_meter_face_c",
         "items/honey_meter_finger"}},
-      {"items/seedbag_0", {}},    {"items/seedbag_1", {}},   {"items/seedbag_2", {}},
-      {"items/seedbag_3", {}},    {"items/seedbag_4", {}},   {"items/seedbag_5", {}},
-      {"items/seedbag_6", {}},    {"items/seedbag_7", {}},
+      {"items/seedbag_0", {}},
+      {"items/seedbag_1", {}},
+      {"items/seedbag_2", {}},
+      {"items/seedbag_3", {}},
+      {"items/seedbag_4", {}},
+      {"items/seedbag_5", {}},
+      {"items/seedbag_6", {}},
+      {"items/seedbag_7", {}},
   };
   constexpr int kColumns = 7;
   // The funnel stands on a tall post: the rows lie far apart.

@@ -286,8 +286,7 @@ bool ceItem::IsSuperseded() {
 
 bool ceItem::IsSupersededFrom(ceItem* start, uint32_t walk) {
   if (m_Walk == walk) {
-    if (!start->m_CycleLogged)
-      start->Log("Cannot follow upgrade of item '" + start->GetItemName() + "'. Its upgrades lead back to it.", 2);
+    if (!start->m_CycleLogged) start->Log("Cannot follow upgrade of item '" + start->GetItemName() + "'.", 2);
     start->m_CycleLogged = true;
     return false;
   }

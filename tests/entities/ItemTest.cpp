@@ -260,8 +260,7 @@ TEST_F(ItemTest, AnUpgradeChainIsFollowedOnceAndACircleAnswersFalse) {
   for (const char* name : {"chain_a", "chain_b", "chain_c"}) profile->SetItemState(name, ceItem::kOffered);
   EXPECT_FALSE(a->IsSuperseded());
   EXPECT_FALSE(a->IsSuperseded());
-  EXPECT_EQ(Count("chain_a[ITEM]: Warning: Cannot follow upgrade of item 'chain_a'. Its upgrades lead back to it."), 1)
-      << "told once";
+  EXPECT_EQ(Count("chain_a[ITEM]: Warning: Cannot follow upgrade of item 'chain_a'."), 1) << "told once";
 
   // The owned upgrade two steps up: A is superseded without being marked; B, one step below it, is marked.
   profile->SetItemState("chain_c", ceItem::kOwned);

@@ -490,7 +490,7 @@ cString GetText(const cString& id) {
   return interpreter ? interpreter->GetText(id) : cString();
 }
 
-cGroup* FindGroup(const cString& name) {
+cGroup* FindGroup(const char* name) {
   cInterpreter* interpreter = cInterpreter::GetInstance();
-  return interpreter ? interpreter->GetGroup(name) : nullptr;
+  return interpreter ? interpreter->GetGroups().FindAs<cGroup>(name) : nullptr;
 }

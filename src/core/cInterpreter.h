@@ -118,5 +118,6 @@ void ExecuteLine(cModule* module, const cString& line);
 void RunScript(cModule* module, const cString& name);
 // The language text of an id; empty when there is no interpreter or no id.
 cString GetText(const cString& id);
-// The named group, made when missing; null when there is no interpreter.
-cGroup* FindGroup(const cString& name);
+// The named group, null when there is none or no interpreter; by a literal
+// name, with no copy of it, for lookups made every step.
+cGroup* FindGroup(const char* name);

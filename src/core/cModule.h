@@ -68,6 +68,8 @@ class cModule : public cSearchable {
   void SetStringProperty(const cString& name, const cString& text);
   void LockProperty(const cString& name);
   cProperty* FindProperty(const cString& name) const { return m_Properties.FindAs<cProperty>(name); }
+  // By a literal name, with no copy of it: for lookups made every step.
+  cProperty* FindProperty(const char* name) const { return m_Properties.FindAs<cProperty>(name); }
   cSortedList& GetProperties() { return m_Properties; }
 
  protected:

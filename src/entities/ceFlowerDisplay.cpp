@@ -106,7 +106,8 @@ void ceFlower::UpdateIcons(float t, bool freeCompost) {
   cSprite* warning = m_Icons[kWaterWarning];
   cSprite* pipe = m_Icons[kBeePipe];
   const bool hovered = IsHovered();
-  const float height = 11.0f * GetProperty("ScaleFactor");
+  const cProperty* scale = FindProperty("ScaleFactor");
+  const float height = 11.0f * (scale ? scale->GetValue(0) : 0.0f);
   float& g = m_PipeGrowth;
   float& c = m_IconFade;
   // A bee on its way: the pipe grows toward the flower.

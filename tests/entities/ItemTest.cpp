@@ -3,6 +3,7 @@
 // free seeds and compost, packets from a bag, ownership along upgrade chains.
 
 #include <string>
+#include <utility>
 
 #include "entities/ceFlower.h"
 #include "entities/ceItem.h"
@@ -64,31 +65,19 @@ class ItemTest : public WorldFixture {
     return heard;
   }
 
-  // A box with a shadow under it and its reference node "ref_top" at (1, 2, -3).
-  static std::string BoxModel() {
-    return Lines({"*BONE Body",
-                  "*PARENT Scene_Root",
-                  "*NEUTRALPOS 0 0 0",
-                  "*BONE ref_top",
-                  "*PARENT Body",
-                  "*NEUTRALPOS 1 2 -3",
-                  "*MESH Skin",
-                  "*PARENT Body",
-                  "*VERTICES 3",
-                  "0 0 0",
-                  "-1 0 0",
-                  "0 1 0",
-                  "*INDICES 1",
-                  "0 1 2",
-                  "*CLUSTER skin",
-                  "0",
-                  "*DEFORMERS",
-                  "Body",
-                  "*WEIGHTS",
-                  "1",
-                  "1",
-                  "1"});
+  // The fixture's one-triangle model with more bones under its body, each at its place.
+  static std::string ModelWithNodes(std::initializer_list<std::pair<const char*, const char*>> nodes) {
+    std::string model = BugModel();
+    std::string bones;
+    for (const auto& [name, at] : nodes)
+      bones +=
+          Lines({("*BONE " + std::string(name)).c_str(), "*PARENT Body", ("*NEUTRALPOS " + std::string(at)).c_str()});
+    const std::string root = "*NEUTRALPOS 0 0 0\r\n";
+    model.insert(model.find(root) + root.size(), bones);
+    return model;
   }
+  // A box whose reference node "ref_top" stands at (1, 2, -3) of its file.
+  static std::string BoxModel() { return ModelWithNodes({{"ref_top", "1 2 -3"}}); }
 
   ceItem* Item(const char* name) const { return dynamic_cast<ceItem*>(World()->FindEntity(name)); }
   static std::string MaterialOf(const ceItem* item) {
@@ -368,37 +357,10 @@ TEST_F(ItemTest, ATrainingPlaceHasOneTrainingObjectAndASavedTrainingGoesOn) {
 }
 
 TEST_F(ItemTest, AnOwnedCompostBinHasItsBagPlacesAndPromisesTheBagsNoFlowerWaitsFor) {
-  AddData("Models/items/bin.t3dt", Lines({"*BONE Body",
-                                          "*PARENT Scene_Root",
-                                          "*NEUTRALPOS 0 0 0",
-                                          "*BONE ref",
-                                          "*PARENT Body",
-                                          "*NEUTRALPOS 0 4 0",
-                                          "*BONE compost_bag_pos_1",
-                                          "*PARENT Body",
-                                          "*NEUTRALPOS 2 0 0",
-                                          "*BONE compost_bag_pos_2",
-                                          "*PARENT Body",
-                                          "*NEUTRALPOS 4 0 0",
-                                          "*BONE compost_bag_pos_3",
-                                          "*PARENT Body",
-                                          "*NEUTRALPOS 6 0 0",
-                                          "*MESH Skin",
-                                          "*PARENT Body",
-                                          "*VERTICES 3",
-                                          "0 0 0",
-                                          "-1 0 0",
-                                          "0 1 0",
-                                          "*INDICES 1",
-                                          "0 1 2",
-                                          "*CLUSTER skin",
-                                          "0",
-                                          "*DEFORMERS",
-                                          "Body",
-                                          "*WEIGHTS",
-                                          "1",
-                                          "1",
-                                          "1"}));
+  AddData("Models/items/bin.t3dt", ModelWithNodes({{"ref", "0 4 0"},
+                                                   {"compost_bag_pos_1", "2 0 0"},
+                                                   {"compost_bag_pos_2", "4 0 0"},
+                                                   {"compost_bag_pos_3", "6 0 0"}}));
   AddData("Models/props/compost_bag_place.t3dt", BugModel());
   for (const char* bin : {"compost_bin", "trash_can"})
     AddData(std::string("Scripts/Items/") + bin + ".tsc",

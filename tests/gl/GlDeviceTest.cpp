@@ -70,13 +70,7 @@ class GlDeviceTest : public ::testing::Test {
   }
 
   bool Start(int width = kWidth, int height = kHeight, bool windowed = true) {
-    if (!renderer.Create()) return false;
-    sScreenRequest request;
-    request.title = "Kestrova: Velloran";
-    request.width = width;
-    request.height = height;
-    request.windowed = windowed;
-    if (!renderer.InitDevice(request)) return false;
+    if (!cRealPlatform::OpenWindow(renderer, width, height, windowed)) return false;
     device = cRenderer::GetDevice();
     return device != nullptr;
   }

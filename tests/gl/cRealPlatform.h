@@ -33,14 +33,14 @@ struct cRealPlatform {
     sdl.Close();
   }
   static bool HasDisplay() { return std::getenv("DISPLAY") != nullptr; }
-  // The renderer made, with a window of the game's title asked at that size.
-  static bool OpenWindow(cRenderer& renderer, int32_t width, int32_t height) {
+  // The renderer made, with a screen of the game's title asked at that size.
+  static bool OpenWindow(cRenderer& renderer, int32_t width, int32_t height, bool windowed = true) {
     if (!renderer.Create()) return false;
     sScreenRequest request;
     request.title = "Kestrova: Velloran";
     request.width = width;
     request.height = height;
-    request.windowed = true;
+    request.windowed = windowed;
     return renderer.InitDevice(request);
   }
 

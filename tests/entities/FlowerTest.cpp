@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "entities/ceFlower.h"
@@ -41,13 +40,7 @@ class FlowerTest : public WorldFixture {
 
   ceFlower* Place(const char* name) { return dynamic_cast<ceFlower*>(World()->SpawnEntity(name, "FLOWER")); }
 
-  static void RunLines(cModule* module, const std::string& text) {
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) ExecuteLine(module, line.c_str());
-    }
-  }
+  static void RunLines(cModule* module, const std::string& text) { GameFixture::RunLines(module, text.c_str()); }
   // The colour of the model's first mesh.
   static uint32_t ColorOf(const cAnimatedObject* model) {
     for (int32_t i = 0; i < model->GetNodeCount(); ++i)

@@ -246,8 +246,8 @@ TEST_F(ModelDataTest, EveryAnimationKeysEveryNodeOfItsModelAndItsLoopsClose) {
     }
   }
   EXPECT_EQ(timed.size(), kDurations.size()) << "an animation the game times is missing";
-  // Each bug has its walk or flight, idle, talk and grab; each flower stage its grow-in.
-  for (const auto& [model, subsets] : kBugSubsets) EXPECT_EQ(perModel[model], 4) << model;
+  // Each bug has its walk or flight, idle, talk, grab and heavy grab; each flower stage its grow-in.
+  for (const auto& [model, subsets] : kBugSubsets) EXPECT_EQ(perModel[model], 5) << model;
   for (const sNeeds& needs : Needs()) {
     if (needs.model.rfind("flowers/", 0) == 0) {
       EXPECT_GE(perModel[needs.model], 1) << needs.model;

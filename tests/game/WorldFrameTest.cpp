@@ -239,6 +239,8 @@ TEST_F(WorldFrameTest, TheLevelMovesTheCameraMakesActorsAndShowsScreenTexts) {
   auto* actor = dynamic_cast<ceBug*>(world->FindEntity("bee0"));
   ASSERT_NE(actor, nullptr);
   EXPECT_TRUE(actor->IsActor());
+  EXPECT_TRUE(actor->GetBugClass().IsEmpty()) << "the class comes with its job";
+  ASSERT_TRUE(StepUntil([&] { return actor->IsClassLoaded(); }));
   EXPECT_EQ(actor->GetBugClass(), "bee");
   EXPECT_EQ(actor->GetPlayerID(), 0);
   EXPECT_TRUE(Near(actor->GetPosition(), wp0));

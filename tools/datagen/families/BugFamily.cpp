@@ -695,13 +695,39 @@ sNodePose CaterpillarGrab(int32_t bone, float p, int32_t) {
   return {};
 }
 
-// Track 0 is the walk (a flyer's flight), then the idle, the talk, the grab.
-const sMotion kBeeMotions[] = {
-    {"_fly", 16, BeeFly}, {"_idle", 30, BeeIdle}, {"_talk", 20, BeeTalk}, {"_grab", 16, BeeGrab}};
-const sMotion kRunnerMotions[] = {
-    {"_walk", 12, RunnerWalk}, {"_idle", 30, RunnerIdle}, {"_talk", 20, RunnerTalk}, {"_grab", 12, RunnerGrab}};
-const sMotion kCaterpillarMotions[] = {
-    {"_walk", 20, CaterpillarWalk}, {"_idle", 30, CaterpillarIdle}, {"_talk", 20, CaterpillarTalk}, {"_grab", 12, CaterpillarGrab}};
+// A heavy load: the grab's full reach held, the body sagging and heaving
+// slowly under it; the wings keep their beat.
+sNodePose HeavyOf(sNodePose (*grab)(int32_t, float, int32_t), int32_t bone, float p, int32_t frame) {
+  sNodePose pose = grab(bone, 0.5f, frame);
+  if (bone == kBug || bone == kThorax) {
+    const float heave = 0.5f - 0.5f * std::cos(2.0f * kPi * p);
+    pose.position.y -= 0.15f + 0.1f * heave;
+    pose.rotation.x += 6.0f * heave;
+  }
+  return pose;
+}
+sNodePose BeeHeavy(int32_t bone, float p, int32_t frame) { return HeavyOf(BeeGrab, bone, p, frame); }
+sNodePose RunnerHeavy(int32_t bone, float p, int32_t frame) { return HeavyOf(RunnerGrab, bone, p, frame); }
+sNodePose CaterpillarHeavy(int32_t bone, float p, int32_t frame) { return HeavyOf(CaterpillarGrab, bone, p, frame); }
+
+// Track 0 is the walk (a flyer's flight), then the idle, the talk, the grab
+// and the heavy grab.
+constexpr int kMotions = 5;
+const sMotion kBeeMotions[kMotions] = {{"_fly", 16, BeeFly},
+                                       {"_idle", 30, BeeIdle},
+                                       {"_talk", 20, BeeTalk},
+                                       {"_grab", 16, BeeGrab},
+                                       {"_grabheavy", 24, BeeHeavy}};
+const sMotion kRunnerMotions[kMotions] = {{"_walk", 12, RunnerWalk},
+                                          {"_idle", 30, RunnerIdle},
+                                          {"_talk", 20, RunnerTalk},
+                                          {"_grab", 12, RunnerGrab},
+                                          {"_grabheavy", 24, RunnerHeavy}};
+const sMotion kCaterpillarMotions[kMotions] = {{"_walk", 20, CaterpillarWalk},
+                                               {"_idle", 30, CaterpillarIdle},
+                                               {"_talk", 20, CaterpillarTalk},
+                                               {"_grab", 12, CaterpillarGrab},
+                                               {"_grabheavy", 24, CaterpillarHeavy}};
 
 bool BuildModel(const sBugRecipe& recipe, sBugModel& out) {
   cBugBuilder builder(recipe);
@@ -732,7 +758,7 @@ bool MakeBug(const sBugRecipe& recipe, sJobContext& context) {
   context.manifest.Add("texture", recipe.texture, "256 256");
   context.manifest.Add("model", name, "bug");
   const auto* motions = recipe.body == kBeeBody ? kBeeMotions : recipe.body == kRunnerBody ? kRunnerMotions : kCaterpillarMotions;
-  for (int m = 0; m < 4; ++m) {
+  for (int m = 0; m < kMotions; ++m) {
     const sMotion& motion = motions[m];
     const std::string animation = name + motion.suffix;
     const bool ok = WriteAnimationText(context.Out("Models/" + animation + ".tant"), rig, kMeshNode, motion.frames,

@@ -3,6 +3,7 @@
 #include "base/Numbers.h"
 #include "core/Random.h"
 #include "core/cCommand.h"
+#include "core/cGroup.h"
 #include "core/cInterpreter.h"
 #include "core/cJob.h"
 #include "core/cJobHandler.h"
@@ -368,6 +369,23 @@ float ceBug::JobScore(int32_t kind) const {
       break;
   }
   return s;
+}
+
+ceBug* ceBug::ChooseWorkerBee(int32_t kind) {
+  cInterpreter* interpreter = cInterpreter::GetInstance();
+  cGroup* bugs = interpreter ? interpreter->GetGroup("Bugs") : nullptr;
+  ceBug* best = nullptr;
+  float bestScore = 0.0f;
+  for (int32_t i = 0; bugs && i < bugs->GetCount(); ++i) {
+    auto* bug = dynamic_cast<ceBug*>(bugs->GetMember(i));
+    if (!bug || bug->IsDead() || !bug->IsWorker()) continue;
+    const float score = bug->JobScore(kind);
+    if (!best || score > bestScore) {
+      best = bug;
+      bestScore = score;
+    }
+  }
+  return best;
 }
 
 void ceBug::ReleasePlace(cBody* target) {

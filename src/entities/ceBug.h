@@ -201,6 +201,9 @@ class ceBug : public ceActive, public cWorker {
   // How well the bug suits a task of the kind (the state of the task's
   // deliver command): the highest of the workers gets it.
   float JobScore(int32_t kind) const;
+  // The live worker of "Bugs" with the best score for the kind; of equal
+  // scores the earlier. Null when there is none.
+  static ceBug* ChooseWorkerBee(int32_t kind);
   // Drops everything the bug would still do for the target; with release
   // the flowers so aimed at are freed of their reservation too.
   void CancelTarget(cBody* target, bool release);

@@ -166,10 +166,11 @@ void ceBug::CommitModelProperty(cProperty* property) {
   const cString text = property->GetString();
   if (id == kModel) {
     m_Model->Clear();
-    m_Model->SetName("Model");
-    m_Model->SetSaveable(false);
     if (text.IsEmpty()) return;
     m_Model->LoadModel(m_ScaleFactor, kWhite, text);
+    // Loading names the object after its file and marks it for saving.
+    m_Model->SetName("Model");
+    m_Model->SetSaveable(false);
     m_Model->FadeColor(kWhite, 1.0f);
     return;
   }

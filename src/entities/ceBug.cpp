@@ -1,5 +1,6 @@
 #include "entities/ceBug.h"
 
+#include "app/cTesk.h"
 #include "base/Numbers.h"
 #include "core/Random.h"
 #include "core/cCommand.h"
@@ -80,6 +81,8 @@ ceBug::ceBug() : m_Seed(PlatformTickCount()) {
 }
 
 ceBug::~ceBug() {
+  // A class job still queued must not run on a bug that went.
+  CancelJobs();
   RemoveProps();
   for (sCommand* command : m_Queue) delete command;
   m_Queue.Clear();
@@ -251,7 +254,10 @@ void ceBug::SetBugClass(const cString& bugClass, bool asynchronous) {
     m_SpeechElapsed = 0.0f;
     m_Actor = false;
     m_FacingTarget = cString();
-    jobs->AddJob(this, kSetBugClassJob, "SetBugClass " + bugClass);
+    // Under the frame lock: the script and the model loads share the
+    // interpreter and the resources with the main thread.
+    cTesk* app = cTesk::GetApplication();
+    jobs->AddJob(this, kSetBugClassJob, "SetBugClass " + bugClass, app ? app->GetFrameLock() : nullptr);
     return;
   }
   LoadClass(bugClass);

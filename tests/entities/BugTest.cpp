@@ -137,6 +137,18 @@ TEST_F(BugTest, ASpawnedBugWaitsForItsClassJobAndTakesItsHealthAndBobFromIt) {
   EXPECT_EQ(bee->GetBugClass(), "ant");
   EXPECT_FALSE(bee->IsWorker());
   EXPECT_TRUE(bee->IsClassLoaded());
+
+  // A bug that goes before its class job runs takes the job with it, as do
+  // the bugs of a world that is cleared.
+  Block();
+  World()->SpawnBug("gone", "bee", 0, "");
+  World()->SpawnBug("cleared", "bee_smart", 0, "");
+  EXPECT_EQ(cJobHandler::GetInstance()->GetQueueLength(), 3);
+  World()->DespawnEntity("gone");
+  EXPECT_EQ(cJobHandler::GetInstance()->GetQueueLength(), 2);
+  World()->RemoveAllEntities();
+  Release();
+  EXPECT_EQ(cJobHandler::GetInstance()->GetQueueLength(), 0);
 }
 
 TEST_F(BugTest, ASaveHoldsTheClassAndQueueAndAReloadRestoresThemWithoutTheScript) {

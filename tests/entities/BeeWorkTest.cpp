@@ -129,8 +129,16 @@ TEST_F(BeeWorkTest, TheStrongBeeWatersThreeFlowersOnOneTripAndASaveContinuesTheW
   // One faucet trip, three waterings; the save falls in the middle of them.
   int fills = 0, lastWater = 0;
   bool pouring = false, carriedOnGrab = false;
+  float lastTimer = 0.0f, startedAt = 0.0f, deliveredAt = 0.0f;
+  int lastLeft = 2;
   const auto watch = [&] {
     ceBug* s = Bug("strong");
+    // A watering starts at 2 s and delivers as its timer passes 1.5 s.
+    if (lastTimer == 0.0f && s->GetWaterTimer() > 0.0f && startedAt == 0.0f) startedAt = s->GetWaterTimer();
+    lastTimer = s->GetWaterTimer();
+    if (ceFlower* first = Flower("A"); first && first->GetWateringsLeft() < lastLeft && deliveredAt == 0.0f)
+      deliveredAt = s->GetWaterTimer();
+    if (ceFlower* first = Flower("A")) lastLeft = first->GetWateringsLeft();
     if (s->GetWaterAmount() > lastWater) ++fills;
     lastWater = s->GetWaterAmount();
     if (s->GetWaterTimer() > 0.0f && s->GetWaterEmitter().GetRate() == 120.0f) pouring = true;
@@ -147,6 +155,9 @@ TEST_F(BeeWorkTest, TheStrongBeeWatersThreeFlowersOnOneTripAndASaveContinuesTheW
   EXPECT_EQ(fills, 1);
   EXPECT_EQ(strong->GetWaterAmount(), 2);
   EXPECT_TRUE(pouring) << "the can's spout feeds the water emitter";
+  EXPECT_FLOAT_EQ(startedAt, 2.0f);
+  EXPECT_LE(deliveredAt, 1.5f);
+  EXPECT_GT(deliveredAt, 1.47f);
   const auto strongTasks = Queue(strong);
   Run("SaveWorld mid");
   LoadAndPlay("LoadWorld mid");

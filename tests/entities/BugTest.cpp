@@ -9,6 +9,7 @@
 #include "entities/ceAnimated.h"
 #include "entities/ceBug.h"
 #include "entities/ceFlower.h"
+#include "entities/ceMouseRayCast.h"
 #include "game/WorldFixture.h"
 #include "graphics/cAnimatedObject.h"
 #include "graphics/cMaterial.h"
@@ -330,6 +331,45 @@ TEST_F(BugTest, TheFrameRunsTimersOnlyOnItsFirstCallAndFliesHighUntilNearTheTarg
   EXPECT_LT(zWhenNear, 0.0f);
   EXPECT_EQ(bee->GetBugState(), ceBug::kIdleAtBase) << "arrived";
   EXPECT_NEAR(bee->cPhysicsEntity::GetPosition().z, 10.0f, 4.0f);
+}
+
+TEST_F(BugTest, APointerOnABugLightsItUpAndOnlyAPestShowsItsMarker) {
+  ceBug* bee = Bee("bee1");
+  bee->SetBugState(ceBug::kInTraining);
+  Ui()->SetMousePosition(160, 120);
+  Step(0.05f);
+  // Held where the picking ray runs just past its start, as the camera settles.
+  ceMouseRayCast* ray = World()->GetRayCast();
+  bee->SetRadius(8.0f);
+  const auto underPointer = [&] {
+    cVector along;
+    VectorSubtract(along, ray->GetEnd(), ray->GetPosition());
+    VectorScale(along, along, 0.05f);
+    VectorAdd(along, along, ray->GetPosition());
+    bee->SetPosition(along);
+    Step(0.05f);
+  };
+  for (int i = 0; i < 10 && bee->GetHighlight() == 0.0f; ++i) underPointer();
+  ASSERT_EQ(World()->GetHoveredEntity(), bee);
+  EXPECT_FLOAT_EQ(bee->GetHighlight(), 0.2f);
+  for (int i = 0; i < 4; ++i) underPointer();
+  EXPECT_FLOAT_EQ(bee->GetHighlight(), 1.0f) << "a quarter second under the pointer";
+  EXPECT_FALSE(bee->GetTargetMarker()->IsVisible()) << "a worker shows no marker";
+
+  bee->SetBugClass("ant", false);
+  underPointer();
+  EXPECT_TRUE(bee->GetTargetMarker()->IsVisible());
+  EXPECT_FLOAT_EQ(bee->GetTargetMarker()->GetWidth(), 15.0f);
+  EXPECT_EQ(bee->GetTargetMarker()->GetColor(), 0xA0FFFFFFu);
+
+  bee->SetPosition(500.0f, 500.0f, 0.0f);
+  Step(0.05f);  // the pick is the last step's
+  ASSERT_NE(World()->GetHoveredEntity(), bee);
+  for (int i = 0; i < 9; ++i) Step(0.05f);
+  EXPECT_GT(bee->GetHighlight(), 0.0f);
+  Step(0.05f);
+  EXPECT_FLOAT_EQ(bee->GetHighlight(), 0.0f) << "half a second to fade";
+  EXPECT_FALSE(bee->GetTargetMarker()->IsVisible());
 }
 
 TEST_F(BugTest, ShadowMaterialsAndCarriedPropsFollowTheBug) {

@@ -50,34 +50,47 @@ ceBug::ceBug() : m_Seed(PlatformTickCount()) {
   RegisterStringProperty("NameText", kNameText, cString(), 0);
   RegisterProperty("MaxHealth", kMaxHealth, 0.0f, 0);
   RegisterProperty("Save_PlayerID", kSavePlayerID, 0.0f, 120);
-  RegisterProperty("Save_Returning", kSaveReturning, 0.0f, 0);
-  RegisterProperty("Save_Flying", kSaveFlying, 0.0f, 0);
-  RegisterProperty("Save_Wait", kSaveWait, 0.0f, 0);
-  RegisterProperty("Save_InternalTimer", kSaveInternalTimer, 0.0f, 0);
-  RegisterProperty("Save_TargetPosition", kSaveTargetPosition, 0.0f, 0);
-  RegisterProperty("Save_BugState", kSaveBugState, 0.0f, 0);
-  RegisterProperty("Save_Health", kSaveHealth, 0.0f, 0);
-  RegisterProperty("Save_SpeedUpTimer", kSaveSpeedUpTimer, 0.0f, 0);
-  RegisterProperty("Save_SlowDownTimer", kSaveSlowDownTimer, 0.0f, 0);
-  RegisterProperty("Save_HungerTimer", kSaveHungerTimer, 0.0f, 0);
-  RegisterStringProperty("Save_TargetObjectName", kSaveTargetObjectName, cString(), 0);
-  RegisterProperty("Save_FlyToSpeed", kSaveFlyToSpeed, 0.0f, 0);
-  RegisterProperty("Save_BasePosition", kSaveBasePosition, 0.0f, 0);
-  RegisterProperty("Save_OriginalAcceleration", kSaveOriginalAcceleration, 0.0f, 0);
-  RegisterProperty("Save_OriginalDirectionFactor", kSaveOriginalDirectionFactor, 0.0f, 0);
-  RegisterProperty("Save_EatenSeedID", kSaveEatenSeedID, 0.0f, 0);
-  RegisterProperty("Save_WaterAmount", kSaveWaterAmount, 0.0f, 0);
-  RegisterProperty("Save_CompostAmount", kSaveCompostAmount, 0.0f, 0);
-  RegisterProperty("Save_WaterTimer", kSaveWaterTimer, 0.0f, 0);
-  RegisterProperty("Save_ChowTimer", kSaveChowTimer, 0.0f, 0);
-  RegisterStringProperty("Save_CollectibleID", kSaveCollectibleID, cString(), 0);
-  RegisterStringProperty("Save_FlyToWPID", kSaveFlyToWPID, cString(), 0);
-  RegisterStringProperty("Save_TargetWPID", kSaveTargetWPID, cString(), 0);
-  RegisterStringProperty("Save_TargetFlowerID", kSaveTargetFlowerID, cString(), 0);
-  RegisterStringProperty("Save_TargetSeedID", kSaveTargetSeedID, cString(), 0);
-  RegisterStringProperty("Save_CommandTargetID", kSaveCommandTargetID, cString(), 0);
-  RegisterProperty("Save_RandomPhase", kSaveRandomPhase, 0.0f, 0);
-  RegisterProperty("Save_RandomFactor", kSaveRandomFactor, 0.0f, 0);
+  // The saved state, restored after the player id, the scale and the model.
+  static const struct {
+    const char* name;
+    int32_t id;
+    bool text;
+  } kSaved[] = {
+      {"Save_Returning", kSaveReturning, false},
+      {"Save_Flying", kSaveFlying, false},
+      {"Save_Wait", kSaveWait, false},
+      {"Save_InternalTimer", kSaveInternalTimer, false},
+      {"Save_TargetPosition", kSaveTargetPosition, false},
+      {"Save_BugState", kSaveBugState, false},
+      {"Save_Health", kSaveHealth, false},
+      {"Save_SpeedUpTimer", kSaveSpeedUpTimer, false},
+      {"Save_SlowDownTimer", kSaveSlowDownTimer, false},
+      {"Save_HungerTimer", kSaveHungerTimer, false},
+      {"Save_TargetObjectName", kSaveTargetObjectName, true},
+      {"Save_FlyToSpeed", kSaveFlyToSpeed, false},
+      {"Save_BasePosition", kSaveBasePosition, false},
+      {"Save_OriginalAcceleration", kSaveOriginalAcceleration, false},
+      {"Save_OriginalDirectionFactor", kSaveOriginalDirectionFactor, false},
+      {"Save_EatenSeedID", kSaveEatenSeedID, false},
+      {"Save_WaterAmount", kSaveWaterAmount, false},
+      {"Save_CompostAmount", kSaveCompostAmount, false},
+      {"Save_WaterTimer", kSaveWaterTimer, false},
+      {"Save_ChowTimer", kSaveChowTimer, false},
+      {"Save_CollectibleID", kSaveCollectibleID, true},
+      {"Save_FlyToWPID", kSaveFlyToWPID, true},
+      {"Save_TargetWPID", kSaveTargetWPID, true},
+      {"Save_TargetFlowerID", kSaveTargetFlowerID, true},
+      {"Save_TargetSeedID", kSaveTargetSeedID, true},
+      {"Save_CommandTargetID", kSaveCommandTargetID, true},
+      {"Save_RandomPhase", kSaveRandomPhase, false},
+      {"Save_RandomFactor", kSaveRandomFactor, false},
+  };
+  for (const auto& saved : kSaved) {
+    if (saved.text)
+      RegisterStringProperty(saved.name, saved.id, cString(), 0);
+    else
+      RegisterProperty(saved.name, saved.id, 0.0f, 0);
+  }
 }
 
 ceBug::~ceBug() {

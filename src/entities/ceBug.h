@@ -255,8 +255,8 @@ class ceBug : public ceActive, public cWorker {
   void StepInTraining();
   // The work steps of the bees.
   void StepWork(float dt, int32_t& next);
-  void NextOrRest(int32_t& next);
-  void NextOrReturn(int32_t& next);
+  // The next queued command, or the state given with none left.
+  void NextOr(int32_t otherwise, int32_t& next);
 
   cString m_BugClass;
   bool m_CanFly = false;

@@ -330,23 +330,18 @@ void ceBug::UpdateSpeech(float dt) {
 }
 
 void ceBug::UpdateSpeedTimers(float dt) {
-  if (m_SpeedUpTimer != 0.0f) {
-    m_SpeedUpTimer -= dt;
-    if (m_SpeedUpTimer <= 0.0f) {
-      m_SpeedUpTimer = 0.0f;
-      SetAcceleration(m_SavedAcceleration);
-      SetDirectionFactor(m_SavedDirectionFactor);
-    }
-  }
-  if (m_SlowDownTimer != 0.0f) {
-    m_SlowDownTimer -= dt;
-    if (m_SlowDownTimer <= 0.0f) {
-      m_SlowDownTimer = 0.0f;
-      SetAcceleration(m_SavedAcceleration);
-      SetDirectionFactor(m_SavedDirectionFactor);
-      if (m_Model) m_Model->FadeColor(kWhite, 1.0f);
-    }
-  }
+  // True when the timer ran out in this frame: the class's pace comes back.
+  const auto runOut = [this, dt](float& timer) {
+    if (timer == 0.0f) return false;
+    timer -= dt;
+    if (timer > 0.0f) return false;
+    timer = 0.0f;
+    SetAcceleration(m_SavedAcceleration);
+    SetDirectionFactor(m_SavedDirectionFactor);
+    return true;
+  };
+  runOut(m_SpeedUpTimer);
+  if (runOut(m_SlowDownTimer) && m_Model) m_Model->FadeColor(kWhite, 1.0f);
 }
 
 void ceBug::RunState(float dt, int32_t& next) {
@@ -479,19 +474,7 @@ void ceBug::UpdateTrails() {
   }
 }
 
-void ceBug::NextOrRest(int32_t& next) {
-  if (NextCommand())
-    next = m_State;
-  else
-    next = kIdleAtBase;
-}
-
-void ceBug::NextOrReturn(int32_t& next) {
-  if (NextCommand())
-    next = m_State;
-  else
-    next = kReturnToBase;
-}
+void ceBug::NextOr(int32_t otherwise, int32_t& next) { next = NextCommand() ? m_State : otherwise; }
 
 void ceBug::StepStart(int32_t& next) {
   SetActiveMode(kModeSteer);

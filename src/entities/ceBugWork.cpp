@@ -71,7 +71,7 @@ void ceBug::StepWork(float dt, int32_t& next) {
       StandardAnimation(kPlain);
       ceItem* bag = UsableItem(target);
       if (!bag) {
-        NextOrRest(next);
+        NextOr(kIdleAtBase, next);
         return;
       }
       m_TargetPosition = Add(RefPosition(bag), {-8.0f, 0.0f, -4.0f});
@@ -83,7 +83,7 @@ void ceBug::StepWork(float dt, int32_t& next) {
           m_CommandTarget = nullptr;
           next = kReturnSeed;
         } else {
-          NextOrRest(next);
+          NextOr(kIdleAtBase, next);
         }
         return;
       }
@@ -93,7 +93,7 @@ void ceBug::StepWork(float dt, int32_t& next) {
         if (m_Queue.GetCount() == 0) {
           next = kReturnToBase;
         } else if (m_Queue[0]->state == kFetchSeed) {
-          NextOrRest(next);
+          NextOr(kIdleAtBase, next);
         } else {
           DropPlantingCommands();
           next = kIdleAtBase;
@@ -104,12 +104,12 @@ void ceBug::StepWork(float dt, int32_t& next) {
       m_CompostAmount = 0;
       m_Collectible = packet;
       packet->Launch(RefPosition(bag), NodePosition(m_Model, "grab", here), this, 0.6f, 1);
-      NextOrRest(next);
+      NextOr(kIdleAtBase, next);
       return;
     }
     case kReturnSeed: {
       if (!carried) {
-        NextOrReturn(next);
+        NextOr(kReturnToBase, next);
         return;
       }
       ceItem* bag = UsableItem(carried->GetReferenceObject());
@@ -118,7 +118,7 @@ void ceBug::StepWork(float dt, int32_t& next) {
       if (DistanceSquared(m_TargetPosition, here) >= 81.0f) return;
       carried->Launch(carried->cPhysicsEntity::GetPosition(), RefPosition(bag), bag, 0.6f, 1);
       m_Collectible = nullptr;
-      NextOrReturn(next);
+      NextOr(kReturnToBase, next);
       return;
     }
     case kPlant: {
@@ -126,7 +126,7 @@ void ceBug::StepWork(float dt, int32_t& next) {
       ceFlower* place = AsFlower(target);
       if (!place || place->GetState() != ceFlower::kPlanned || !carried ||
           carried->GetSubIndex() != place->GetFlowerIndex()) {
-        NextOrReturn(next);
+        NextOr(kReturnToBase, next);
         return;
       }
       m_TargetPosition = Add(place->GetPosition(), {0.0f, 0.0f, -7.0f});
@@ -134,7 +134,7 @@ void ceBug::StepWork(float dt, int32_t& next) {
       carried->Launch(carried->cPhysicsEntity::GetPosition(), place->cPhysicsEntity::GetPosition(), place, 1.0f, 1);
       Play("sfx/bee_regular_start", 0.7f, 1.3f);
       m_Collectible = nullptr;
-      NextOrReturn(next);
+      NextOr(kReturnToBase, next);
       return;
     }
     case kFetchWater: {
@@ -142,13 +142,13 @@ void ceBug::StepWork(float dt, int32_t& next) {
       cGame* game = cGame::Get();
       cLevel* level = game ? game->GetLevel() : nullptr;
       if (level && level->IsRaining()) {
-        NextOrRest(next);
+        NextOr(kIdleAtBase, next);
         return;
       }
       if (!target) m_CommandTarget = target = FirstItem("faucet", false);
       ceItem* faucet = UsableItem(target);
       if (m_WaterAmount != 0 || !faucet) {
-        NextOrRest(next);
+        NextOr(kIdleAtBase, next);
         return;
       }
       m_TargetPosition = Add(RefPosition(faucet), {0.0f, 0.0f, -4.0f});
@@ -164,7 +164,7 @@ void ceBug::StepWork(float dt, int32_t& next) {
         }
       }
       faucet->PlaySound();
-      NextOrRest(next);
+      NextOr(kIdleAtBase, next);
       return;
     }
     case kWaterFlower: {
@@ -173,7 +173,7 @@ void ceBug::StepWork(float dt, int32_t& next) {
       cGame* game = cGame::Get();
       cLevel* level = game ? game->GetLevel() : nullptr;
       if (!target || (level && level->IsRaining() && m_WaterTimer == 0.0f) || !flower) {
-        NextOrReturn(next);
+        NextOr(kReturnToBase, next);
         return;
       }
       ceAnimated* can = m_BugClass.Equals("bee_strong") ? GetBigCan() : GetSmallCan();
@@ -196,18 +196,18 @@ void ceBug::StepWork(float dt, int32_t& next) {
         if (m_WaterTimer < 0.0f) {
           m_WaterTimer = 0.0f;
           m_WaterEmitter.SetRate(0.0f);
-          NextOrReturn(next);
+          NextOr(kReturnToBase, next);
         }
         return;
       }
       if (m_WaterAmount == 0) {
-        NextOrReturn(next);
+        NextOr(kReturnToBase, next);
         return;
       }
       m_TargetPosition = Add(flower->GetPosition(), {0.0f, 0.0f, -10.0f});
       if (DistanceSquared(m_TargetPosition, here) > 100.0f) return;
       if (!flower->NeedsWater()) {
-        NextOrReturn(next);
+        NextOr(kReturnToBase, next);
         return;
       }
       if (can && can->GetModel()) can->GetModel()->PlayAnimation(0);
@@ -220,7 +220,7 @@ void ceBug::StepWork(float dt, int32_t& next) {
       if (!target) m_CommandTarget = target = FirstItem("bin", true);
       ceItem* bin = UsableItem(target);
       if (m_CompostAmount != 0 || !bin) {
-        NextOrRest(next);
+        NextOr(kIdleAtBase, next);
         return;
       }
       m_TargetPosition = Add(RefPosition(bin), {4.0f, 12.0f, 5.0f});
@@ -234,14 +234,14 @@ void ceBug::StepWork(float dt, int32_t& next) {
         if (bag->GetModel()) bag->GetModel()->FadeColor(kWhite, 0.5f);
         bag->SetSuspended(false);
       }
-      NextOrRest(next);
+      NextOr(kIdleAtBase, next);
       return;
     }
     case kCompostFlower: {
       StandardAnimation(kCompostWork);
       ceFlower* flower = AsFlower(target);
       if (!flower) {
-        NextOrReturn(next);
+        NextOr(kReturnToBase, next);
         return;
       }
       if (m_WaterTimer != 0.0f) {
@@ -268,12 +268,12 @@ void ceBug::StepWork(float dt, int32_t& next) {
           m_WaterTimer = 0.0f;
           m_CompostEmitter.SetRate(0.0f);
           m_SparkleEmitter.SetRate(0.0f);
-          NextOrReturn(next);
+          NextOr(kReturnToBase, next);
         }
         return;
       }
       if (m_CompostAmount == 0) {
-        NextOrReturn(next);
+        NextOr(kReturnToBase, next);
         return;
       }
       m_TargetPosition = Add(flower->GetPosition(), {0.0f, 0.0f, -10.0f});
@@ -281,7 +281,7 @@ void ceBug::StepWork(float dt, int32_t& next) {
       if (flower->NeedsCompost())
         m_WaterTimer = 1.5f;
       else
-        NextOrReturn(next);
+        NextOr(kReturnToBase, next);
       return;
     }
     case kTakeNectar: {
@@ -305,13 +305,13 @@ void ceBug::StepWork(float dt, int32_t& next) {
           }
         }
       }
-      NextOrRest(next);
+      NextOr(kIdleAtBase, next);
       return;
     }
     case kDeliverNectar: {
       StandardAnimation(kPlain);
       if (!carried) {
-        NextOrReturn(next);
+        NextOr(kReturnToBase, next);
         return;
       }
       const bool smart = m_BugClass.Equals("bee_smart");
@@ -339,7 +339,7 @@ void ceBug::StepWork(float dt, int32_t& next) {
         }
       }
       m_Collectible = nullptr;
-      NextOrReturn(next);
+      NextOr(kReturnToBase, next);
       return;
     }
     case kGoToTraining: {

@@ -3,7 +3,6 @@
 // speed effects.
 
 #include <atomic>
-#include <sstream>
 
 #include "core/cJob.h"
 #include "entities/ceAnimated.h"
@@ -83,13 +82,6 @@ class BugTest : public WorldFixture {
     auto* flower = static_cast<ceFlower*>(World()->SpawnEntity(name, "FLOWER"));
     flower->SetState(state);
     return flower;
-  }
-  static void RunLines(cModule* module, const cString& text) {
-    std::istringstream lines(text.GetText());
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) ExecuteLine(module, line.c_str());
-    }
   }
   static std::vector<std::pair<int32_t, cBody*>> Queue(const ceBug* bee) {
     std::vector<std::pair<int32_t, cBody*>> out;
@@ -171,7 +163,7 @@ TEST_F(BugTest, ASaveHoldsTheClassAndQueueAndAReloadRestoresThemWithoutTheScript
 
   auto* copy = static_cast<ceBug*>(World()->SpawnEntity("bee2", "BUG"));
   ASSERT_NE(copy, nullptr);
-  RunLines(copy, text);
+  RunLines(copy, text.GetText());
   EXPECT_EQ(std::string(copy->Save(cString(), true).GetText()), text.GetText());
   ExecuteLine(copy, "Queue 8 nowhere");
   EXPECT_TRUE(copy->IsClassLoaded());

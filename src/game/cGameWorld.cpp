@@ -281,6 +281,15 @@ void cGameWorld::RemoveEntity(cBody* body) {
       for (cpeField& field : m_Fields) field.Detach(system);
     }
   }
+  // The work the bees would still do for it goes first: a bee that was
+  // about it takes its next command.
+  if (body->GetType().Equals("FLOWER") || body->GetType().Equals("ITEM") || body->GetType().Equals("WAYPOINT")) {
+    if (cGroup* bugs = GroupNamed("Bugs")) {
+      for (int32_t i = 0; i < bugs->GetCount(); ++i) {
+        if (auto* bug = dynamic_cast<ceBug*>(bugs->GetMember(i))) bug->CancelTarget(body, false);
+      }
+    }
+  }
   // Whatever pointed at it, the world's own fields included, points at nothing now.
   body->DropReferences();
   RemoveChild(body);

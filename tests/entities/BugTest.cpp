@@ -279,11 +279,31 @@ TEST_F(BugTest, CommandsAreTakenInOrderAndCancelledWithTheirTargets) {
   bee->NextCommandOrReturn();
   EXPECT_EQ(bee->GetBugState(), ceBug::kReturnToBase);
 
-  // A queued target that leaves the world leaves the queue as nothing.
+  // A flower that leaves the world leaves every queue first; the current
+  // command about it ends.
+  ceBug* other = Bee("bee2");
+  bee->QueueCommand(12, f);
   bee->QueueCommand(10, f);
+  other->QueueCommand(13, f);
+  other->QueueCommand(14, nullptr);
+  ASSERT_TRUE(other->NextCommand());
   World()->DespawnEntity("F");
-  ASSERT_EQ(bee->GetQueueLength(), 1);
-  EXPECT_EQ(bee->GetCommand(0).target, nullptr);
+  EXPECT_EQ(bee->GetQueueLength(), 0);
+  EXPECT_EQ(Queue(other), (std::vector<std::pair<int32_t, cBody*>>{}));
+  EXPECT_EQ(other->GetBugState(), 14) << "the next command runs";
+  // A command whose target is missing when its turn comes is skipped.
+  for (ceBug* bug : {bee, other}) {
+    while (bug->NextCommand()) {
+    }
+    bug->SetBugState(ceBug::kIdleAtBase);
+    bug->SetProperty("Save_Wait", 0.0f);
+  }
+  bee->QueueCommand(10, nullptr);
+  bee->QueueCommand(8, nullptr);
+  bee->QueueCommand(12, nullptr);
+  for (int i = 0; i < 4; ++i) Step(0.05f);  // a frame each
+  EXPECT_EQ(bee->GetQueueLength(), 0);
+  EXPECT_TRUE(bee->IsAvailable());
 }
 
 TEST_F(BugTest, TheFrameRunsTimersOnlyOnItsFirstCallAndFliesHighUntilNearTheTarget) {

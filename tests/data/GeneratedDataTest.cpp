@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DataFixture.h"
+#include "entities/ceBug.h"
 #include "entities/ceFlower.h"
 #include "entities/ceItem.h"
 #include "game/cLevel.h"
@@ -148,6 +149,24 @@ TEST_F(GeneratedDataTest, EveryGameScriptSetsWhatItsModuleHasAndNamesKnownTexts)
     for (const char* text : {"NameText", "DescText", "DescTextB"}) name(flower, text);
     EXPECT_GT(flower.GetProperty("Value"), 0.0f) << kind;
     EXPECT_FALSE(flower.GetStringProperty("Model").IsEmpty()) << kind;
+  }
+  // Every bug class weighs 1 (0 would never move), has health, and names a
+  // model and animations the data holds.
+  for (const char* bugClass :
+       {"bee", "bee_strong", "bee_smart", "bee_queen_actor", "bumblebee", "runner", "caterpillar"}) {
+    SCOPED_TRACE(bugClass);
+    ceBug bug;
+    bug.SetBugClass(bugClass, false);
+    EXPECT_FLOAT_EQ(bug.GetProperty("Mass"), 1.0f);
+    EXPECT_GT(bug.GetProperty("MaxHealth"), 0.0f);
+    EXPECT_GT(bug.GetProperty("Speed"), 0.0f);
+    for (const char* property : {"Model", "AnimWalk", "AnimIdle", "AnimTalk", "AnimGrab", "AnimGrabHeavy"}) {
+      const cString file = bug.GetStringProperty(property);
+      const cString path = "Models/" + file + (std::string(property) == "Model" ? ".t3d" : ".tan");
+      cFS_File* found = files.Open(path);
+      EXPECT_TRUE(found->Exists()) << property << " " << path.GetText();
+      files.Close(found);
+    }
   }
   EXPECT_TRUE(log.Entries().empty()) << log.Only();
 

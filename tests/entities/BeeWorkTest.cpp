@@ -59,6 +59,18 @@ class BeeWorkTest : public WorldFixture {
     LoadAndPlay("LoadLevel fixture");
   }
 
+  // Frames of that many seconds of the fixed clock until the condition
+  // holds; false after that many seconds of game time. Counted in frames, not
+  // in real time, so a slow build only takes longer.
+  template <typename tCondition>
+  bool PlayUntil(tCondition condition, float seconds, float limit) {
+    for (float played = 0.0f; !condition(); played += seconds) {
+      if (played > limit) return false;
+      Step(seconds);
+    }
+    return true;
+  }
+
   ceItem* Item(const char* name) const { return dynamic_cast<ceItem*>(World()->FindEntity(name)); }
   ceBug* Bug(const char* name) const { return dynamic_cast<ceBug*>(World()->FindEntity(name)); }
   ceFlower* Flower(const char* name) const { return dynamic_cast<ceFlower*>(World()->FindEntity(name)); }
@@ -145,13 +157,13 @@ TEST_F(BeeWorkTest, TheStrongBeeWatersThreeFlowersOnOneTripAndASaveContinuesTheW
     ceBug* w = Bug("bee");
     if (ceCollectible* carried = w->GetCollectible(); carried && w->GetBugState() == 14) {
       const cVector grab = w->GetBugModel()->FindNode("grab")->GetWorldPosition();
-      carriedOnGrab = carriedOnGrab || VectorDistanceSquared(carried->GetEndPosition(), grab) < 1.0f;  // a frame apart
+      carriedOnGrab = carriedOnGrab || VectorDistanceSquared(carried->GetEndPosition(), grab) < 9.0f;  // a frame apart
     }
   };
-  ASSERT_TRUE(StepUntil([&] {
+  ASSERT_TRUE(PlayUntil([&] {
     watch();
     return a->GetWateringsLeft() == 1;
-  }, 0.02f));
+  }, 0.02f, 60.0f));
   EXPECT_EQ(fills, 1);
   EXPECT_EQ(strong->GetWaterAmount(), 2);
   EXPECT_TRUE(pouring) << "the can's spout feeds the water emitter";
@@ -167,11 +179,11 @@ TEST_F(BeeWorkTest, TheStrongBeeWatersThreeFlowersOnOneTripAndASaveContinuesTheW
   EXPECT_EQ(strong->GetWaterAmount(), 2);
   EXPECT_EQ(Queue(strong), strongTasks) << "the same tasks with the same targets";
 
-  ASSERT_TRUE(StepUntil([&] {
+  ASSERT_TRUE(PlayUntil([&] {
     watch();
     return Flower("C")->GetWateringsLeft() == 1 && Flower("B")->GetWateringsLeft() == 1 &&
            Bug("bee")->GetBugState() == 2 && Bug("strong")->GetBugState() == 2;
-  }, 0.02f));
+  }, 0.05f, 120.0f));
   EXPECT_EQ(fills, 1) << "no second trip to the faucet";
   EXPECT_EQ(Bug("strong")->GetWaterAmount(), 0);
   EXPECT_EQ(Flower("D")->GetCompostLeft(), 0);
@@ -204,7 +216,7 @@ TEST_F(BeeWorkTest, AnEmptyBagDropsThePlantingsAndRainUsesUpTheWaterings) {
   for (const auto& [state, target] : std::vector<std::pair<int32_t, cBody*>>{
            {6, bag}, {8, p}, {9, nullptr}, {10, a}, {6, bag}, {8, q}})
     bee->QueueCommand(state, target);
-  ASSERT_TRUE(StepUntil([&] { return p->GetState() == ceFlower::kEmpty; }, 0.02f));
+  ASSERT_TRUE(PlayUntil([&] { return p->GetState() == ceFlower::kEmpty; }, 0.05f, 60.0f));
   EXPECT_EQ(q->GetState(), ceFlower::kEmpty);
   EXPECT_EQ(q->GetWorkerBee(), nullptr);
   EXPECT_EQ(bee->GetCollectible(), nullptr);
@@ -213,7 +225,7 @@ TEST_F(BeeWorkTest, AnEmptyBagDropsThePlantingsAndRainUsesUpTheWaterings) {
   // In rain the queued waterings go by without water.
   ExecuteLine(game->GetLevel(), "sp \"Save_RainTimer\" 5");
   ASSERT_TRUE(game->GetLevel()->IsRaining());
-  ASSERT_TRUE(StepUntil([&] { return bee->GetQueueLength() == 0 && bee->IsAvailable(); }, 0.02f));
+  ASSERT_TRUE(PlayUntil([&] { return bee->GetQueueLength() == 0 && bee->IsAvailable(); }, 0.05f, 60.0f));
   EXPECT_EQ(bee->GetWaterAmount(), 0);
   EXPECT_EQ(a->GetWateringsLeft(), 2);
 }

@@ -167,6 +167,7 @@ TEST_F(BeeWorkTest, TheStrongBeeWatersThreeFlowersOnOneTripAndASaveContinuesTheW
   EXPECT_EQ(fills, 1);
   EXPECT_EQ(strong->GetWaterAmount(), 2);
   EXPECT_TRUE(pouring) << "the can's spout feeds the water emitter";
+  EXPECT_GE(Heard("sfx/item_can_water"), 1);
   EXPECT_FLOAT_EQ(startedAt, 2.0f);
   EXPECT_LE(deliveredAt, 1.5f);
   EXPECT_GT(deliveredAt, 1.47f);

@@ -163,7 +163,7 @@ TEST_F(BugTest, ASaveHoldsTheClassAndQueueAndAReloadRestoresThemWithoutTheScript
 
   auto* copy = static_cast<ceBug*>(World()->SpawnEntity("bee2", "BUG"));
   ASSERT_NE(copy, nullptr);
-  RunLines(copy, text.GetText());
+  RunLines(copy, text);
   EXPECT_EQ(std::string(copy->Save(cString(), true).GetText()), text.GetText());
   ExecuteLine(copy, "Queue 8 nowhere");
   EXPECT_TRUE(copy->IsClassLoaded());

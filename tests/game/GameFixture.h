@@ -153,15 +153,6 @@ class GameFixture : public ::testing::Test {
     return n;
   }
 
-  // Runs a save's lines on a module, as a world file does.
-  static void RunLines(cModule* module, const std::string& text) {
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) ExecuteLine(module, line.c_str());
-    }
-  }
-
   cInterface* Ui() const { return cInterface::GetInterface(); }
   cGameInterface* Hud() const { return game->GetWorld()->GetHUD(); }
 

@@ -290,6 +290,8 @@ void cLevel::Reset() {
   }
 
   ClearLists();
+  ForgetArrow();
+  m_HintPauseTimer = 0.0f;
 
   m_WaitValue = 0.0f;
   m_MenuMode = false;

@@ -9,10 +9,13 @@
 #include "base/cArray.h"
 #include "core/cModule.h"
 #include "core/cSortedList.h"
+#include "core/cVector.h"
+#include "scene/cEntityRef.h"
 
 class cGameInterface;
 class cGameWorld;
 class cSoundChannel;
+class ceTextHolder;
 
 class cLevel : public cModule {
  public:
@@ -130,13 +133,19 @@ class cLevel : public cModule {
   // "Type" is the text, read without a copy: the day's rules ask every frame.
   bool IsOfType(const char* type) const;
   bool IsChallenge() const { return IsOfType("challenge"); }
-  // The player did what the hint with that text id asks for.
+  // The player did what the hint with that text id asks for: its arrow fades
+  // out and the lesson moves on.
   void HintDone(const cString& hintId);
   // "bonusspot": that many spots, of the kind or of one the level offers (-1).
   void BonusSpots(int32_t count, bool show, int32_t kind);
   // One bonus spot on an empty or withered place, else on any without one;
   // the spot's kind, or -1 when no place is left.
   int32_t PlaceBonusSpot(int32_t kind, bool show);
+
+  // The arrow shown, or null; its id stays after it has gone.
+  ceTextHolder* GetTutorialArrow() const;
+  const cString& GetTutorialArrowId() const { return m_TutorialArrowId; }
+  float GetHintPauseTimer() const { return m_HintPauseTimer; }
 
   const cString& GetLevelName() const { return m_LevelName; }
   cString GetWorldName() { return GetStringProperty("World"); }
@@ -180,6 +189,16 @@ class cLevel : public cModule {
   // One queued line, out of the queue, run on the level.
   void RunFirstQueued();
   void StepScript(float dt);
+  // Once a second: the next arrow of the lesson and the lesson's messages.
+  void StepHints(float dt);
+  void FindLessonArrow(int32_t lesson);
+  bool FindFirstLessonArrow();
+  void LessonMessages(int32_t lesson);
+  // An arrow over the target (null for a screen text) with the text of the id.
+  void ShowArrow(const char* id, cBody* target, const cVector& at, bool inWorld, float size);
+  void ForgetArrow();
+  int32_t Stage(const char* name) { return static_cast<int32_t>(GetProperty(name)); }
+  void SetStage(const char* name, int32_t value) { SetProperty(name, static_cast<float>(value)); }
   float* BoundNumber(int32_t id);
   // The day's rules, each frame of a running day.
   void UpdateWeather(float dt);
@@ -229,7 +248,12 @@ class cLevel : public cModule {
   cArray<sOrderSlot*> m_OrderSlots;
   cArray<cString*> m_Queue;
   cSortedList m_Hints;
-  cArray<cString*> m_UnlockNames;
+  cEntityRef<ceTextHolder> m_TutorialArrow;
+  // The entity the arrow points at: the arrow goes when it goes.
+  cEntityRef<> m_ArrowTarget;
+  bool m_ArrowHasTarget = false;
   // The hint of the tutorial arrow shown last.
   cString m_TutorialArrowId;
+  float m_HintPauseTimer = 0.0f;
+  cArray<cString*> m_UnlockNames;
 };

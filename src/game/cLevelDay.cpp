@@ -89,10 +89,6 @@ bool cLevel::IsOfType(const char* type) const {
   return property && property->GetString().Equals(type);
 }
 
-// The tutorial's hints are the tutorial's own; the day rules only say when
-// the hinted thing was done.
-void cLevel::HintDone(const cString&) {}
-
 int32_t cLevel::PlaceBonusSpot(int32_t kind, bool show) {
   // The draw is made even when the kind is given, so the generator runs alike.
   int32_t r = TruncateToInt(RandomFloat(m_Seed, 8.0f));

@@ -164,6 +164,8 @@ void cLevel::ExecuteCommand(cCommand* command) {
     case kStartTimer:
       if (IsSkipping()) EndSkip();
       m_TimerStarted = true;
+      HintDone("GUI_CLICKTOBUY");
+      HintDone("GUI_CLICKTOUPGRADE");
       break;
     case kTalk:
       if (!IsSkipping() && hud) hud->Talk(c.GetArgText(1), c.GetArgInt(0));
@@ -438,6 +440,7 @@ void cLevel::Update(float dt) {
   cGameInterface* hud = GetHUD();
   if (!hud) return;
   const int32_t mode = hud->GetMode();
+  if (m_Started || mode == cGameInterface::kModeShop) StepHints(dt);
   const bool dayRuns = mode == cGameInterface::kModeDay;
   const bool dayEnds = mode == cGameInterface::kModeEndOfDay && IsScriptBusy();
   if (!dayRuns && !dayEnds) return;

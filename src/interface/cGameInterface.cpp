@@ -10,6 +10,7 @@
 #include "game/cProfile.h"
 #include "graphics/cSprite.h"
 #include "gui/cButton.h"
+#include "gui/cInterface.h"
 #include "gui/cText.h"
 #include "gui/ciImagePanel.h"
 #include "interface/HudWidgets.h"
@@ -685,6 +686,8 @@ void cGameInterface::UpdateCoinLight() {
   m_CoinLight->SetColor(WhiteWithAlpha(alpha));
 }
 
+const char* cGameInterface::DetailPicture(int32_t i) { return i >= 0 && i < kDetails ? kDetailPictures[i] : nullptr; }
+
 void cGameInterface::Update(float t, float dt) {
   UpdateOrderIcons(t);
   cGame* game = cGame::Get();
@@ -704,6 +707,10 @@ void cGameInterface::Update(float t, float dt) {
     m_RunningTime += t;
     UpdateCoinLight();
     UpdatePortraitWobble();
+    cVector pointer;
+    if (cInterface* ui = cInterface::GetInterface()) ui->GetMousePosition(&pointer);
+    UpdateDragIcon(world, pointer);
+    UpdateInfoPanel(t, world, level, pointer);
   }
   cInterfaceObject::Update(t, dt);
 }

@@ -9,13 +9,16 @@
 #include "gui/cEventHandler.h"
 #include "gui/cInterfaceObject.h"
 
+class cBody;
 class cButton;
 class cGameWorld;
 class cLevel;
 class cProfile;
 class cSprite;
 class cText;
+class ceItem;
 class ciImagePanel;
+struct cVector;
 
 class cGameInterface : public cInterfaceObject, public cEventHandler {
  public:
@@ -91,6 +94,25 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   // What the pointer rests on in the field, as the info panel shows it.
   void SetInformationText(const cString& text) { SetHintTitle(text); }
   const cString& GetInformationText() const { return GetHintTitle(); }
+
+  // Where the info panel's title and text go for the pointer, kept clear of
+  // the right and bottom edges by the texts' measured size.
+  struct sInfoPlace {
+    float titleX, titleY, textX, textY;
+  };
+  static sInfoPlace PlaceInfoPanel(float pointerX, float pointerY, float width, float height, float virtualWidth);
+  float GetHoverTime() const { return m_HoverTime; }
+  float GetInfoFadeTimer() const { return m_InfoFadeTimer; }
+  bool AreDetailsWanted() const { return m_DetailsWanted; }
+  static const char* DetailPicture(int32_t i);
+  // The two halves of the panel's update: what the HUD knows of the entity
+  // under the pointer, as its own hover hints; then the hints of the widget
+  // under the pointer (none, the HUD or another) shown, the details of a
+  // seed bag after the pointer has rested on it.
+  void WriteFieldHint(cBody* entity, const cGameWorld* world, const cLevel* level);
+  void ShowInfo(const cInterfaceObject* under, const cBody* entity, float t);
+  // The panel and its details at the pointer.
+  void PlaceInfo(const cVector& pointer);
 
   float GetRunningTime() const { return m_RunningTime; }
   float GetShownMoney() const { return m_ShownMoney; }
@@ -177,6 +199,13 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   void UpdateCoins(cLevel* level, float t);
   void UpdatePortraitWobble();
   void UpdateCoinLight();
+  // The seed carried with the pointer.
+  void UpdateDragIcon(const cGameWorld* world, const cVector& pointer);
+  // The field's hints into the HUD's own, then the panel shown and placed.
+  void UpdateInfoPanel(float t, cGameWorld* world, cLevel* level, const cVector& pointer);
+  void WriteItemHint(ceItem* item, const cLevel* level);
+  void HideInfo();
+  void FadeDetailsOut();
   // The current message's text; the message text gets it.
   void ShowMessageText();
   static bool IsPortrait(int32_t portrait) { return portrait >= 0 && portrait < kPortraits; }
@@ -197,6 +226,10 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   float m_OrderIconTimer = 0.0f;
   float m_PieceTimers[kSlots * kPieces] = {};
   int32_t m_TrophySeen[kTrophies] = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+  float m_InfoFadeTimer = 0.0f;
+  float m_HoverTime = 0.0f;
+  bool m_DetailsWanted = false;
 
   int32_t m_ShownPortrait = -1;
   int32_t m_RequestedPortrait = -1;

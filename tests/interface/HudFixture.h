@@ -89,12 +89,7 @@ class HudFixture : public GameFixture {
   static float X(const cInterfaceObject* w) { return w->GetX(); }
   static uint32_t Color(const ciImagePanel* panel) { return panel->GetSprite()->GetColor(); }
 
- private:
-  // A texture cache file's header alone: a picture of that size.
-  static std::string Ttx(int32_t width, int32_t height) {
-    const int32_t header[4] = {width, height, width, height};
-    return std::string(reinterpret_cast<const char*>(header), sizeof header);
-  }
+  // A language file of the ids and their texts.
   static std::string Language(std::initializer_list<std::pair<const char*, const char*>> texts) {
     std::string bytes;
     for (const auto& [id, text] : texts) {
@@ -104,5 +99,12 @@ class HudFixture : public GameFixture {
       bytes += '\0';
     }
     return bytes;
+  }
+
+ private:
+  // A texture cache file's header alone: a picture of that size.
+  static std::string Ttx(int32_t width, int32_t height) {
+    const int32_t header[4] = {width, height, width, height};
+    return std::string(reinterpret_cast<const char*>(header), sizeof header);
   }
 };

@@ -1,0 +1,317 @@
+// The HUD's info panel and drag icon. The HUD covers the whole field, so each
+// update it writes into its own hover title and body what it knows of the
+// thing under the pointer; the panel then shows the hints of whatever widget
+// the pointer rests on, follows the pointer and keeps clear of the edges.
+
+#include <algorithm>
+
+#include "base/Numbers.h"
+#include "core/cInterpreter.h"
+#include "entities/ceBug.h"
+#include "entities/ceFlower.h"
+#include "entities/ceItem.h"
+#include "entities/ceJar.h"
+#include "game/cGame.h"
+#include "game/cGameWorld.h"
+#include "game/cLevel.h"
+#include "graphics/cSprite.h"
+#include "gui/cInterface.h"
+#include "gui/cText.h"
+#include "gui/ciImagePanel.h"
+#include "interface/cGameInterface.h"
+
+namespace {
+constexpr uint32_t kClear = 0x00000000u;
+constexpr uint32_t kEmptyPortion = 0x80808080u;
+constexpr uint32_t kFilledPortion = 0xCFFFFFFFu;
+constexpr float kShowTime = 0.2f;
+constexpr float kHideTime = 0.3f;
+constexpr float kDetailsDelay = 0.7f;
+constexpr float kSeedHeldLong = 10.0f;
+constexpr int32_t kPortionIcons = 5;
+constexpr int32_t kFlowerDetail = 2;
+constexpr int32_t kSeedsDetail = 4;
+constexpr int32_t kMoneyDetail = 5;
+constexpr const char* kMixJarIcon = "gui/main/flower_icon_00_a";
+
+cString Text(const char* id) { return GetText(id); }
+// The text of a module's text-id property; silent when the module has none.
+cString TextOf(cModule* module, const char* property) {
+  return module && module->HasStringProperty(property) ? GetText(module->GetStringProperty(property)) : cString();
+}
+cString Whole(float value) { return cString::FromInt(TruncateToInt(value), 0); }
+cString IconOf(ceFlower* type) { return type ? type->GetStringProperty("Icon") : cString(); }
+
+// What a flower is doing and what it needs, two lines at most.
+cString FlowerStateText(const ceFlower* flower) {
+  const bool bee = flower->GetWorkerBee() != nullptr;
+  const auto lines = [](const char* first, const char* second) {
+    return second ? Text(first) + "\n" + Text(second) : Text(first);
+  };
+  if (flower->NeedsCompost()) return lines("FLOWERSTATE_NEEDSCOMPOST", bee ? "FLOWERSTATE_COMPOST" : nullptr);
+  if (flower->NeedsWater()) return lines("FLOWERSTATE_NEEDSWATER", bee ? "FLOWERSTATE_WATERING" : nullptr);
+  switch (flower->GetState()) {
+    case ceFlower::kBlooming:
+      return lines("FLOWERSTATE_BLOOMING", bee ? "FLOWERSTATE_GATHER" : nullptr);
+    case ceFlower::kSeedling:
+    case ceFlower::kGrowing:
+      return Text("FLOWERSTATE_GROWING");
+    case ceFlower::kPlanned:
+      return Text("FLOWERSTATE_PLANNED");
+    case ceFlower::kWithered:
+      return Text("FLOWERSTATE_WITHERED");
+    case ceFlower::kDrooping:
+      return lines("FLOWERSTATE_DROOPING", flower->GetBloomingsLeft() != 0 ? nullptr : "FLOWERSTATE_SEED");
+    default:
+      return cString();
+  }
+}
+
+// A widget placed anew is laid out again: only when it moves.
+void MoveWidget(cInterfaceObject* widget, float x, float y) {
+  if (widget->GetX() != x || widget->GetY() != y) widget->SetIPosition(x, y);
+}
+
+cString TwoDigits(int32_t n) { return (n < 10 ? "0" : "") + cString::FromInt(n, 0); }
+}  // namespace
+
+cGameInterface::sInfoPlace cGameInterface::PlaceInfoPanel(float px, float py, float w, float h, float vw) {
+  const float x = std::min(px + 48.0f, vw - w - 32.0f);
+  return {x, std::min(py + 8.0f, 1200.0f - h - 112.0f), x, std::min(py + 56.0f, 1136.0f - h)};
+}
+
+void cGameInterface::UpdateDragIcon(const cGameWorld* world, const cVector& pointer) {
+  const int32_t kind = world->GetSelectedSeedKind();
+  cGame* game = cGame::Get();
+  ceFlower* type = game && kind != -1 ? game->GetFlowerKind(kind) : nullptr;
+  if (!type) {
+    m_DragIcon->SetHidden(true);
+    return;
+  }
+  const cString icon = IconOf(type);
+  if (!m_DragIcon->GetImageName().Equals(icon)) m_DragIcon->SetImage(icon);
+  MoveWidget(m_DragIcon, pointer.x - 32.0f, pointer.y - 32.0f);
+  m_DragIcon->SetHidden(false);
+}
+
+void cGameInterface::UpdateInfoPanel(float t, cGameWorld* world, cLevel* level, const cVector& pointer) {
+  cInterface* ui = cInterface::GetInterface();
+  cInterfaceObject* under = ui ? ui->GetObjectAt(true) : nullptr;
+  if (m_InfoFadeTimer != 0.0f) {
+    m_InfoFadeTimer -= t;
+    if (m_InfoFadeTimer <= 0.0f) {
+      m_InfoFadeTimer = 0.0f;
+      m_InfoTitle->SetText(cString());
+      m_InfoText->SetText(cString());
+      for (int32_t i = 0; i < kDetails; ++i) {
+        m_DetailCounters[i]->SetHidden(true);
+        m_DetailIcons[i]->SetHidden(true);
+      }
+    }
+  }
+  cBody* entity = world->GetHoveredEntity();
+  if (under == this) WriteFieldHint(entity, world, level);
+  ShowInfo(under, entity, t);
+  PlaceInfo(pointer);
+}
+
+void cGameInterface::WriteFieldHint(cBody* entity, const cGameWorld* world, const cLevel* level) {
+  SetHintTitle(cString());
+  SetHintText(cString());
+  SetHintTextColors(0xCFFFFF80u, 0xCFFFFFFFu);
+  cGame* game = cGame::Get();
+  if (!entity) {
+    if (world->GetSelectedSeedKind() != -1 && world->GetSeedSelectionTimer() > kSeedHeldLong) {
+      SetHintTitleColors(0xFFFFFFC0u, 0xFFFFC080u);
+      SetHintTitle(Text("GUI_RIGHTCLICKSEED"));
+    }
+  } else if (auto* jar = dynamic_cast<ceJar*>(entity)) {
+    m_DetailsWanted = false;
+    if (jar->GetState() == ceJar::kWaiting) return;
+    const int32_t kind = jar->GetFlowerIndex();
+    ceFlower* type = game->GetFlowerKind(kind);
+    SetHintTitle(Text("ITEM_JAR"));
+    SetHintTitleColors(0xFFFFFF40u, 0xFFC08000u);
+    SetHintText(kind == -1 ? Text("JARFOR_MIXED")
+                           : GetText("JARFOR_" + (type ? type->GetStringProperty("NameText") : cString())));
+    const cString empty = kind == -1 ? cString(kMixJarIcon) : IconOf(type);
+    for (int32_t i = 0; i < kPortionIcons; ++i) {
+      const int32_t portion = jar->GetHoneyIndex(i);
+      const cString icon = portion == -1 ? empty : IconOf(game->GetFlowerKind(portion));
+      ciImagePanel* panel = m_DetailIcons[i];
+      if (!panel->GetImageName().Equals(icon)) panel->SetImage(icon);
+      panel->GetSprite()->SetFrame(-1);
+      panel->FadeToColor(portion == -1 ? kEmptyPortion : kFilledPortion, kShowTime);
+    }
+  } else if (dynamic_cast<ceBug*>(entity)) {
+    m_DetailsWanted = false;
+    SetHintTitle(TextOf(entity, "NameText"));
+    SetHintTitleColors(0xFFFFFF80u, 0xFFFF8000u);
+  } else if (auto* flower = dynamic_cast<ceFlower*>(entity)) {
+    m_DetailsWanted = false;
+    if (flower->GetState() != ceFlower::kEmpty) {
+      SetHintTitle(TextOf(flower, "NameText"));
+      SetHintTitleColors(0xFFC0FFC0u, 0xFF00C000u);
+      SetHintText(FlowerStateText(flower));
+    } else {
+      SetHintTitle(Text("ITEM_SPOT"));
+      SetHintTitleColors(0xFFFFC040u, 0xFF804000u);
+    }
+  } else if (auto* item = dynamic_cast<ceItem*>(entity)) {
+    WriteItemHint(item, level);
+  }
+}
+
+void cGameInterface::WriteItemHint(ceItem* item, const cLevel* level) {
+  cGame* game = cGame::Get();
+  cString body;
+  if (item->IsSeedBag()) {
+    if (ceFlower* type = game->GetFlowerKind(item->GetItemLevel())) {
+      m_DetailsWanted = true;
+      for (int32_t i = 0; i < kDetails; ++i) {
+        const cString picture = i == kFlowerDetail ? IconOf(type) : cString(DetailPicture(i));
+        ciImagePanel* panel = m_DetailIcons[i];
+        if (!panel->GetImageName().Equals(picture)) panel->SetImage(picture);
+      }
+      m_DetailIcons[kSeedsDetail]->GetSprite()->SetFramesPerRow(2);
+      m_DetailIcons[kSeedsDetail]->GetSprite()->SetFrame(0);
+      if (m_HoverTime > kDetailsDelay) {
+        const auto number = [type](const char* name) { return type->GetProperty(name); };
+        const float bloomings = number("Bloomings");
+        m_DetailCounters[0]->SetText("x" + Whole(number("WaterNeed") + number("RewaterNeed") * bloomings));
+        m_DetailCounters[1]->SetText("x" + Whole(number("CompostNeed")));
+        m_DetailCounters[2]->SetText("x" + Whole(bloomings));
+        m_DetailCounters[3]->SetText("x" + Whole(bloomings * number("Nectars")));
+        m_DetailCounters[4]->SetText(Whole(number("ExtraSeedChance")) + "%");
+        m_DetailCounters[kMoneyDetail]->SetText(Whole(number("Value")) + Text("GUI_PERJAR"));
+      }
+      body = "\n\n\n\n" + Text("GUI_VALUE") + "\n\n\n" + TextOf(type, "DescText") + "\n" + TextOf(type, "DescTextB");
+    }
+    SetHintTitleColors(0xFFFFFF80u, 0xFFFF8000u);
+  } else if (item->IsClass("meter")) {
+    m_DetailsWanted = false;
+    if (level && level->GetOrderTimeOutMax() != 0.0f) {
+      const int32_t left = TruncateToInt(level->GetOrderTimeOut());
+      body = cString::FromInt(left / 60, 0) + ":" + TwoDigits(left % 60) + "\n\n" + Text("SCORE_COMPLETIONBONUS") +
+             ": $" + cString::FromInt(level->GetOrderBonus(), 0);
+      if (const int32_t bonus = level->GetTimeBonus(); bonus != 0)
+        body += "\n+ " + Text("SCORE_TIMEBONUS") + ": $" + cString::FromInt(bonus, 0);
+    } else {
+      body = Text("GUI_NOORDERS");
+    }
+    SetHintTitleColors(0xFFFFFFC0u, 0xFFFFC080u);
+  } else {
+    m_DetailsWanted = false;
+    SetHintTitleColors(0xFFFFFFC0u, 0xFFFFC080u);
+  }
+  cString title = TextOf(item, "NameText");
+  if (item->IsSeedBag()) {
+    const int32_t free = item->GetFreeSeeds();
+    title += free != 0 ? " #Cax" + cString::FromInt(free, 0) : cString(" #Crx0");
+  }
+  if (m_Mode == kModeShop) {
+    const auto price = [&body](ceItem* of) { body += "#cy$" + Whole(of->GetProperty("Price")); };
+    const auto verdict = [&body](bool affordable, const char* click) {
+      body += affordable ? "\n\n#cg" + Text(click) : "\n\n#cr" + Text("GUI_NOTENOUGHMONEY");
+    };
+    if (!item->IsOwned()) {
+      price(item);
+      verdict(item->CanAfford(), "GUI_CLICKTOBUY");
+    } else if (ceItem* upgrade = item->IsUpgradeOffered() ? item->FindUpgrade() : nullptr) {
+      body += Text("GUI_UPGRADABLETO") + "\n#cy" + TextOf(upgrade, "NameText") + "\n";
+      price(upgrade);
+      verdict(item->CanAffordUpgrade(), "GUI_CLICKTOUPGRADE");
+    }
+  }
+  SetHintTitle(title);
+  SetHintText(body);
+}
+
+void cGameInterface::FadeDetailsOut() {
+  for (int32_t i = 0; i < kDetails; ++i) {
+    m_DetailIcons[i]->FadeToColor(kClear, kHideTime);
+    m_DetailCounters[i]->FadeColors(kClear, kClear, kHideTime);
+  }
+}
+
+void cGameInterface::HideInfo() {
+  m_InfoTitle->FadeColors(kClear, kClear, kHideTime);
+  m_InfoText->FadeColors(kClear, kClear, kHideTime);
+  m_InfoFadeTimer = kHideTime;
+  FadeDetailsOut();
+}
+
+void cGameInterface::ShowInfo(const cInterfaceObject* under, const cBody* entity, float t) {
+  const bool shown = !m_InfoTitle->GetText().IsEmpty() && m_InfoFadeTimer == 0.0f;
+  if (!under) {
+    if (shown) FadeDetailsOut();
+    m_HoverTime = 0.0f;
+    return;
+  }
+  if (under != this && under->GetParent() != this) {
+    if (shown) HideInfo();
+    m_HoverTime = 0.0f;
+    return;
+  }
+  const cString& title = under->GetHintTitle();
+  const cString& body = under->GetHintText();
+  if (title.Equals(m_InfoTitle->GetText()) && body.Equals(m_InfoText->GetText())) return;
+  if (title.IsEmpty()) {
+    if (m_InfoFadeTimer == 0.0f) HideInfo();
+    return;
+  }
+  m_InfoTitle->SetText(title);
+  m_InfoTitle->FadeColors(under->GetHintTitleTopColor(), under->GetHintTitleBottomColor(), kShowTime);
+  if (m_HoverTime <= kDetailsDelay && m_DetailsWanted) {
+    // The details wait until the pointer has rested a while.
+    m_InfoText->FadeColors(kClear, kClear, kHideTime);
+    FadeDetailsOut();
+    m_HoverTime += t;
+    return;
+  }
+  m_InfoText->SetText(body);
+  const uint32_t top = under->GetHintTextTopColor(), bottom = under->GetHintTextBottomColor();
+  m_InfoText->FadeColors(top, bottom, kShowTime);
+  if (const auto* jar = dynamic_cast<const ceJar*>(entity)) {
+    for (int32_t i = 0; i < kPortionIcons; ++i) {
+      m_DetailIcons[i]->SetHidden(false);
+      m_DetailIcons[i]->FadeToColor(jar->GetHoneyIndex(i) == -1 ? kEmptyPortion : kFilledPortion, kShowTime);
+    }
+  } else if (entity && m_DetailsWanted) {
+    for (int32_t i = 0; i < kDetails; ++i) {
+      m_DetailIcons[i]->SetHidden(false);
+      m_DetailCounters[i]->SetHidden(false);
+      m_DetailIcons[i]->FadeToColor(0xFFFFFFFFu, kShowTime);
+      m_DetailCounters[i]->FadeColors(top, bottom, kShowTime);
+    }
+  } else {
+    FadeDetailsOut();
+  }
+  m_HoverTime = 0.0f;
+}
+
+void cGameInterface::PlaceInfo(const cVector& p) {
+  const float w = std::max(m_InfoTitle->GetTextWidth(), m_InfoText->GetTextWidth());
+  const sInfoPlace at = PlaceInfoPanel(p.x, p.y, w, m_InfoText->GetTextHeight(), GetInterfaceWidth());
+  MoveWidget(m_InfoTitle, at.titleX, at.titleY);
+  MoveWidget(m_InfoText, at.textX, at.textY);
+  const auto put = [](cInterfaceObject* widget, float x, float y, float size) {
+    MoveWidget(widget, x, y);
+    if (widget->GetWidth() != size || widget->GetHeight() != size) widget->SetSize(size, size);
+  };
+  if (!m_DetailsWanted) {
+    for (int32_t i = 0; i < kPortionIcons; ++i)
+      put(m_DetailIcons[i], p.x + 40.0f + 48.0f * static_cast<float>(i), p.y + 104.0f, 48.0f);
+    return;
+  }
+  for (int32_t i = 0; i < kDetails; ++i) {
+    // Two needs in the first row, three yields in the second, the money alone in the third.
+    const int32_t column = i < 2 ? i : i < 5 ? i - 2 : 0;
+    float x = p.x + 40.0f + 84.0f * static_cast<float>(column);
+    float y = p.y + (i < 2 ? 56.0f : i < 5 ? 104.0f : 204.0f);
+    float counterX = x + 44.0f;
+    if (i < 2 && m_DetailCounters[i]->GetText().Equals("x0")) x = y = counterX = -128.0f;  // a need of none
+    put(m_DetailIcons[i], x, y, 48.0f);
+    put(m_DetailCounters[i], counterX, y, 64.0f);
+  }
+}

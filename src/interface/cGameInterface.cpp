@@ -703,13 +703,13 @@ void cGameInterface::Update(float t, float dt) {
     UpdateMessageBox(t);
     UpdateMoney(level, profile, t);
     UpdateCoins(level, t);
+    cVector pointer;
+    if (cInterface* ui = cInterface::GetInterface()) ui->GetMousePosition(&pointer);
+    UpdateDragIcon(world, pointer);
     UpdateModeTimer(t, world);
     m_RunningTime += t;
     UpdateCoinLight();
     UpdatePortraitWobble();
-    cVector pointer;
-    if (cInterface* ui = cInterface::GetInterface()) ui->GetMousePosition(&pointer);
-    UpdateDragIcon(world, pointer);
     UpdateInfoPanel(t, world, level, pointer);
   }
   cInterfaceObject::Update(t, dt);

@@ -538,7 +538,12 @@ bool cGameInterface::IsTalking() const {
 }
 
 void cGameInterface::ShowMessageText() {
-  m_MessageText->SetText(m_CurrentMessage.IsEmpty() ? cString() : GetText(m_CurrentMessage));
+  if (m_CurrentMessage.IsEmpty()) {
+    m_MessageText->SetText(cString());
+  } else {
+    m_MessageText->SetText(m_ShownPortrait >= kFacePortraits ? TrophyMessage(m_ShownPortrait, m_CurrentMessage)
+                                                             : GetText(m_CurrentMessage));
+  }
 }
 
 void cGameInterface::UpdateMessageBox(float t) {
@@ -697,6 +702,7 @@ void cGameInterface::Update(float t, float dt) {
   if (cProfile* profile = game ? game->GetProfile() : nullptr; world && level && profile) {
     UpdateEndOfDayHold(level);
     UpdateStartBlink();
+    WatchTrophies(profile, level);
     UpdateDayClock(level);
     UpdateDayEnd(level, profile);
     UpdateGoalLabels(level, world, t);

@@ -105,6 +105,12 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   float GetInfoFadeTimer() const { return m_InfoFadeTimer; }
   bool AreDetailsWanted() const { return m_DetailsWanted; }
   static const char* DetailPicture(int32_t i);
+  // The trophy watch: a trophy value of the profile that passed a grade since
+  // the last update is announced; a value not seen before is only recorded.
+  void WatchTrophies(cProfile* profile, const cLevel* level);
+  // A trophy portrait's message: the grade, the trophy's name and its text
+  // filled with the grade's threshold.
+  static cString TrophyMessage(int32_t portrait, const cString& textId);
   // The two halves of the panel's update: what the HUD knows of the entity
   // under the pointer, as its own hover hints; then the hints of the widget
   // under the pointer (none, the HUD or another) shown, the details of a

@@ -441,12 +441,12 @@ void ceCollectible::Update(float t, float dt) {
   if (m_FlashTimer != 0.0f) m_FlashTimer = CountDown(m_FlashTimer, t);
   SeedColors();
   Fly(t);
-  // What a flight does to its target, and what a click does, belong to the
-  // targets' and the clicks' own rules.
+  Arrive();
   Grow(t);
   if (m_Class == kHiddenPiece) Glint(t);
   Wobble();
   Outline();
+  if (TakeClicked()) OnClick();
   cpSphere::Update(t, dt);
   m_Hovered = false;
 }

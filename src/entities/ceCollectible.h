@@ -111,6 +111,11 @@ class ceCollectible : public cpSphere {
   void Wobble();
   void Outline();
   void SeedColors();
+  // What the end of a flight does to its target, and what a click does;
+  // the rules by target and class are kept together in their own file.
+  void Arrive();
+  void OnClick();
+  void ArriveAtFunnel();
 
   cSprite* m_Main = nullptr;
   cSprite* m_Outline = nullptr;

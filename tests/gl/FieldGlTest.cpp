@@ -13,7 +13,9 @@
 #include "GameGlFixture.h"
 #include "PngWriter.h"
 #include "XDisplayProbe.h"
+#include "core/cVector.h"
 #include "entities/ceAnimated.h"
+#include "entities/ceCamera.h"
 #include "entities/ceTextHolder.h"
 #include "game/cLevel.h"
 #include "graphics/cAnimatedObject.h"
@@ -102,6 +104,14 @@ TEST_F(FieldGlTest, TheFirstLevelsFieldTurnsItsWindmillUnderAFloatingText) {
   // No order comes while the pictures are taken: its texts would sweep over the hills.
   game->GetLevel()->SetProperty("Save_OrderTimer", 1000.0f);
   RunFor(6.0);  // the camera glides on to its place
+  // On a busy machine fewer frames run in that time: wait until the glide is over.
+  ceCamera* camera = world->GetCamera();
+  ASSERT_NE(camera, nullptr);
+  for (int i = 0; i < 100; ++i) {
+    const cVector was = camera->GetPosition();
+    RunFor(0.2);
+    if (VectorDistanceSquared(was, camera->GetPosition()) < 1e-4f) break;
+  }
 
   auto* mill = dynamic_cast<ceAnimated*>(world->FindEntity("windmill01"));
   ASSERT_NE(mill, nullptr);

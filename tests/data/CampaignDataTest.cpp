@@ -43,7 +43,7 @@ struct sLevelData {
 };
 
 struct sItemData {
-  std::string name, itemClass, upgrade, world, model, click, spec, nameText;
+  std::string name, itemClass, upgrade, world, model, click, specAnim, nameText;
   int32_t level = 0;
   bool locked = false;
   float price = 0;
@@ -141,7 +141,7 @@ class CampaignDataTest : public cDataFixture {
       d.world = Text(item.GetStringProperty("WorldID"));
       d.model = Text(item.GetStringProperty("Model"));
       d.click = Text(item.GetStringProperty("ClickAnim"));
-      d.spec = Text(item.GetStringProperty("SpecAnim"));
+      d.specAnim = Text(item.GetStringProperty("SpecAnim"));
       d.nameText = Text(item.GetStringProperty("NameText"));
       d.level = static_cast<int32_t>(item.GetProperty("ItemLevel"));
       d.locked = item.GetProperty("Locked") != 0.0f;
@@ -331,10 +331,10 @@ TEST_F(CampaignDataTest, EveryItemLoadsAsAPrototypeWithItsModelAndItsPlaceInTheS
     EXPECT_TRUE(d.world == "all" || Exists("Worlds/" + d.world + ".tsc")) << d.world;
     EXPECT_TRUE(Exists("Models/" + d.model + ".t3d")) << d.model;
     EXPECT_TRUE(Exists("Models/" + d.click + ".tan")) << d.click;
-    if (!d.spec.empty()) {
-      EXPECT_TRUE(Exists("Models/" + d.spec + ".tan")) << d.spec;
+    if (!d.specAnim.empty()) {
+      EXPECT_TRUE(Exists("Models/" + d.specAnim + ".tan")) << d.specAnim;
     }
-    EXPECT_EQ(d.itemClass == "gym" || d.itemClass == "lab" || d.itemClass == "rest", !d.spec.empty())
+    EXPECT_EQ(d.itemClass == "gym" || d.itemClass == "lab" || d.itemClass == "rest", !d.specAnim.empty())
         << "a training place plays its training";
     EXPECT_GE(d.price, 0.0f);
     if (d.itemClass == "seed") ++bags[d.level];

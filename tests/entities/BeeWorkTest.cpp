@@ -9,6 +9,7 @@
 #include "entities/ceCollectible.h"
 #include "entities/ceFlower.h"
 #include "entities/ceItem.h"
+#include "entities/ceJar.h"
 #include "game/WorldFixture.h"
 #include "graphics/cAnimatedObject.h"
 
@@ -193,10 +194,13 @@ TEST_F(BeeWorkTest, TheStrongBeeWatersThreeFlowersOnOneTripAndASaveContinuesTheW
   EXPECT_TRUE(carriedOnGrab) << "the nectar rode on the grab node";
   EXPECT_EQ(Bug("bee")->GetCollectible(), nullptr);
   EXPECT_EQ(Flower("E")->GetNectar(), nullptr);
+  // Launched into the funnel, the drop is on its way there or already a jar's portion.
   bool atFunnel = false;
   for (int32_t i = 0; i < World()->GetChildCount(); ++i) {
     auto* collectible = dynamic_cast<ceCollectible*>(World()->GetChildBody(i));
     atFunnel = atFunnel || (collectible && collectible->GetTarget() == Item("funnel_m"));
+    auto* jar = dynamic_cast<ceJar*>(World()->GetChildBody(i));
+    atFunnel = atFunnel || (jar && jar->GetPortionCount() > 0);
   }
   EXPECT_TRUE(atFunnel) << "the nectar was launched into the funnel";
 }

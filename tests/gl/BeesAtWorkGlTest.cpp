@@ -27,6 +27,7 @@ class BeesAtWorkGlTest : public GameGlFixture {};
 TEST_F(BeesAtWorkGlTest, BeesFetchWaterAndCompostOnTheFirstField) {
   game = TNEW cGame();
   game->Init();
+  LoadLevelPastTheMenu("level_1_01");
   SettleStartLevel();
   cGameWorld* world = game->GetWorld();
   ASSERT_NE(world->GetLayer(), nullptr);

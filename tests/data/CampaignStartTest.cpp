@@ -28,43 +28,27 @@
 #include "platform/headless/cHeadlessPlatform.h"
 #include "platform/posix/cPosixFileService.h"
 #include "support/LogCapture.h"
+#include "support/ShippedDataGame.h"
 #include "support/cEnvironment.h"
 #include "support/cMainThreadClock.h"
 
 namespace {
 
-class CampaignStartTest : public ::testing::Test {
+class CampaignStartTest : public ShippedDataGame {
  protected:
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists("Data/Scripts/init.tsc")) << "run in the build folder";
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrova-campaign-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    const std::string user = root + "/OrvaneGames/Kestrova";
-    std::filesystem::create_directories(user);
-    std::ofstream(user + "/config.tsc", std::ios::binary) << "screensize 320 240\r\nfullscreen 0\r\nLastProfile profile0\r\n";
-    std::ofstream(user + "/profile0.tsc", std::ios::binary) << "sp \"PlayerName\" \"Ann\"\r\n";
-    dataHome.emplace("XDG_DATA_HOME", root);
-    platform.Install();
-    cPlatform bundle = platform.GetBundle();
-    bundle.clock = &clock;
-    bundle.files = &disk;
-    SetPlatform(bundle);
+    MakeUserFolder("campaign", {{"config.tsc", "screensize 320 240\r\nfullscreen 0\r\nLastProfile profile0\r\n"},
+                                {"profile0.tsc", "sp \"PlayerName\" \"Ann\"\r\n"}});
   }
   void TearDown() override {
     log.reset();
-    if (game) game->Shutdown();
-    delete game;
-    game = nullptr;
-    dataHome.reset();
-    std::error_code ignored;
-    if (!root.empty()) std::filesystem::remove_all(root, ignored);
+    ShippedDataGame::TearDown();
   }
 
   void PlayEvery(const std::string& prefix);
   void Step(float seconds) {
-    clock.Advance(static_cast<int64_t>(std::lround(seconds * 1000.0f)));
-    game->Frame();
+    ShippedDataGame::Step(seconds);
     // The recording device keeps every draw it is given; nothing here reads them.
     if (cHeadlessDevice* device = platform.GetRender().GetDevice()) device->ClearCalls();
   }
@@ -93,12 +77,6 @@ class CampaignStartTest : public ::testing::Test {
     return out;
   }
 
-  std::string root;
-  std::optional<cEnvironment> dataHome;
-  cHeadlessPlatform platform;
-  cMainThreadClock clock;
-  cPosixFileService disk;
-  cGame* game = nullptr;
   // Installed once the game's own console is, so that the lines come here.
   std::optional<cLogCapture> log;
 };

@@ -32,6 +32,7 @@
 #include "sound/cSoundChannel.h"
 #include "sound/cSoundManager.h"
 #include "support/GameRun.h"
+#include "support/ShippedDataGame.h"
 #include "support/cEnvironment.h"
 #include "support/cMainThreadClock.h"
 
@@ -39,37 +40,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MenuRunTest : public ::testing::Test {
+class MenuRunTest : public ShippedDataGame {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists("Data/Scripts/Levels/mainmenu_01.tsc")) << "runs in the build folder, after gamedata";
-    std::string pattern = (fs::temp_directory_path() / "kestrova-menu-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    user = root + "/OrvaneGames/Kestrova/";
-    fs::create_directories(user);
     // A small window: the recording device copies every pixel it clears.
-    std::ofstream(user + "config.tsc", std::ios::binary) << "screensize 320 240\r\nfullscreen 0\r\n";
-    dataHome.emplace("XDG_DATA_HOME", root);
-    platform.Install();
-    cPlatform bundle = platform.GetBundle();
-    bundle.files = &disk;
-    bundle.clock = &clock;
-    SetPlatform(bundle);
-  }
-  void TearDown() override {
-    if (game) game->Shutdown();
-    delete game;
-    game = nullptr;
-    dataHome.reset();
-    std::error_code ignored;
-    if (!root.empty()) fs::remove_all(root, ignored);
+    MakeUserFolder("menu", {{"config.tsc", "screensize 320 240\r\nfullscreen 0\r\n"}});
   }
 
-  void Step(float seconds) {
-    clock.Advance(static_cast<int64_t>(std::lround(seconds * 1000.0f)));
-    game->Frame();
-  }
   void Advance(float seconds) {
     for (; seconds > 0.0f; seconds -= 0.05f) Step(0.05f);
   }
@@ -128,13 +106,6 @@ class MenuRunTest : public ::testing::Test {
     Step(0.02f);
   }
 
-  std::string root;
-  std::string user;
-  std::optional<cEnvironment> dataHome;
-  cHeadlessPlatform platform;
-  cPosixFileService disk;
-  cMainThreadClock clock;
-  cGame* game = nullptr;
 };
 
 TEST_F(MenuRunTest, AFreshStartLeadsThroughTheNameEntryAndTheMainMenuToALevelOnTheMap) {

@@ -1,0 +1,60 @@
+#pragma once
+// A headless game on the generated data of the build folder, with a user
+// folder of its own below a temporary root, on the main thread's own clock.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/cGame.h"
+#include "platform/headless/cHeadlessPlatform.h"
+#include "platform/posix/cPosixFileService.h"
+#include "support/cEnvironment.h"
+#include "support/cMainThreadClock.h"
+
+class ShippedDataGame : public ::testing::Test {
+ protected:
+  // Makes the user folder with these files (name, bytes) and installs the platform.
+  void MakeUserFolder(const char* tag, const std::vector<std::pair<std::string, std::string>>& files) {
+    std::string pattern = (std::filesystem::temp_directory_path() / ("kestrova-" + std::string(tag) + "-XXXXXX")).string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    user = root + "/OrvaneGames/Kestrova/";
+    std::filesystem::create_directories(user);
+    for (const auto& [name, bytes] : files) std::ofstream(user + name, std::ios::binary) << bytes;
+    dataHome.emplace("XDG_DATA_HOME", root);
+    platform.Install();
+    cPlatform bundle = platform.GetBundle();
+    bundle.files = &disk;
+    bundle.clock = &clock;
+    SetPlatform(bundle);
+  }
+  void TearDown() override {
+    if (game) game->Shutdown();
+    delete game;
+    game = nullptr;
+    dataHome.reset();
+    std::error_code ignored;
+    if (!root.empty()) std::filesystem::remove_all(root, ignored);
+  }
+  void Step(float seconds) {
+    clock.Advance(static_cast<int64_t>(std::lround(seconds * 1000.0f)));
+    game->Frame();
+  }
+
+  std::string root;
+  std::string user;  // with its trailing separator
+  std::optional<cEnvironment> dataHome;
+  cHeadlessPlatform platform;
+  cPosixFileService disk;
+  cMainThreadClock clock;
+  cGame* game = nullptr;
+};

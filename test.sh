@@ -18,7 +18,7 @@ run_config() {
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
   else
     # Tests labelled gl open a real window: give them a virtual display.
-    LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+    LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
       ctest --test-dir "$dir" --output-on-failure -j "$jobs"
   fi
 }

@@ -17,7 +17,7 @@ int main() {
   cSdlPlatform sdl;
   if (!sdl.Open()) {
     // No display to open a window on: there is nothing the game can show.
-    std::fprintf(stderr, "Fatal Error!: Cannot open the display.\n");
+    std::fprintf(stderr, "Fatal Error!: Cannot open the display. %s\n", sdl.GetDisplay().GetError().GetText());
     return 1;
   }
   sdl.AddTo(bundle);

@@ -5,10 +5,15 @@
 
 namespace {
 
+// Other tests' windows come and go on the same display: a window that closes
+// between listing and asking gives an X error, which by default ends the
+// process. The calls report failure instead and the window is passed over.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
 // One connection per call: the tests ask rarely, and no state is left behind.
 class cConnection {
  public:
-  cConnection() : m_Display(XOpenDisplay(nullptr)) {}
+  cConnection() : m_Display(XOpenDisplay(nullptr)) { XSetErrorHandler(IgnoreError); }
   ~cConnection() {
     if (m_Display) XCloseDisplay(m_Display);
   }

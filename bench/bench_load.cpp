@@ -201,15 +201,17 @@ int ReadAndDecode(const std::vector<std::string>& names) {
   return failed;
 }
 
+bool Ready(benchmark::State& state) {
+  if (!Bench().Ready()) state.SkipWithError("no game: run where the build folder's Data/ is");
+  return Bench().Ready();
+}
+
 // The level's load, timed by hand around the load alone; in each iteration
 // the same files are then read and decoded alone, and "ratio" is the load's
 // time over theirs.
 void LoadLevel(benchmark::State& state) {
   const int world = static_cast<int>(state.range(0));
-  if (!Bench().Ready()) {
-    state.SkipWithError("no game: run where the build folder's Data/ is");
-    return;
-  }
+  if (!Ready(state)) return;
   const std::vector<std::string>& names = FilesOf(world);
   double load = 0, read = 0;
   for (auto _ : state) {
@@ -235,10 +237,7 @@ void LoadLevel(benchmark::State& state) {
 // The same files read and decoded alone.
 void ReadFiles(benchmark::State& state) {
   const int world = static_cast<int>(state.range(0));
-  if (!Bench().Ready()) {
-    state.SkipWithError("no game: run where the build folder's Data/ is");
-    return;
-  }
+  if (!Ready(state)) return;
   const std::vector<std::string>& names = FilesOf(world);
   int failed = 0;
   for (auto _ : state) failed = ReadAndDecode(names);

@@ -2,8 +2,10 @@
 // word in the log and names only what exists (its world, its music, the texts
 // it shows, the seeds and items it offers, the levels it waits for); every
 // item script loads as an item prototype with its model; the unlock rules
-// open the whole campaign from a new player's two levels; and the names the
-// game's code asks for by name are there and are what the code expects.
+// open the whole campaign from a new player's two levels; the names the
+// game's code asks for by name are there and are what the code expects; and
+// every name of the code's table and of the shipped scripts and worlds
+// resolves.
 
 #include <algorithm>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CodeNames.h"
 #include "DataFixture.h"
 #include "core/cCommand.h"
 #include "entities/ceFlower.h"
@@ -40,6 +43,12 @@ struct sLevelData {
   std::vector<std::string> unlocks;
   std::vector<sQueued> queue;
   std::set<int32_t> orderKinds;
+};
+
+// A name a shipped script or world mentions, and the line that does.
+struct sMention {
+  eNamed kind;
+  std::string name, where;
 };
 
 struct sItemData {
@@ -76,6 +85,133 @@ class CampaignDataTest : public cDataFixture {
   bool HasText(const std::string& id) {
     const auto* text = interpreter.GetTexts().FindAs<cTextData>(id.c_str());
     return text && !text->m_Text.IsEmpty();
+  }
+  // Looked up where the engine looks for each kind.
+  bool Resolves(eNamed kind, const std::string& name) {
+    switch (kind) {
+      case eNamed::kTexture:
+        return Exists("Textures/" + name + ".ttx");
+      case eNamed::kMaterial:
+        return renderer.GetResourceManager()->GetMaterial(name.c_str(), true) != nullptr;
+      case eNamed::kModel:
+        return Exists("Models/" + name + ".t3d");
+      case eNamed::kAnimation:
+        return Exists("Models/" + name + ".tan");
+      case eNamed::kSound:
+        return Exists("Audio/" + name + ".ogg");
+      case eNamed::kText:
+        return HasText(name);
+      case eNamed::kFont:
+        return Exists("Textures/Fonts/" + name + ".ttx") && Exists("FontMetrics/" + name + ".tfm");
+      case eNamed::kScript:
+        return Exists(name + ".tsc");
+      case eNamed::kLevel:
+        return Exists("Scripts/Levels/" + name + ".tsc");
+      case eNamed::kItem:
+        return Exists("Scripts/Items/" + name + ".tsc");
+      case eNamed::kBug:
+        return Exists("Scripts/Bugs/" + name + ".tsc");
+      case eNamed::kWorld:
+        return Exists("Worlds/" + name + ".tsc");
+      case eNamed::kBeside: {
+        cString path;
+        return disk.ResolvePath(cString(), name.c_str(), path) && disk.Probe(path).IsFile();
+      }
+    }
+    return false;
+  }
+
+  // Every name the shipped scripts and worlds mention, each line split as the
+  // interpreter splits it. A path under a property not known here would go
+  // unchecked: it is returned in `unknown`.
+  std::vector<sMention> Mentions(std::vector<std::string>& unknown) {
+    const std::map<std::string, eNamed> kNaming = {
+        {"Model", eNamed::kModel},
+        {"PostModel", eNamed::kModel},
+        {"Animation", eNamed::kAnimation},
+        {"ClickAnim", eNamed::kAnimation},
+        {"SpecAnim", eNamed::kAnimation},
+        {"AnimWalk", eNamed::kAnimation},
+        {"AnimIdle", eNamed::kAnimation},
+        {"AnimIdle2", eNamed::kAnimation},
+        {"AnimTalk", eNamed::kAnimation},
+        {"AnimTalk2", eNamed::kAnimation},
+        {"AnimGrab", eNamed::kAnimation},
+        {"AnimGrabHeavy", eNamed::kAnimation},
+        {"AnimSpecialMove", eNamed::kAnimation},
+        {"Material0", eNamed::kMaterial},
+        {"Material1", eNamed::kMaterial},
+        {"AmbientSfx", eNamed::kSound},
+        {"Ambient2Sfx", eNamed::kSound},
+        {"Music", eNamed::kSound},
+        {"Icon", eNamed::kTexture},
+        {"World", eNamed::kWorld},
+        {"WorldID", eNamed::kWorld},
+        {"Upgrade", eNamed::kItem},
+        {"NameText", eNamed::kText},
+        {"Description", eNamed::kText},
+        {"DescText", eNamed::kText},
+        {"DescTextB", eNamed::kText},
+    };
+    // The level commands that name something, and the argument that does.
+    const std::map<std::string, std::pair<int32_t, eNamed>> kQueued = {
+        {"talk", {1, eNamed::kText}},
+        {"guitext", {1, eNamed::kText}},
+        {"changemusic", {0, eNamed::kSound}},
+        {"unlockitem", {0, eNamed::kItem}},
+    };
+    std::vector<sMention> out;
+    for (const char* folder :
+         {"Scripts", "Scripts/Levels", "Scripts/Items", "Scripts/Flowers", "Scripts/Bugs", "Worlds"}) {
+      for (const std::string& script : Scripts(folder)) {
+        const std::string path = std::string(folder) + "/" + script;
+        const bool flower = std::string(folder) == "Scripts/Flowers";
+        cFS_File* file = files.Open((path + ".tsc").c_str());
+        const std::string text(reinterpret_cast<const char*>(file->GetData()), static_cast<size_t>(file->GetSize()));
+        files.Close(file);
+        size_t start = 0;
+        for (int32_t number = 1; start < text.size(); ++number) {
+          const size_t end = std::min(text.find('\n', start), text.size());
+          std::string line = text.substr(start, end - start);
+          if (!line.empty() && line.back() == '\r') line.pop_back();
+          start = end + 1;
+          const std::string where = path + ":" + std::to_string(number);
+          const auto mention = [&](eNamed kind, const std::string& name) {
+            if (!name.empty() && name != "0" && name != "none" && name != "all") out.push_back({kind, name, where});
+          };
+          cCommand command;
+          command.Parse(false, "X", 0, line.c_str());
+          const std::string name = Text(command.GetCommandName());
+          if (name == "UnlockLevel") mention(eNamed::kLevel, Text(command.GetArgText(0)));
+          if (name == "Script") {
+            cCommand queued;
+            queued.Parse(false, "X", 0, command.GetArgText(0));
+            const auto found = kQueued.find(Text(queued.GetCommandName()));
+            if (found == kQueued.end()) continue;
+            const std::string argument = Text(queued.GetArgText(found->second.first));
+            mention(found->second.second, (found->first == "changemusic" ? "music/" : "") + argument);
+          }
+          if ((name != "sp" && name != "setproperty") || command.GetArgumentCount() != 2) continue;
+          const std::string property = Text(command.GetArgText(0)), value = Text(command.GetArgText(1));
+          const auto found = kNaming.find(property);
+          if (found == kNaming.end()) {
+            if (value.find('/') != std::string::npos) unknown.push_back(where + ": " + property + " " + value);
+          } else if (flower && property == "Model") {
+            // A flower's model is the stem of its five stages' names; the cactus and the rose shoot from their blooms.
+            for (int32_t stage = 1; stage <= 5; ++stage) {
+              mention(eNamed::kModel, value + "_0" + std::to_string(stage));
+              mention(eNamed::kAnimation, value + "_0" + std::to_string(stage));
+            }
+            if (script == "flower_07" || script == "flower_08") mention(eNamed::kAnimation, value + "_03_shoot");
+          } else {
+            mention(found->second, (property == "Music" ? "music/" : "") + value);
+            // The info panel names a jar's honey by its kind's name.
+            if (flower && property == "NameText" && script != "flower_09") mention(eNamed::kText, "JARFOR_" + value);
+          }
+        }
+      }
+    }
+    return out;
   }
 
   // Every level script, loaded as the game loads its catalogue; each queued
@@ -119,7 +255,8 @@ class CampaignDataTest : public cDataFixture {
         EXPECT_LE(command.GetArgumentCount(), most) << "too many arguments: " << line->GetText();
         command.ApplyTemplate(*templ);
         sQueued queued{Text(command.GetCommandName()), {}};
-        for (int32_t i = 0; i < command.GetArgumentCount(); ++i) queued.arguments.push_back(Text(command.GetArgText(i)));
+        for (int32_t i = 0; i < command.GetArgumentCount(); ++i)
+          queued.arguments.push_back(Text(command.GetArgText(i)));
         d.queue.push_back(queued);
       }
       EXPECT_TRUE(log.Entries().empty()) << log.Only();
@@ -316,7 +453,8 @@ TEST_F(CampaignDataTest, TheUnlockRulesOpenTheWholeCampaignInOrder) {
 TEST_F(CampaignDataTest, EveryItemLoadsAsAPrototypeWithItsModelAndItsPlaceInTheShop) {
   const auto items = LoadItems();
   const auto levels = LoadLevels();
-  const std::set<std::string> classes{"faucet", "bin", "seed", "hive", "funnel", "meter", "gym", "lab", "rest", "container"};
+  const std::set<std::string> classes{"faucet", "bin", "seed", "hive", "funnel",
+                                      "meter",  "gym", "lab",  "rest", "container"};
   std::set<std::string> unlocked;
   for (const auto& [name, d] : levels) {
     for (const sQueued& q : d.queue) {
@@ -424,6 +562,32 @@ TEST_F(CampaignDataTest, EveryFlowerKindAndTheWeedLoad) {
   }
   EXPECT_TRUE(Exists("Models/flowers/flower_09_03_shoot.tan"));
   EXPECT_TRUE(log.Entries().empty()) << log.Only();
+}
+
+// Every name of the code's table and every name a shipped script or world
+// mentions is there, looked up as the engine looks it up; the missing ones
+// are named together.
+TEST_F(CampaignDataTest, EveryNameTheCodeAndTheShippedFilesAskForResolves) {
+  std::vector<std::string> missing;
+  const std::vector<sCodeName> table = CodeNames();
+  for (const sCodeName& entry : table) {
+    if (!Resolves(entry.kind, entry.name)) missing.push_back(entry.name + " (the code)");
+  }
+  std::vector<std::string> unknown;
+  const std::vector<sMention> mentions = Mentions(unknown);
+  EXPECT_TRUE(unknown.empty()) << "names under properties of no known kind: " << testing::PrintToString(unknown);
+  for (const sMention& mention : mentions) {
+    if (!Resolves(mention.kind, mention.name)) missing.push_back(mention.name + " (" + mention.where + ")");
+  }
+  std::string list;
+  for (const std::string& name : missing) list += "\n  " + name;
+  EXPECT_TRUE(missing.empty()) << missing.size() << " names are missing:" << list;
+  // The scan reads the worlds' entities, the levels' queues and the bugs' settings.
+  const auto mentioned = [&mentions](const std::string& name) {
+    return std::any_of(mentions.begin(), mentions.end(), [&](const sMention& m) { return m.name == name; });
+  };
+  for (const char* name : {"Worlds/tree_round", "sfx/ambient_field", "HINT_BOX_WELCOME", "Bugs/bee_fly", "faucet_w2"})
+    EXPECT_TRUE(mentioned(name)) << name;
 }
 
 // Each text id is written once: a second line for an id would silently win or lose.

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "CodeNames.h"
 #include "DataFixture.h"
 #include "graphics/JpegFile.h"
 
@@ -75,26 +76,6 @@ sDecoded Decode(const std::string& path) {
   ov_clear(&file);
   return out;
 }
-
-// Every sound the game plays by name, and the music its levels and menus ask for.
-const char* const kPlayedSounds[] = {
-    "sfx/ambient_cicada", "sfx/ambient_field", "sfx/ambient_rain_short", "sfx/ambient_thunder_close",
-    "sfx/ambient_thunder_far", "sfx/attack_antiairhit", "sfx/bee_regular_start", "sfx/bug_eat_seed",
-    "sfx/bug_eatflower", "sfx/bug_kill", "sfx/bug_pst", "sfx/event_bell", "sfx/event_completed",
-    "sfx/event_expertreached", "sfx/event_fail", "sfx/event_goalreached", "sfx/event_hiddencollected",
-    "sfx/event_instantbloom", "sfx/event_jar", "sfx/event_loselevel", "sfx/event_neworder", "sfx/event_ordertime",
-    "sfx/event_warning", "sfx/event_winlevel", "sfx/gui_buy", "sfx/gui_click", "sfx/gui_coin", "sfx/gui_coinb",
-    "sfx/gui_hiddencollected", "sfx/gui_plant", "sfx/gui_upgrade", "sfx/gui_usepowerup", "sfx/item_can_water",
-    "sfx/item_compost", "sfx/item_conveyor_loop2", "sfx/item_conveyor_start", "sfx/item_conveyor_stop",
-    "sfx/item_faucet", "sfx/item_faucetb", "sfx/item_flower_cactus", "sfx/item_flower_fail",
-    "sfx/item_flower_nectar", "sfx/item_flower_needwater", "sfx/item_flower_warning", "sfx/item_flower_weed",
-    "sfx/item_flower_wither", "sfx/item_funnel4", "sfx/item_hive", "sfx/item_trashcan", "sfx/item_well",
-    "sfx/menu_click", "sfx/menu_disabled", "sfx/menu_mouseover", "music/menu", "music/world_1", "music/world_2",
-    "music/world_3", "music/world_4", "music/challenge",
-};
-// The sounds the game plays looping.
-const char* const kLoops[] = {"sfx/ambient_cicada", "sfx/ambient_field", "sfx/ambient_rain_short",
-                              "sfx/item_conveyor_loop2"};
 
 TEST_F(MediaDataTest, EverySoundTheGamePlaysIsMadeAndTheLoopsAreMarked) {
   std::map<std::string, sManifestEntry> made;

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "CodeNames.h"
 #include "DataFixture.h"
 #include "graphics/Vertices.h"
 #include "graphics/cAnimatedObject.h"
@@ -16,88 +17,6 @@
 #include "kit/Raster.h"
 
 namespace {
-
-// The named subsets each bug must have, exactly: the ones the game puts its own materials on.
-const std::map<std::string, std::set<std::string>> kBugSubsets = {
-    {"Bugs/bee", {"skin", "Eye", "Wing"}},
-    {"Bugs/bee_smart", {"skin", "Eye", "Wing", "glass"}},
-    {"Bugs/bee_strong", {"skin", "Eye", "Wing", "helmet"}},
-    {"Bugs/bee_queen", {"skin", "Eye", "Wing", "jewelery"}},
-    {"Bugs/bumblebee", {"skin", "Eye", "Wing"}},
-    {"Bugs/runner", {"skin", "Eye", "shoes"}},
-    {"Bugs/caterpillar", {"skin", "Eye"}},
-};
-
-// A model by the name the game asks for it, with the nodes its code looks
-// up and the subsets it gives materials of its own.
-struct sNeeds {
-  std::string model;
-  std::vector<std::string> nodes;
-  std::vector<std::string> subsets;
-};
-
-std::vector<sNeeds> Needs() {
-  std::vector<sNeeds> out;
-  for (const auto& [bug, subsets] : kBugSubsets) out.push_back({bug, {"grab"}, {subsets.begin(), subsets.end()}});
-  // Nine flower kinds in five stages; the bloom gives nectar and the
-  // shooting kinds (cactus, rose, weed) shoot from their nodes; the drooping
-  // flower drops its seeds where its nectar was.
-  for (int kind = 1; kind <= 9; ++kind) {
-    const std::string base = "flowers/flower_0" + std::to_string(kind);
-    for (int stage = 1; stage <= 5; ++stage) {
-      sNeeds needs{base + "_0" + std::to_string(stage), {}, {"shadow"}};
-      if (stage == 3 || stage == 4) needs.nodes.push_back("nektar");
-      if (stage == 3 && kind == 7) needs.nodes.insert(needs.nodes.end(), {"shoot_01", "shoot_02", "shoot_03", "shoot_04"});
-      if (stage == 3 && kind == 8) needs.nodes.insert(needs.nodes.end(), {"shoot", "shoot1"});
-      if (stage == 3 && kind == 9) needs.nodes.push_back("null_nectar");
-      out.push_back(needs);
-    }
-  }
-  out.push_back({"flowers/flower_post", {}, {"shadow"}});
-  // The honey jars: the game puts its own material on the label band.
-  for (int kind = 1; kind <= 8; ++kind) out.push_back({"Props/jar_0" + std::to_string(kind), {}, {"label"}});
-  out.push_back({"Props/jar_mix", {}, {"label"}});
-  out.push_back({"Props/jar_cap", {}, {}});
-  out.push_back({"Props/honey", {}, {}});
-  // The belt's subset is the first, for the world file's material line.
-  out.push_back({"Props/conveyor", {}, {"SYSTEM/a_conveyor_01"}});
-  out.push_back({"Props/jar_stand", {}, {}});
-  // What bees carry: water pours from the cans' roses, compost falls from the bag's bottom.
-  out.push_back({"Props/can_small", {"water_pos"}, {}});
-  out.push_back({"Props/can_big", {"water_pos"}, {}});
-  out.push_back({"Props/compost_bag_carry", {"compos_bag_a.down"}, {}});
-  // What items show, by the names their code asks for.
-  for (const char* prop : {"props/compost_bag_place", "props/coin_a", "props/arrow_a", "props/spike_cactus", "props/spike_rose"}) {
-    out.push_back({prop, {}, {}});
-  }
-  for (int n = 1; n <= 5; ++n) out.push_back({"props/seed_0" + std::to_string(n), {}, {}});
-  out.push_back({"Props/windmill", {}, {}});
-  // The items: each has its reference point; the taps and wells give water,
-  // the compost bin shows its bags, the training places stand their bees.
-  auto item = [&out](const std::string& name, std::vector<std::string> nodes) {
-    nodes.insert(nodes.begin(), "ref");
-    out.push_back({"items/" + name, nodes, {"shadow"}});
-  };
-  for (int well = 1; well <= 4; ++well) item("faucet_w" + std::to_string(well), {"water_flow", "water_stream"});
-  item("bin_w1", {});
-  item("bin_w2", {"compost_bag_pos_1", "compost_bag_pos_2", "compost_bag_pos_3"});
-  for (int kind = 0; kind < 8; ++kind) item("seedbag_" + std::to_string(kind), {});
-  item("hive_w1", {});
-  item("hive_w1_rest", {"anim_pos_rest"});
-  item("gym_w1", {"anim_pos_gym"});
-  item("lab_w1", {"anim_pos_lab"});
-  item("funnel_w1", {});
-  item("honey_meter", {});
-  for (const char* part : {"items/honey_meter_face_a", "items/honey_meter_face_b", "items/honey_meter_face_c", "items/honey_meter_finger"}) {
-    out.push_back({part, {}, {}});
-  }
-  // The training places' animated bees and props, by the names the game asks for.
-  for (const char* training : {"bugs/gym_base", "bugs/gym_base_prop", "bugs/lab_base", "bugs/lab_base_prop", "bugs/rest_base_bee",
-                               "bugs/rest_base_smart", "bugs/rest_base_strong", "bugs/rest_base_prop"}) {
-    out.push_back({training, {}, {}});
-  }
-  return out;
-}
 
 // Animations whose length the game's code counts on, in seconds: the honey
 // reaches a full jar's level at 3.333 s.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CodeNames.h"
 #include "DataFixture.h"
 #include "graphics/cMaterial.h"
 
@@ -31,90 +32,6 @@ class PictureDataTest : public cDataFixture {
     return static_cast<double>(shown) / (w * h);
   }
 };
-
-const char* const kPowerUps[] = {"rain_", "speed_", "pesticide_", "money_", "time_", "seeds_"};
-
-// A name the game asks for, with the size its place needs; 0 where the layout leaves it free.
-struct sNamed {
-  std::string name;
-  int32_t width, height;
-};
-
-std::vector<sNamed> NamedPictures() {
-  std::vector<sNamed> named = {
-      // The HUD: the bar repeats every 512 units and is 128 high; the feeder's halves are parked
-      // 256 left of the screen and meet 256 apart; the clock plate is centred by 192; the slots
-      // and their glows are 256 square; the order icons are centred by 32.
-      {"gui/main/bottom_bar", 512, 128},
-      {"gui/main/coin_feeder_down", 256, 256},
-      {"gui/main/coin_feeder_up", 256, 256},
-      {"gui/main/coin_light", 256, 0},
-      {"gui/main/coin", 0, 0},
-      {"gui/main/coin_sp_a", 0, 0},
-      {"gui/main/arrow_coin", 0, 0},
-      {"gui/main/time_display", 384, 0},
-      {"gui/main/queen_text", 0, 0},
-      {"gui/main/queen_frame", 0, 0},
-      {"gui/main/queen_light", 0, 0},
-      {"gui/main/maingui_black", 0, 0},
-      {"gui/main/hidden_hud_glow", 256, 256},
-      {"gui/main/bug_bumblebee", 0, 0},
-      {"gui/main/bug_caterpillar", 0, 0},
-      {"gui/main/bug_runner", 0, 0},
-      // The field.
-      {"gui/main/drop_a_a", 0, 0},
-      {"gui/main/drop_a_b", 0, 0},
-      {"gui/main/drop_a_c", 0, 0},
-      {"gui/main/drop_a_pipe", 0, 0},
-      {"gui/main/compost_sp_a", 0, 0},
-      {"gui/main/arrow", 0, 0},
-      {"gui/gizmos/target_01", 0, 0},
-      {"Particles/seeds_a", 0, 0},
-      {"Particles/seeds_outline_a", 0, 0},
-      {"Particles/nectar_a", 0, 0},
-      {"Particles/glow_a", 0, 0},
-      {"Particles/blob_01", 0, 0},
-      {"Particles/bubble_01", 0, 0},
-      // The menus: panels as wide as the texts centred on them, the slider's 238 units of
-      // travel, check boxes of 48, the company logo centred by 256.
-      {"gui/menu/menu_profile_panel", 800, 0},
-      {"gui/menu/menu_profilecreate_panel", 800, 0},
-      {"gui/menu/menu_pause_panel", 800, 0},
-      {"gui/menu/menu_popup_panel", 1024, 0},
-      {"gui/menu/menu_briefing_panel", 1024, 0},
-      {"gui/menu/menu_profile_button", 0, 0},
-      {"gui/menu/menu_profilecreate_button", 0, 0},
-      {"gui/menu/menu_pause_button", 0, 0},
-      {"gui/menu/menu_popup_button", 0, 0},
-      {"gui/menu/menu_popup_button_dir", 0, 0},
-      {"gui/menu/menu_delete_button", 0, 0},
-      {"gui/menu/check_in", 48, 48},
-      {"gui/menu/check_out", 48, 48},
-      {"gui/main/maingui_basebar_small", 238, 0},
-      {"gui/main/maingui_transparent", 0, 0},
-      {"gui/menu/flower_01", 0, 0},
-      {"gui/menu/bee_logo_v01", 0, 0},
-      {"gui/menu/company_logo_01", 512, 0},
-  };
-  for (const char* mood : {"explanatory", "friendly", "furious", "rueful", "whatsup"})
-    named.push_back({std::string("gui/main/queen_") + mood, 0, 0});
-  for (const char* kind : kPowerUps) {
-    for (int p = 0; p <= 4; ++p) named.push_back({std::string("gui/main/hidden_") + kind + "hud_0" + std::to_string(p), 256, 256});
-    for (int p = 1; p <= 4; ++p) named.push_back({std::string("gui/main/hidden_") + kind + "point_0" + std::to_string(p), 0, 0});
-  }
-  for (int k = 0; k <= 8; ++k) named.push_back({"gui/main/flower_icon_0" + std::to_string(k) + "_a", 64, 64});
-  for (int k = 1; k <= 8; ++k) named.push_back({"gui/gizmos/instant_0" + std::to_string(k), 0, 0});
-  // Trophies 1-8 in grades 0 (not won) to 3 (gold); the cabinet is centred by 512.
-  for (int n = 1; n <= 8; ++n) {
-    for (int g = 0; g <= 3; ++g) named.push_back({"gui/main/trophy_0" + std::to_string(n) + "_0" + std::to_string(g), 0, 0});
-  }
-  named.push_back({"gui/main/trophy_bg", 1024, 0});
-  // The map's markers and padlocks.
-  for (const char* name : {"gui/map/map_mission", "gui/map/map_mission_ready", "gui/map/map_mission_expert",
-                           "gui/map/map_mission_lock", "gui/map/map_completed", "gui/map/map_loc_lock"})
-    named.push_back({name, 0, 0});
-  return named;
-}
 
 TEST_F(PictureDataTest, EveryPictureTheGameNamesIsThereAtTheSizeItsPlaceNeeds) {
   for (const sNamed& entry : NamedPictures()) {
@@ -314,12 +231,7 @@ TEST_F(PictureDataTest, TheMapIsDrawnAt1821To1024WithItsTrailsAndItsRoadRunsUnde
 
 TEST_F(PictureDataTest, TheMaterialsTheGameNamesAreThereWithoutAWarning) {
   cResourceManager* manager = renderer.GetResourceManager();
-  for (const char* name :
-       {"SYSTEM/default", "SYSTEM/blended", "SYSTEM/blendedgui", "SYSTEM/blendedguiwrap", "SYSTEM/xblended",
-        "SYSTEM/xblendedlighted", "SYSTEM/yblended", "SYSTEM/yblendednormal", "SYSTEM/yblendednotexture",
-        "SYSTEM/zblended", "SYSTEM/xadditive", "SYSTEM/zadditive", "SYSTEM/lighted", "SYSTEM/blendedlighted",
-        "SYSTEM/blendedlightedbright", "SYSTEM/a_conveyor_01", "SYSTEM/b_creek_01", "SYSTEM/b_metal_03",
-        "SYSTEM/z_metal_03", "SYSTEM/x_glass_01"}) {
+  for (const char* name : kMaterials) {
     EXPECT_NE(manager->GetMaterial(name, true), nullptr) << name;
   }
   // Every material script shipped loads through the resource manager, and the textures its

@@ -330,11 +330,8 @@ void cLevel::GuiText(const cCommand& c) {
   }
 }
 
-// The hazards and the power-ups come with the level's hazard rules.
-void cLevel::DropSeed() {}
+// The pests come with the level's hazard rules.
 void cLevel::SpawnPest(int32_t) {}
-void cLevel::SpawnWeed(int32_t) {}
-void cLevel::InitPowerUps(int32_t) {}
 
 void cLevel::SetLight(const cCommand& c) {
   m_StartLight = m_TargetLight;

@@ -34,7 +34,7 @@ struct sPowerUpKind {
 // By kind 0-5: rain, speed, pesticide, money, time, seeds.
 const sPowerUpKind kPowerUps[] = {{"rain_", 0xFF0000FFu},  {"speed_", 0xFFFF6000u}, {"pesticide_", 0xFF00FF00u},
                                   {"money_", 0xFFFFCFC0u}, {"time_", 0xFFC0FF80u},  {"seeds_", 0xFFFF8060u}};
-enum ePowerUp { kRain = 0, kSpeed = 1, kPesticide = 2, kMoney = 3, kTime = 4, kSeeds = 5 };
+enum ePowerUp { kUseRain = 0, kUseSpeed = 1, kUsePesticide = 2, kUseMoney = 3, kUseTime = 4, kUseSeeds = 5 };
 
 void Play(const char* name) {
   if (cSoundManager* sound = cSoundManager::GetSoundManager()) sound->Play(name, 1.0f, 0.0f, 1.0f, false);
@@ -148,7 +148,7 @@ void cLevel::DropSeed() {
   cGameWorld* world = GetWorld();
   if (!world || GetProperty("DayTime") <= 2.0f) return;
   for (int32_t i = 0; i < 3; ++i) DropPacket(world, m_Seed, DrawSeedKind());
-  FlashField(world, kPowerUps[kSeeds].light);
+  FlashField(world, kPowerUps[kUseSeeds].light);
   ScreenText(world, ::GetText("GUI_NOMORESEEDS"), 200.0f);
 }
 
@@ -209,23 +209,23 @@ void cLevel::UsePowerUp(int32_t slot) {
   const int32_t kind = TruncateToInt(type);
   const bool known = kind >= 0 && kind < kPowerUpKinds;
   switch (kind) {
-    case kRain:
+    case kUseRain:
       if (cParticleSystem* rain = world->FindParticleHolder("ps_rainobject0")) rain->ResetParticles(0, 1500);
       m_RainTimer += 0.1f;
       Play("sfx/ambient_thunder_close");
       if (TruncateToInt(GetProperty("CompletionLevel_PowerUp")) == 1) SetProperty("CompletionLevel_PowerUp", 2.0f);
       break;
-    case kSpeed:
+    case kUseSpeed:
       ForEachLivingBug([](ceBug* bug) {
         if (bug->IsWorker()) bug->SpeedUp(20.0f);
       });
       break;
-    case kPesticide:
+    case kUsePesticide:
       ForEachLivingBug([](ceBug* bug) {
         if (!bug->IsWorker()) bug->Hit(10.0f, false);
       });
       break;
-    case kMoney: {
+    case kUseMoney: {
       const float gain = GetProperty("MoneyGoal") / 10.0f;
       SetProperty("LevelMoney", GetProperty("LevelMoney") + gain);
       cGame* game = cGame::Get();
@@ -233,7 +233,7 @@ void cLevel::UsePowerUp(int32_t slot) {
         profile->SetProperty("TrophyValue3", profile->GetProperty("TrophyValue3") + gain);
       break;
     }
-    case kTime:
+    case kUseTime:
       SetProperty("DayTime", GetProperty("DayTime") + 30.0f);
       m_OrderTimeOut += 30.0f;
       if (m_OrderTimeOut > m_OrderTimeOutMax) m_OrderTimeOut = m_OrderTimeOutMax;
@@ -244,18 +244,18 @@ void cLevel::UsePowerUp(int32_t slot) {
         m_WaitValue = 30.0f;
       }
       break;
-    case kSeeds:
+    case kUseSeeds:
       for (int32_t i = 0; i < 3; ++i) DropPacket(world, m_Seed, DrawSeedKind());
       break;
     default:
       break;
   }
   if (known) FlashField(world, kPowerUps[kind].light);
-  if (kind == kMoney)
+  if (kind == kUseMoney)
     ScreenText(world, "+$" + cString::FromInt(TruncateToInt(GetProperty("MoneyGoal") / 10.0f), 0), 200.0f);
-  else if (kind == kTime)
+  else if (kind == kUseTime)
     ScreenText(world, ::GetText("GUI_PLUSTIME"), 128.0f);
-  else if (kind == kSeeds)
+  else if (kind == kUseSeeds)
     ScreenText(world, ::GetText("GUI_PLUSSEEDS"), 200.0f);
   SetProperty(TypeName(slot), kEmptySlot);
   for (int32_t p = 0; p < kPieces; ++p) SetProperty(FoundName(slot, p), 0.0f);

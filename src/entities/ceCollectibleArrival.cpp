@@ -3,6 +3,7 @@
 // that fits the target and the collectible's class applies.
 
 #include "core/cInterpreter.h"
+#include "entities/ceBug.h"
 #include "entities/ceCollectible.h"
 #include "entities/ceFlower.h"
 #include "entities/ceItem.h"
@@ -27,8 +28,24 @@ void PlantOn(Flower& flower) {
 void ceCollectible::Arrive() {
   cBody* target = m_Target;
   const bool arrived = m_Flight == kAtRest;
-  if (m_Class == kThorn || m_Class == kWeedProjectile) {
-    // Hits on pests and slow-downs of bees are the projectiles' own rules.
+  if (m_Class == kThorn) {
+    // A thorn homes on its pest and hits it there; with the pest gone it goes too.
+    if (!target) {
+      Kill();
+      return;
+    }
+    if (m_Size > 3.5f) m_TargetSize = 1.0f;
+    m_EndPosition = target->GetPosition();
+    cVector ahead;
+    VectorSubtract(ahead, m_EndPosition, GetPosition());
+    if (!VectorIsZero(ahead)) SetDirection(ahead);
+    if (!arrived) return;
+    if (auto* bug = dynamic_cast<ceBug*>(target)) bug->Hit(1.0f, true);
+    Kill();
+    return;
+  }
+  if (m_Class == kWeedProjectile) {
+    // Slow-downs of bees are the weed projectile's own rule.
     return;
   }
   if (!target) return;

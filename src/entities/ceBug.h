@@ -114,7 +114,7 @@ class ceBug : public ceActive, public cWorker {
   // carried props; state 1; then "PhysicsEntities".
   void BuildModel() override;
   void Update(float t, float dt) override;
-  // The carried props go with the bug.
+  // The carried props go with the bug, and its class job if still queued.
   void Kill() override;
   void RegisterCommands() override;
   void OnJob(cJob* job) override;

@@ -136,6 +136,8 @@ void ceBug::RemoveProps() {
 }
 
 void ceBug::Kill() {
+  // A class job still queued must not load a class into a bug that has gone.
+  CancelJobs();
   RemoveProps();
   ceActive::Kill();
 }

@@ -3,9 +3,11 @@
 // bumblebee's theft and wandering; hits, kills and what a kill leaves; the
 // speech of actors; and how many pests the level lets into the field.
 
+#include <atomic>
 #include <string>
 #include <vector>
 
+#include "core/cJob.h"
 #include "entities/ceBug.h"
 #include "entities/ceCollectible.h"
 #include "entities/ceFlower.h"
@@ -17,6 +19,17 @@
 #include "gui/cText.h"
 
 namespace {
+
+// Holds the job thread until released, so the jobs queued behind it wait.
+class cBlocker : public cWorker {
+ public:
+  void OnJob(cJob*) override {
+    started = true;
+    while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::atomic<bool> started{false};
+  std::atomic<bool> released{false};
+};
 
 class PestTest : public WorldFixture {
  protected:
@@ -516,6 +529,48 @@ TEST_F(PestTest, TheLevelLetsInNoMoreThanItsLimitOfPestsAndNeverCrawlersWithRunn
     for (ceBug* bug : living) bug->Kill();
     Step(0.02f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PestTest, ThornsHitTheirPestAndAPestThatGoesTakesItsQueuedClassWithIt) {
+  WayPoint("w", 100.0f, 0.0f, 0.0f, "sp \"IsBugStart\" 1");
+  ceBug* runner = Pest("r", "runner", "w");
+  ceBug* doomed = Pest("d", "runner", "w");
+  const auto thorn = [&](ceBug* at) {
+    auto* spike = dynamic_cast<ceCollectible*>(World()->SpawnEntity("cactus_projectile", "COLLECTIBLE"));
+    spike->SetClass(ceCollectible::kThorn);
+    spike->SetSubIndex(0);
+    spike->SetPosition(130.0f, 0.0f, -5.0f);
+    spike->Launch(spike->GetPosition(), at->GetPosition(), at, 1.0f, ceCollectible::kStraight);
+    return spike;
+  };
+  ceCollectible* hit = thorn(runner);
+  ceCollectible* lost = thorn(doomed);
+  ASSERT_TRUE(PlayUntil([&] { return hit->GetFlyTime() > 0.5f; }, 1.0f));
+  doomed->Kill();
+  Step(0.02f);
+  EXPECT_TRUE(lost->IsDead()) << "its pest died in flight";
+  ASSERT_TRUE(PlayUntil([&] { return hit->IsDead(); }, 1.0f));
+  EXPECT_FLOAT_EQ(runner->GetHealth(), 2.0f);
+  EXPECT_NE(runner->GetBugState(), 17);
+
+  // Its class job still waiting, a pest is killed: the job never runs.
+  cBlocker blocker;
+  cJobHandler::GetInstance()->AddJob(&blocker, 0, "Block");
+  ASSERT_TRUE(StepUntil([&] { return blocker.started.load(); }));
+  ExecuteLine(game->GetLevel(), "spawnpest 1");
+  ceBug* late = Bug("runner");
+  ASSERT_NE(late, nullptr);
+  late->Kill();
+  blocker.released = true;
+  for (int i = 0; i < 2000 && cJobHandler::GetInstance()->GetQueueLength() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(late->IsClassLoaded());
+  EXPECT_TRUE(late->GetBugClass().IsEmpty());
 }
 
 }  // namespace

@@ -74,7 +74,19 @@ void ceCollectible::Arrive() {
   cBody* target = m_Target;
   const bool arrived = m_Flight == kAtRest;
   if (m_Class == kThorn) {
-    // Hits on pests are the thorns' own rule.
+    // A thorn homes on its pest and hits it there; with the pest gone it goes too.
+    if (!target) {
+      Kill();
+      return;
+    }
+    if (m_Size > 3.5f) m_TargetSize = 1.0f;
+    m_EndPosition = target->GetPosition();
+    cVector ahead;
+    VectorSubtract(ahead, m_EndPosition, GetPosition());
+    if (!VectorIsZero(ahead)) SetDirection(ahead);
+    if (!arrived) return;
+    if (auto* bug = dynamic_cast<ceBug*>(target)) bug->Hit(1.0f, true);
+    Kill();
     return;
   }
   if (m_Class == kWeedProjectile) {

@@ -330,9 +330,6 @@ void cLevel::GuiText(const cCommand& c) {
   }
 }
 
-// The pests come with the level's hazard rules.
-void cLevel::SpawnPest(int32_t) {}
-
 void cLevel::SetLight(const cCommand& c) {
   m_StartLight = m_TargetLight;
   sLight& light = m_TargetLight;

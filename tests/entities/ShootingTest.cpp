@@ -2,6 +2,7 @@
 // rose's two thorns and its mark on a bumblebee, the weed's warning and its
 // projectile, which finds a worker bee by itself and slows it down.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,33 @@ TEST_F(ShootingTest, ACactusFiresOnlyWithAWalkingPestWithin35ThenAtEveryOneWithi
   cactus->Update(0.01f, 0.01f);
   EXPECT_TRUE(Shots("cactus_projectile").empty());
   EXPECT_FLOAT_EQ(cactus->GetReloadTimer(), 0.49f);
+}
+
+TEST_F(ShootingTest, ACactusKillsARunnerInThreeVolleysAndAThornWhosePestDiedGoesAtItsNextUpdate) {
+  ceFlower* cactus = Blooming("cactus", ceFlower::kCactus, {0, 0, 0});
+  ceBug* runner = Bug("runner", "runner", {20, 0, 0});
+  std::set<ceCollectible*> thorns;
+  for (int i = 0; i < 1000 && !runner->IsDying(); ++i) {
+    cactus->Update(0.01f, 0.01f);
+    for (ceCollectible* thorn : Shots("cactus_projectile")) {
+      thorns.insert(thorn);
+      thorn->Update(0.01f, 0.01f);
+    }
+  }
+  EXPECT_TRUE(runner->IsDying());
+  EXPECT_EQ(thorns.size(), 3u) << "a volley every 2 s, each thorn a hit of 1";
+  cactus->Update(0.01f, 0.01f);
+  EXPECT_TRUE(Shots("cactus_projectile").empty()) << "a dying pest is no target";
+
+  ceBug* next = Bug("next", "runner", {-10, 0, 0});
+  cactus->SetProperty("Save_ReloadTimer", 0.0f);
+  cactus->Update(0.01f, 0.01f);
+  const std::vector<ceCollectible*> flying = Shots("cactus_projectile");
+  ASSERT_EQ(flying.size(), 1u);
+  flying[0]->Update(0.01f, 0.01f);
+  next->Kill();
+  flying[0]->Update(0.01f, 0.01f);
+  EXPECT_TRUE(flying[0]->IsDead()) << "its pest gone, the thorn goes";
 }
 
 TEST_F(ShootingTest, ARoseMarksTheNearestFreeBumblebeeAndNoRoseShootsItAgainUntilTheMarkIsCleared) {

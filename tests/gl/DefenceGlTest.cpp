@@ -37,12 +37,6 @@ float Frac(float x) { return x - std::floor(x); }
 class DefenceGlTest : public GameGlFixture {
  protected:
   void Shoot(std::vector<uint32_t>& frame) { ASSERT_TRUE(Capture(frame, width, height)); }
-  void Write(const std::vector<uint32_t>& frame, const std::string& name) {
-    fs::create_directories(TESK_PICTURES);
-    const std::string path = std::string(TESK_PICTURES) + "/" + name;
-    ASSERT_TRUE(WritePng(path, frame, width, height)) << path;
-    pictures += " " + path;
-  }
   // A part of a frame about (cx, cy), each pixel drawn as a square of `scale`.
   void WriteCloseUp(const std::vector<uint32_t>& frame, float cx, float cy, int w, int h, int scale,
                     const std::string& name) {
@@ -59,18 +53,6 @@ class DefenceGlTest : public GameGlFixture {
     ASSERT_TRUE(WritePng(path, out, w * scale, h * scale)) << path;
     pictures += " " + path;
   }
-  // Where a world point lands in the back buffer, through the world's layer.
-  void Project(const cVector& p, float& px, float& py) const {
-    cLayer* layer = game->GetWorld()->GetLayer();
-    cMatrix both;
-    MatrixMultiply4x4(both, layer->GetView(), layer->GetProjection());
-    const float* m = both.m;
-    const float x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
-    const float y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
-    const float w = p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15];
-    px = (x / w + 1.0f) * 0.5f * static_cast<float>(width);
-    py = (1.0f - y / w) * 0.5f * static_cast<float>(height);
-  }
   // Pixels that differ between two frames in a rectangle of pixels.
   int Changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0, int x1, int y1) const {
     int n = 0;
@@ -86,35 +68,6 @@ class DefenceGlTest : public GameGlFixture {
   bool RunUntil(tCondition condition, double seconds) {
     for (int i = 0; i < static_cast<int>(seconds / 0.02) && !condition(); ++i) RunFor(0.02);
     return condition();
-  }
-  // The level's day under way, its story skipped and the camera at rest.
-  void PlayFirstLevel() {
-    const std::string user = root + "/data/OrvaneGames/Kestrova/";
-    std::ofstream(user + "profile0.tsc", std::ios::binary) << "sp \"PlayerName\" \"Ann\"\r\n";
-    std::ofstream(user + "config.tsc", std::ios::binary) << kConfig << "LastProfile profile0\r\n";
-    game = TNEW cGame();
-    game->Init();
-    ASSERT_TRUE(game->IsInitialised());
-    LoadLevelPastTheMenu("level_1_01");
-    RunFor(2.5);
-    ASSERT_NO_FATAL_FAILURE(WaitForStartLevel());
-    // The pointer away from the slots, near the top of the window, so that
-    // the view reaches over the beds.
-    sWindowRect window;
-    ASSERT_TRUE(FindTopLevelWindow("Kestrova: Velloran", window));
-    ASSERT_TRUE(MovePointer(window.x + window.width / 2, window.y + window.height / 5));
-    game->GetLevel()->StartSkip();
-    for (int i = 0; i < 50 && !game->GetLevel()->IsStarted(); ++i) RunFor(0.1);
-    ASSERT_TRUE(game->GetLevel()->IsStarted());
-    game->GetLevel()->SetProperty("Save_OrderTimer", 1000.0f);
-    RunFor(6.0);
-    ceCamera* camera = game->GetWorld()->GetCamera();
-    ASSERT_NE(camera, nullptr);
-    for (int i = 0; i < 100; ++i) {
-      const cVector was = camera->GetPosition();
-      RunFor(0.2);
-      if (VectorDistanceSquared(was, camera->GetPosition()) < 1e-4f) break;
-    }
   }
   // The empty flower place nearest the middle of the picture.
   ceFlower* MiddlePlace() const {
@@ -140,13 +93,11 @@ class DefenceGlTest : public GameGlFixture {
     }
     return n;
   }
-
-  int32_t width = 0, height = 0;
-  std::string pictures;
 };
 
 TEST_F(DefenceGlTest, ACactusShootsAtARunnerNearItAndAFullPowerUpSlotPulses) {
-  ASSERT_NO_FATAL_FAILURE(PlayFirstLevel());
+  // The pointer away from the slots, so that the view reaches over the beds.
+  ASSERT_NO_FATAL_FAILURE(PlayLevelPastItsStory("level_1_01", 0.5f, 0.2f));
   cGameWorld* world = game->GetWorld();
   std::vector<uint32_t> before, fire, bright, dim;
   Shoot(before);

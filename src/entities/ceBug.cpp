@@ -490,18 +490,6 @@ void ceBug::FlyToWayPoint(const cString& name, float speed) {
   m_FlyToSpeed = speed;
 }
 
-void ceBug::Hit(float amount, bool) {
-  // The pests' damage, bursts and drops come later; this keeps the rule that
-  // a dying bug and the queen actor take no harm.
-  if (m_State == kDying || m_BugClass.Equals("bee_queen_actor")) return;
-  m_WeedTarget = false;
-  m_Health -= amount;
-  if (m_Health > 0.0f) return;
-  m_Health = 0.0f;
-  m_Wait = 1.0f;
-  m_State = kDying;
-}
-
 void ceBug::SpeedUp(float seconds) {
   if (seconds > m_SpeedUpTimer) m_SpeedUpTimer = seconds;
   m_SlowDownTimer = 0.0f;

@@ -114,7 +114,7 @@ class ceBug : public ceActive, public cWorker {
   // carried props; state 1; then "PhysicsEntities".
   void BuildModel() override;
   void Update(float t, float dt) override;
-  // The carried props go with the bug.
+  // The carried props go with the bug, and its class job if still queued.
   void Kill() override;
   void RegisterCommands() override;
   void OnJob(cJob* job) override;
@@ -173,6 +173,12 @@ class ceBug : public ceActive, public cWorker {
   // Resting at its base or on its way there.
   bool IsAvailable() const { return m_State == kIdleAtBase || m_State == kReturnToBase; }
   bool IsWeedTarget() const { return m_WeedTarget; }
+  // What a pest eats, and how long it has chewed and stays full.
+  cBody* GetTargetFlower() const { return m_TargetFlower; }
+  cBody* GetTargetSeed() const { return m_TargetSeed; }
+  int32_t GetEatenSeedID() const { return m_EatenSeedID; }
+  float GetChowTimer() const { return m_ChowTimer; }
+  float GetHungerTimer() const { return m_HungerTimer; }
   void SetWeedTarget(bool on) { m_WeedTarget = on; }
 
   // The appearance's parts, for the frame and for tests.
@@ -213,7 +219,8 @@ class ceBug : public ceActive, public cWorker {
   // Walks or flies to the world's entity of that name; nothing for a name it lacks.
   void GoToWayPoint(const cString& name);
   void FlyToWayPoint(const cString& name, float speed);
-  // Damage comes with the pests; a dying bug and the queen actor take none.
+  // A click, a thorn (by a cactus), the pesticide or a weed eaten; a dying
+  // bug and the queen actor take none. At no health left the bug dies.
   void Hit(float amount, bool byCactus);
   void HideShadow();
   void Say(const cString& text, float seconds);
@@ -236,7 +243,8 @@ class ceBug : public ceActive, public cWorker {
   void UpdateHighlight(float dt);
   void UpdateSpeech(float dt);
   void UpdateSpeedTimers(float dt);
-  void RunState(float dt, int32_t& next);
+  // True when the state's step ended the frame's update.
+  bool RunState(float dt, int32_t& next);
   void UpdateCarried();
   void FlyToTask(float dt);
   void ChooseSkinInterval();
@@ -245,6 +253,8 @@ class ceBug : public ceActive, public cWorker {
   void StandardAnimation(int32_t work);
   void FaceTarget(float dt);
   bool AnimationPlays(int32_t animation) const;
+  // The walk's speed follows the bug's own.
+  void SetWalkAnimationSpeed();
 
   // The state steps; each sets the next state or takes a command.
   void StepStart(int32_t& next);
@@ -257,6 +267,26 @@ class ceBug : public ceActive, public cWorker {
   void StepWork(float dt, int32_t& next);
   // The next queued command, or the state given with none left.
   void NextOr(int32_t otherwise, int32_t& next);
+
+  // The pests.
+  void StepWalk(int32_t& next);
+  // True when a weed eaten ended the frame.
+  bool StepPestEating(float dt, int32_t& next);
+  void StepBumblebeeIdle(int32_t& next);
+  // A bumblebee's take at a flower: home with the nectar, or idle without.
+  void EndTheft(int32_t& next);
+  // Another pest touching this one that this one has more squarely ahead.
+  bool MeetsPestAhead() const;
+  // A seed packet for a caterpillar, a flower for a runner: the target and its eating spot.
+  bool FindFood();
+  // The next waypoint of the path, or idle where it ends.
+  void FollowPath(int32_t& next);
+  void Talk(const char* textId, int32_t portrait);
+  void Burst(cpeSimplePointEmitter& emitter, int32_t count, float spread, const cVector& velocity, float speed,
+             int32_t mode, uint32_t color);
+  void Die(bool byCactus);
+  // The eaten kind as a seed, on its way to the seed place nearest the bug.
+  void DropEatenSeed(cGameWorld* world, const cVector& at);
 
   cString m_BugClass;
   bool m_CanFly = false;

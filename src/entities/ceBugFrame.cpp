@@ -136,6 +136,8 @@ void ceBug::RemoveProps() {
 }
 
 void ceBug::Kill() {
+  // A class job still queued must not load a class into a bug that has gone.
+  CancelJobs();
   RemoveProps();
   ceActive::Kill();
 }
@@ -198,6 +200,10 @@ void ceBug::CommitModelProperty(cProperty* property) {
 
 bool ceBug::AnimationPlays(int32_t animation) const { return m_Model && m_Model->GetAnimation() == animation; }
 
+void ceBug::SetWalkAnimationSpeed() {
+  if (m_Model) m_Model->SetAnimationSpeed(kAnimWalkTrack, Length(GetVelocity()) * m_AnimRatio + m_AnimBaseSpeed);
+}
+
 void ceBug::BlendTo(int32_t animation) {
   if (m_Model && !AnimationPlays(animation)) m_Model->BlendToAnimation(animation, kBlend);
 }
@@ -246,7 +252,8 @@ void ceBug::Update(float t, float dt) {
     UpdateHighlight(dt);
     UpdateSpeech(dt);
     UpdateSpeedTimers(dt);
-    RunState(dt, next);
+    // A runner that ate a weed is done for this frame, whatever came of it.
+    if (RunState(dt, next)) return;
     UpdateCarried();
     FlyToTask(dt);
     m_State = next;
@@ -344,7 +351,7 @@ void ceBug::UpdateSpeedTimers(float dt) {
   if (runOut(m_SlowDownTimer) && m_Model) m_Model->FadeColor(kWhite, 1.0f);
 }
 
-void ceBug::RunState(float dt, int32_t& next) {
+bool ceBug::RunState(float dt, int32_t& next) {
   switch (m_State) {
     case kStart:
       StepStart(next);
@@ -353,7 +360,7 @@ void ceBug::RunState(float dt, int32_t& next) {
       StepIdle(dt, next);
       break;
     case kWalkToWayPoint:
-      // The pests' walk comes with their behaviour.
+      StepWalk(next);
       break;
     case kFlyToWayPoint:
       StepFlyToWayPoint(dt, next);
@@ -368,11 +375,12 @@ void ceBug::RunState(float dt, int32_t& next) {
       StepDying();
       break;
     case kPestEating:
-      break;
+      return StepPestEating(dt, next);
     default:
       if (m_State >= kFetchSeed && m_State <= kGoToTraining) StepWork(dt, next);
       break;
   }
+  return false;
 }
 
 void ceBug::UpdateCarried() {
@@ -504,7 +512,10 @@ void ceBug::FaceTarget(float dt) {
 }
 
 void ceBug::StepIdle(float dt, int32_t& next) {
-  if (m_BugClass.Equals("bumblebee") && !m_Actor) return;  // the pests' wandering comes with them
+  if (m_BugClass.Equals("bumblebee") && !m_Actor) {
+    StepBumblebeeIdle(next);
+    return;
+  }
   if (!m_Flying) {
     FaceTarget(dt);
     BlendTo(HasSpeechTimeLeft() ? kAnimTalk : kAnimIdle);
@@ -538,8 +549,7 @@ void ceBug::StepIdle(float dt, int32_t& next) {
   }
   SetTargetSpeed(0.0f);
   SetActiveMode(1);
-  if (m_Model)
-    m_Model->SetAnimationSpeed(kAnimWalkTrack, Length(GetVelocity()) * m_AnimRatio + m_AnimBaseSpeed);
+  SetWalkAnimationSpeed();
   ApplyAcceleration(Scale(Sub(m_TargetPosition, cPhysicsEntity::GetPosition()), dt * 10.0f));
   FaceTarget(dt);
   if (m_Wait == 0.0f && !m_Actor && NextCommand()) next = m_State;
@@ -552,12 +562,9 @@ void ceBug::StepFlyToWayPoint(float dt, int32_t& next) {
   const cVector here = cPhysicsEntity::GetPosition();
   cVector d = Sub(m_TargetPosition, here);
   float dist = Length(d);
-  if (!waypoint) {
-    next = kIdleAtBase;
-    return;
-  }
   if (dist < GetRadius() * m_FlyToSpeed / 10.0f) {
-    cBody* onward = waypoint->GetConnectionCount() > 0 ? waypoint->GetConnection(0) : nullptr;
+    // A flight to a point of its own (a bumblebee's wandering) ends there too.
+    cBody* onward = waypoint && waypoint->GetConnectionCount() > 0 ? waypoint->GetConnection(0) : nullptr;
     if (!onward) {
       m_FlyToWayPoint = nullptr;
       next = kIdleAtBase;
@@ -573,10 +580,9 @@ void ceBug::StepFlyToWayPoint(float dt, int32_t& next) {
   if (d.x * d.x + d.y * d.y + d.z * d.z < 900.0f)
     SetPosition(here.x, here.y, here.z + (m_TargetPosition.z - here.z) * 0.4f * dt);
   const float f = m_SpeedUpTimer > 0.0f ? 3.0f : (m_SlowDownTimer > 0.0f ? 0.3f : 1.0f);
-  const bool onwards = waypoint->GetConnectionCount() > 0;
+  const bool onwards = waypoint && waypoint->GetConnectionCount() > 0;
   SetTargetSpeed(m_FlyToSpeed * f * (onwards ? 1.0f : std::min(1.0f, dist / 50.0f + 0.2f)));
-  if (m_Model)
-    m_Model->SetAnimationSpeed(kAnimWalkTrack, Length(GetVelocity()) * m_AnimRatio + m_AnimBaseSpeed);
+  SetWalkAnimationSpeed();
 }
 
 void ceBug::StepReturn(int32_t& next) {

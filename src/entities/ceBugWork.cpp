@@ -305,7 +305,10 @@ void ceBug::StepWork(float dt, int32_t& next) {
           }
         }
       }
-      NextOr(kIdleAtBase, next);
+      if (m_BugClass.Equals("bumblebee"))
+        EndTheft(next);
+      else
+        NextOr(kIdleAtBase, next);
       return;
     }
     case kDeliverNectar: {

@@ -2,7 +2,9 @@
 // player clicks it. The target is told by its type word; the first rule
 // that fits the target and the collectible's class applies.
 
+#include "core/cGroup.h"
 #include "core/cInterpreter.h"
+#include "entities/ceBug.h"
 #include "entities/ceCollectible.h"
 #include "entities/ceFlower.h"
 #include "entities/ceItem.h"
@@ -10,11 +12,33 @@
 #include "game/cGame.h"
 #include "game/cGameWorld.h"
 #include "game/cLevel.h"
+#include "game/cProfile.h"
 #include "sound/cSoundManager.h"
 
 namespace {
-void Play(const char* name, float volume) {
-  if (cSoundManager* sound = cSoundManager::GetSoundManager()) sound->Play(name, volume, 0.0f, 1.0f, false);
+void Play(const char* name, float volume, float speed = 1.0f) {
+  if (cSoundManager* sound = cSoundManager::GetSoundManager()) sound->Play(name, volume, 0.0f, speed, false);
+}
+
+// The weed projectile's bee: a free worker, one not slowed down before one
+// that is, the nearer of two alike. None yet: it looks again next update.
+void AimAtWorker(ceCollectible& spit) {
+  cGroup* bugs = FindGroup("Bugs");
+  ceBug* best = nullptr;
+  float nearest = 0.0f;
+  for (int32_t i = 0; bugs && i < bugs->GetCount(); ++i) {
+    auto* bee = dynamic_cast<ceBug*>(bugs->GetMember(i));
+    if (!bee || bee->IsDead() || bee->IsDying() || !bee->IsWorker() || bee->IsWeedTarget()) continue;
+    const float d = VectorDistanceSquared(bee->GetPosition(), spit.GetPosition());
+    const bool better = !best || (best->IsSlowedDown() && !bee->IsSlowedDown()) ||
+                        (best->IsSlowedDown() == bee->IsSlowedDown() && d < nearest);
+    if (!better) continue;
+    best = bee;
+    nearest = d;
+  }
+  if (!best) return;
+  best->SetWeedTarget(true);
+  spit.Launch(spit.GetPosition(), best->GetPosition(), best, 1.5f, ceCollectible::kArc);
 }
 
 // Planting is the flower's own rule; a flower without it only takes the packet.
@@ -22,13 +46,62 @@ template <class Flower>
 void PlantOn(Flower& flower) {
   if constexpr (requires { flower.Plant(); }) flower.Plant();
 }
+// A hidden piece found: the level learns of it, and it shrinks away at the fast rate.
+void CollectPiece(ceCollectible& piece) {
+  piece.SetTargetSize(0.0f);
+  cGame* game = cGame::Get();
+  cLevel* level = game ? game->GetLevel() : nullptr;
+  if (!level) return;
+  piece.SetClickable(false);
+  Play("sfx/event_hiddencollected", 1.0f, 2.0f);
+  const int32_t sub = piece.GetSubIndex(), slot = sub / 4;
+  // A piece of no slot (a hand-edited save) is taken without a mark.
+  if (sub >= 0 && slot < 3) {
+    const cString found = "PowerUpFound" + cString::FromInt(slot, 0);
+    level->SetProperty(found + cString::FromInt(sub % 4, 0), 1.0f);
+    bool complete = true;
+    for (int32_t p = 0; p < 4; ++p) complete = complete && level->GetProperty(found + cString::FromInt(p, 0)) != 0.0f;
+    if (complete) Play("sfx/gui_hiddencollected", 1.0f);
+  }
+  level->HintDone("HINT_ARROW_POWERUP");
+  if (cProfile* profile = game->GetProfile())
+    profile->SetProperty("TrophyValue7", profile->GetProperty("TrophyValue7") + 1.0f);
+}
+
 }  // namespace
 
 void ceCollectible::Arrive() {
   cBody* target = m_Target;
   const bool arrived = m_Flight == kAtRest;
-  if (m_Class == kThorn || m_Class == kWeedProjectile) {
-    // Hits on pests and slow-downs of bees are the projectiles' own rules.
+  if (m_Class == kThorn) {
+    // A thorn homes on its pest and hits it there; with the pest gone it goes too.
+    if (!target) {
+      Kill();
+      return;
+    }
+    if (m_Size > 3.5f) m_TargetSize = 1.0f;
+    m_EndPosition = target->GetPosition();
+    cVector ahead;
+    VectorSubtract(ahead, m_EndPosition, GetPosition());
+    if (!VectorIsZero(ahead)) SetDirection(ahead);
+    if (!arrived) return;
+    if (auto* bug = dynamic_cast<ceBug*>(target)) bug->Hit(1.0f, true);
+    Kill();
+    return;
+  }
+  if (m_Class == kWeedProjectile) {
+    auto* bee = dynamic_cast<ceBug*>(target);
+    if (!bee) {
+      if (m_Size > 3.0f) AimAtWorker(*this);
+      return;
+    }
+    if (m_Size > 4.5f) m_TargetSize = 2.0f;
+    m_EndPosition = bee->GetPosition();
+    if (!arrived) return;
+    bee->SlowDown();
+    bee->SetWeedTarget(false);
+    Play("sfx/bug_kill", 1.0f, 2.0f);
+    Kill();
     return;
   }
   if (!target) return;
@@ -80,9 +153,13 @@ void ceCollectible::ArriveAtFunnel() {
 }
 
 void ceCollectible::OnClick() {
-  // A hidden piece is collected by its own rule; other classes ignore clicks.
-  if (m_Class != kSeedPacket) return;
   cGame* game = cGame::Get();
+  if (m_Class == kHiddenPiece) {
+    CollectPiece(*this);
+    return;
+  }
+  // Other classes ignore clicks.
+  if (m_Class != kSeedPacket) return;
   cGameWorld* world = game ? game->GetWorld() : nullptr;
   ceItem* bag = world ? world->FindSeedItem(m_SubIndex) : nullptr;
   cBody* ref = bag ? bag->GetRefNode() : nullptr;

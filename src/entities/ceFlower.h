@@ -155,6 +155,8 @@ class ceFlower : public cpSphere, public cWorker {
   // Bobbing above the flower, at the kind's height.
   void PlaceIcon(cSprite* sprite, float height) const;
   cAnimatedObject* CurrentModel() const;
+  // The shooting kinds' step while blooming, before the nectar rules.
+  void Shoot(float t);
 
   uint32_t m_Seed;
   float m_MarkerFade = 0.0f;

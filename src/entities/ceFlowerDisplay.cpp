@@ -50,6 +50,7 @@ void ceFlower::Update(float t, float dt) {
     if (m_HitFlashTimer < 0.0f) m_HitFlashTimer = 0.0f;
   }
   UpdateGizmo(t);
+  if (m_Ready && m_State == kBlooming) Shoot(t);
   UpdateIcons(t, freeCompost);
   if (m_Detectors[0] && m_Detectors[1]) {
     UpdateMarker(t);

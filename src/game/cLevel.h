@@ -128,6 +128,8 @@ class cLevel : public cModule {
   void SpawnPest(int32_t kind);
   void SpawnWeed(int32_t count);
   void InitPowerUps(int32_t kind);
+  // A slot whose four pieces are found: its power-up acts and the slot is free again.
+  void UsePowerUp(int32_t slot);
   void OrderSetup(int32_t slot, int32_t a, int32_t b, int32_t c, float time, float weight, int32_t orderBonus,
                   int32_t timeBonus);
   // "Type" is the text, read without a copy: the day's rules ask every frame.
@@ -210,6 +212,8 @@ class cLevel : public cModule {
   void UpdateDayClock(float dt);
   cGameWorld* GetWorld() const;
   cGameInterface* GetHUD() const;
+  // A kind the level offers seeds of, drawn; kind 1 when it offers none.
+  int32_t DrawSeedKind();
 
   cString m_LevelName;
   uint32_t m_Seed = 0;

@@ -91,13 +91,7 @@ bool cLevel::IsOfType(const char* type) const {
 
 int32_t cLevel::PlaceBonusSpot(int32_t kind, bool show) {
   // The draw is made even when the kind is given, so the generator runs alike.
-  int32_t r = TruncateToInt(RandomFloat(m_Seed, 8.0f));
-  int32_t drawn = -1;
-  for (int32_t step = 0; step < 64 && r >= 0; ++step) {
-    drawn = (drawn + 1) % kFlowerKinds;
-    if (m_SeedAvailable[drawn]) --r;
-  }
-  if (drawn < 0 || !m_SeedAvailable[drawn]) drawn = 1;
+  int32_t drawn = DrawSeedKind();
   if (kind != -1) drawn = kind;
 
   cGameWorld* world = GetWorld();

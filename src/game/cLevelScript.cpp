@@ -330,12 +330,6 @@ void cLevel::GuiText(const cCommand& c) {
   }
 }
 
-// The hazards and the power-ups come with the level's hazard rules.
-void cLevel::DropSeed() {}
-void cLevel::SpawnPest(int32_t) {}
-void cLevel::SpawnWeed(int32_t) {}
-void cLevel::InitPowerUps(int32_t) {}
-
 void cLevel::SetLight(const cCommand& c) {
   m_StartLight = m_TargetLight;
   sLight& light = m_TargetLight;

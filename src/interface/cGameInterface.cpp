@@ -706,6 +706,7 @@ void cGameInterface::Update(float t, float dt) {
     UpdateDayClock(level);
     UpdateDayEnd(level, profile);
     UpdateGoalLabels(level, world, t);
+    UpdateSlots(level, t);
     UpdateMessageBox(t);
     UpdateMoney(level, profile, t);
     UpdateCoins(level, t);
@@ -739,6 +740,7 @@ void cGameInterface::OnEvent(cInterfaceObject* sender, int32_t code, int32_t, fl
         if (sender == m_StartButton) SetMode(kModeDay);
       } else if (m_Mode == kModeDay) {
         cLevel* level = game ? game->GetLevel() : nullptr;
+        if (level) ClickSlot(sender, level);
         if (sender == m_SkipButton && level) level->StartSkip();
       }
       break;

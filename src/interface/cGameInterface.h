@@ -6,6 +6,7 @@
 // in and out, and the level drives both, the cut-scene bars, the full-screen
 // fade and an order's icons.
 
+#include "core/cVector.h"
 #include "gui/cEventHandler.h"
 #include "gui/cInterfaceObject.h"
 
@@ -215,6 +216,10 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   // The current message's text; the message text gets it.
   void ShowMessageText();
   static bool IsPortrait(int32_t portrait) { return portrait >= 0 && portrait < kPortraits; }
+  // The power-up slots: found pieces fly in and grow, a full slot pulses;
+  // a click on a full slot spends its power-up.
+  void UpdateSlots(cLevel* level, float t);
+  void ClickSlot(const cInterfaceObject* sender, cLevel* level);
 
   int32_t m_Mode = kModeIdle;
   int32_t m_PendingMode = kModeIdle;
@@ -231,6 +236,8 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   bool m_DayWon = false;
   float m_OrderIconTimer = 0.0f;
   float m_PieceTimers[kSlots * kPieces] = {};
+  // Where each piece was picked up, relative to its slot.
+  cVector m_PieceStarts[kSlots * kPieces];
   int32_t m_TrophySeen[kTrophies] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
   float m_InfoFadeTimer = 0.0f;

@@ -126,7 +126,9 @@ TEST_F(WorldLoadTest, SavingAWorldKeepsTheOldFileAsABackupAndWritesOnlyWhatCanBe
   EXPECT_EQ(saved.find("> \"Model\""), std::string::npos) << "a prop's model object is made from its property";
 
   // The file read back makes the same world; a direction read back is
-  // normalised again and may move in its last digits.
+  // normalised again and may move in its last digits. The day is over, so
+  // that the level drops no seeds into a field that has none.
+  game->GetLevel()->SetProperty("DayTime", 0.0f);
   LoadAndPlay("LoadWorld meadow");
   Run("SaveWorld again");
   const auto withoutDirections = [](const std::string& text) {

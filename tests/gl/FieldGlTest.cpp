@@ -36,24 +36,6 @@ struct sBox {
 class FieldGlTest : public GameGlFixture {
  protected:
   void Shoot(std::vector<uint32_t>& frame) { ASSERT_TRUE(Capture(frame, width, height)); }
-  void Write(const std::vector<uint32_t>& frame, const std::string& name) {
-    fs::create_directories(TESK_PICTURES);
-    const std::string path = std::string(TESK_PICTURES) + "/" + name;
-    ASSERT_TRUE(WritePng(path, frame, width, height)) << path;
-    pictures += " " + path;
-  }
-  // Where a world point lands in the back buffer, through the world's layer.
-  void Project(const cVector& p, float& px, float& py) const {
-    cLayer* layer = game->GetWorld()->GetLayer();
-    cMatrix both;
-    MatrixMultiply4x4(both, layer->GetView(), layer->GetProjection());
-    const float* m = both.m;
-    const float x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
-    const float y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
-    const float w = p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15];
-    px = (x / w + 1.0f) * 0.5f * static_cast<float>(width);
-    py = (1.0f - y / w) * 0.5f * static_cast<float>(height);
-  }
   // A box about a world point, reaching that far in world units each way.
   sBox BoxAbout(const cVector& centre, float reach) const {
     float cx, cy, tx, ty;
@@ -74,44 +56,15 @@ class FieldGlTest : public GameGlFixture {
   static bool Differs(uint32_t a, uint32_t b) {
     return std::abs(Red(a) - Red(b)) + std::abs(Green(a) - Green(b)) + std::abs(Blue(a) - Blue(b)) > 40;
   }
-
-  int32_t width = 0, height = 0;
-  std::string pictures;
 };
 
 TEST_F(FieldGlTest, TheFirstLevelsFieldTurnsItsWindmillUnderAFloatingText) {
   // A player who has played before: the HUD runs the day only for a player.
-  const std::string user = root + "/data/OrvaneGames/Kestrova/";
-  std::ofstream(user + "profile0.tsc", std::ios::binary) << "sp \"PlayerName\" \"Ann\"\r\n";
-  std::ofstream(user + "config.tsc", std::ios::binary) << kConfig << "LastProfile profile0\r\n";
-  game = TNEW cGame();
-  game->Init();
-  ASSERT_TRUE(game->IsInitialised());
-  LoadLevelPastTheMenu("level_1_01");
-  RunFor(2.5);  // the start's fade from black
-  ASSERT_NO_FATAL_FAILURE(WaitForStartLevel());
+  // The pointer rests near the top of the window, so that the view reaches
+  // over the beds to the windmill.
+  ASSERT_NO_FATAL_FAILURE(PlayLevelPastItsStory("level_1_01", 0.75f, 0.1f));
   cGameWorld* world = game->GetWorld();
   ASSERT_EQ(world->GetWorldName(), "world_1");
-  // The player skips the story; the day starts and the camera follows the
-  // pointer, which rests near the top of the window, so that the view
-  // reaches over the beds to the windmill.
-  sWindowRect window;
-  ASSERT_TRUE(FindTopLevelWindow("Kestrova: Velloran", window));
-  ASSERT_TRUE(MovePointer(window.x + window.width * 3 / 4, window.y + window.height / 10));
-  game->GetLevel()->StartSkip();
-  for (int i = 0; i < 50 && !game->GetLevel()->IsStarted(); ++i) RunFor(0.1);
-  ASSERT_TRUE(game->GetLevel()->IsStarted());
-  // No order comes while the pictures are taken: its texts would sweep over the hills.
-  game->GetLevel()->SetProperty("Save_OrderTimer", 1000.0f);
-  RunFor(6.0);  // the camera glides on to its place
-  // On a busy machine fewer frames run in that time: wait until the glide is over.
-  ceCamera* camera = world->GetCamera();
-  ASSERT_NE(camera, nullptr);
-  for (int i = 0; i < 100; ++i) {
-    const cVector was = camera->GetPosition();
-    RunFor(0.2);
-    if (VectorDistanceSquared(was, camera->GetPosition()) < 1e-4f) break;
-  }
 
   auto* mill = dynamic_cast<ceAnimated*>(world->FindEntity("windmill01"));
   ASSERT_NE(mill, nullptr);

@@ -18,11 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "PngWriter.h"
+#include "XDisplayProbe.h"
 #include "app/entry.h"
 #include "cRealPlatform.h"
 #include "core/cJobHandler.h"
+#include "entities/ceCamera.h"
 #include "game/cGame.h"
 #include "game/cGameWorld.h"
+#include "game/cLevel.h"
 #include "graphics/cLayer.h"
 #include "graphics/cRenderer.h"
 #include "interface/cGameInterface.h"
@@ -109,6 +113,57 @@ class GameGlFixture : public ::testing::Test {
   bool Capture(std::vector<uint32_t>& frame, int32_t& width, int32_t& height) {
     return cRenderer::GetDevice() && cRenderer::GetDevice()->CaptureBackBuffer(frame, width, height);
   }
+  // A player who has played before starts the level; the pointer rests at
+  // (px, py) of the window, so that the camera follows it there; the story is
+  // skipped, no order comes, and the camera's glide has ended.
+  void PlayLevelPastItsStory(const char* levelName, float px, float py) {
+    const std::string user = root + "/data/OrvaneGames/Kestrova/";
+    std::ofstream(user + "profile0.tsc", std::ios::binary) << "sp \"PlayerName\" \"Ann\"\r\n";
+    std::ofstream(user + "config.tsc", std::ios::binary) << kConfig << "LastProfile profile0\r\n";
+    game = TNEW cGame();
+    game->Init();
+    ASSERT_TRUE(game->IsInitialised());
+    LoadLevelPastTheMenu(levelName);
+    RunFor(2.5);  // the start's fade from black
+    ASSERT_NO_FATAL_FAILURE(WaitForStartLevel());
+    sWindowRect window;
+    ASSERT_TRUE(FindTopLevelWindow("Kestrova: Velloran", window));
+    ASSERT_TRUE(MovePointer(window.x + static_cast<int32_t>(window.width * px),
+                            window.y + static_cast<int32_t>(window.height * py)));
+    game->GetLevel()->StartSkip();
+    for (int i = 0; i < 50 && !game->GetLevel()->IsStarted(); ++i) RunFor(0.1);
+    ASSERT_TRUE(game->GetLevel()->IsStarted());
+    // Its texts would sweep over the field.
+    game->GetLevel()->SetProperty("Save_OrderTimer", 1000.0f);
+    RunFor(6.0);  // the camera glides on to its place
+    // On a busy machine fewer frames run in that time: wait until the glide is over.
+    ceCamera* camera = game->GetWorld()->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    for (int i = 0; i < 100; ++i) {
+      const cVector was = camera->GetPosition();
+      RunFor(0.2);
+      if (VectorDistanceSquared(was, camera->GetPosition()) < 1e-4f) break;
+    }
+  }
+  // The frame written as a picture for a person to look at; its path joins `pictures`.
+  void Write(const std::vector<uint32_t>& frame, const std::string& name) {
+    std::filesystem::create_directories(TESK_PICTURES);
+    const std::string path = std::string(TESK_PICTURES) + "/" + name;
+    ASSERT_TRUE(WritePng(path, frame, width, height)) << path;
+    pictures += " " + path;
+  }
+  // Where a world point lands in the back buffer, through the world's layer.
+  void Project(const cVector& p, float& px, float& py) const {
+    cLayer* layer = game->GetWorld()->GetLayer();
+    cMatrix both;
+    MatrixMultiply4x4(both, layer->GetView(), layer->GetProjection());
+    const float* m = both.m;
+    const float x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
+    const float y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
+    const float w = p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15];
+    px = (x / w + 1.0f) * 0.5f * static_cast<float>(width);
+    py = (1.0f - y / w) * 0.5f * static_cast<float>(height);
+  }
 
   cRealPlatform real;
   std::filesystem::path previousFolder;
@@ -117,4 +172,7 @@ class GameGlFixture : public ::testing::Test {
   std::optional<cEnvironment> dataHome;
   std::optional<cEnvironment> runtime;
   cGame* game = nullptr;
+  // The size of the frames captured last, and the pictures written.
+  int32_t width = 0, height = 0;
+  std::string pictures;
 };

@@ -13,8 +13,8 @@
 #include "core/cInterpreter.h"
 #include "game/cGameWorld.h"
 #include "game/cLevel.h"
-#include "gui/cButton.h"
 #include "graphics/cLayer.h"
+#include "gui/cButton.h"
 #include "gui/cText.h"
 #include "gui/ciImagePanel.h"
 #include "interface/cGameInterface.h"
@@ -65,12 +65,6 @@ class HudGlTest : public GameGlFixture {
     width = w;
     height = h;
   }
-  void Write(const std::vector<uint32_t>& frame, const std::string& name) {
-    std::filesystem::create_directories(TESK_PICTURES);
-    const std::string path = std::string(TESK_PICTURES) + "/" + name;
-    ASSERT_TRUE(WritePng(path, frame, width, height)) << path;
-    pictures += " " + path;
-  }
   // How many pixels of the area differ between the two frames.
   int Changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const sArea& area) const {
     const float scale = static_cast<float>(height) / 1200.0f;
@@ -103,8 +97,6 @@ class HudGlTest : public GameGlFixture {
   }
 
   cLayer* field = nullptr;
-  int32_t width = 0, height = 0;
-  std::string pictures;
 };
 
 TEST_F(HudGlTest, TheDayShowsTheBarThePortraitAndItsMessageAndTheShopItsStartButton) {

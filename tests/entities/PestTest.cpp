@@ -1,0 +1,576 @@
+// The pests in a running world on the fixed clock: runners and caterpillars
+// on their paths, what they eat, how they give way to each other; the
+// bumblebee's theft and wandering; hits, kills and what a kill leaves; the
+// speech of actors; and how many pests the level lets into the field.
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "core/cJob.h"
+#include "entities/ceBug.h"
+#include "entities/ceCollectible.h"
+#include "entities/ceFlower.h"
+#include "entities/ceLight.h"
+#include "entities/ceTextHolder.h"
+#include "entities/ceWayPoint.h"
+#include "game/WorldFixture.h"
+#include "graphics/cParticleSystem.h"
+#include "gui/cText.h"
+
+namespace {
+
+// Holds the job thread until released, so the jobs queued behind it wait.
+class cBlocker : public cWorker {
+ public:
+  void OnJob(cJob*) override {
+    started = true;
+    while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::atomic<bool> started{false};
+  std::atomic<bool> released{false};
+};
+
+class PestTest : public WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    const auto script = [](const char* model, const char* speed, bool flies, const char* radius) {
+      return Lines({("sp \"Model\" \"Bugs/" + std::string(model) + "\"").c_str(),
+                    ("sp \"AnimIdle\" \"Bugs/" + std::string(model) + "_idle\"").c_str(),
+                    flies ? "sp \"CanFly\" 1" : "sp \"CanFly\" 0", ("sp \"Radius\" " + std::string(radius)).c_str(),
+                    "sp \"Mass\" 1", ("sp \"Speed\" " + std::string(speed)).c_str(), "sp \"Acceleration\" 200",
+                    "sp \"DirectionFactor\" 6", "sp \"MaxHealth\" 3"});
+    };
+    AddData("Scripts/Bugs/runner.tsc", script("runner", "14", false, "2.5"));
+    AddData("Scripts/Bugs/caterpillar.tsc", script("caterpillar", "6", false, "2.5"));
+    AddData("Scripts/Bugs/bumblebee.tsc", script("bumblebee", "22", true, "3"));
+    AddData("Scripts/Bugs/bee_queen_actor.tsc", script("bee_queen", "20", true, "2"));
+    for (const char* prop : {"can_small", "can_big", "compost_bag_carry"}) {
+      AddData(std::string("Models/Props/") + prop + ".t3dt", BugModel());
+      AddData(std::string("Models/Props/") + prop + ".tant", BugAnimation());
+    }
+    AddData("Scripts/Levels/level_4_09.tsc", Lines({"sp \"Type\" \"normal\"", "sp \"World\" \"meadow\"",
+                                                     "sp \"DayTime\" 600", "Script \"waitforload\"", "Script \"start\""}));
+    AddUser("profile0.tsc", Lines({"sp \"PlayerName\" \"Ann\""}));
+    AddUser("config.tsc", Lines({"screensize 320 240", "fullscreen 0", "LastProfile profile0"}));
+    Start();
+    LoadAndPlay("LoadLevel fixture");
+  }
+
+  ceWayPoint* WayPoint(const std::string& name, float x, float y, float z, const char* flags = "") {
+    auto* waypoint = dynamic_cast<ceWayPoint*>(World()->SpawnEntity(name.c_str(), "WAYPOINT"));
+    waypoint->SetPosition(x, y, z);
+    if (*flags) ExecuteLine(waypoint, flags);
+    return waypoint;
+  }
+  static void Connect(cBody* from, cBody* to) {
+    ExecuteLine(from, ("ConnectTo \"" + std::string(to->GetName().GetText()) + "\"").c_str());
+  }
+  // A growing flower of the kind, far from thirst.
+  ceFlower* Flower(const std::string& name, int32_t kind, float x, float y) {
+    auto* flower = dynamic_cast<ceFlower*>(World()->SpawnEntity(name.c_str(), "FLOWER"));
+    flower->SetFlowerIndex(kind, false);
+    flower->SetPosition(x, y, 0.0f);
+    for (const char* line : {"sp \"Save_State\" 3", "sp \"Save_WateringsLeft\" 2", "sp \"Save_WaterTimer\" 500",
+                             "sp \"Save_WaterTimerMax\" 500", "sp \"Save_GrowTimer\" 500"})
+      ExecuteLine(flower, line);
+    return flower;
+  }
+  // A pest from the start waypoint on its way to the other, its class loaded.
+  ceBug* Pest(const std::string& name, const char* bugClass, const std::string& start, const std::string& walkTo = "") {
+    ceBug* bug = World()->SpawnBug(name.c_str(), bugClass, 1, start.c_str(), walkTo.c_str());
+    EXPECT_TRUE(bug && StepUntil([&] { return bug->IsClassLoaded(); }));
+    return bug;
+  }
+  ceBug* Bug(const std::string& name) const { return dynamic_cast<ceBug*>(World()->FindEntity(name.c_str())); }
+  // Frames of the fixed clock until the condition holds, within that much game time.
+  template <typename tCondition>
+  bool PlayUntil(tCondition condition, float limit, float seconds = 0.02f) {
+    for (float played = 0.0f; !condition(); played += seconds) {
+      if (played > limit) return false;
+      Step(seconds);
+    }
+    return true;
+  }
+  // The smoke the pests' hits and deaths leave, by particle colour.
+  int Smoke(uint32_t color) const {
+    cParticleSystem* smoke = World()->FindParticleHolder("ps_smoke");
+    int n = 0;
+    for (int32_t i = 0; smoke && i < smoke->GetCount(); ++i)
+      n += smoke->GetParticle(i).alive && smoke->GetParticle(i).baseColor == color;
+    return n;
+  }
+  // The HUD was asked for, or shows, the message with the portrait.
+  bool Told(const char* id, int32_t portrait) {
+    cGameInterface* hud = Hud();
+    return (hud->GetWaitingMessage().Equals(id) && hud->GetRequestedPortrait() == portrait) ||
+           (hud->GetCurrentMessage().Equals(id) && hud->GetShownPortrait() == portrait);
+  }
+  int BugCount() const { return cInterpreter::GetInstance()->GetGroup("Bugs")->GetCount(); }
+  ceCollectible* DroppedSeed() const {
+    for (int32_t i = 0; i < World()->GetChildCount(); ++i) {
+      auto* seed = dynamic_cast<ceCollectible*>(World()->GetChildBody(i));
+      if (seed && std::string(seed->GetName().GetText()).rfind("seed_dropped", 0) == 0) return seed;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(PestTest, AtAWaypointARunnerTakesOnlyFoodItMayEat) {
+  struct sCase {
+    const char* what;
+    float hunger, distance;
+    int32_t kind;
+    bool waypoint, eats;
+  };
+  const sCase cases[] = {
+      {"full, a flower 10 away", 3.0f, 10.0f, 4, true, false},
+      {"full, a flower 3 away", 3.0f, 3.0f, 4, true, true},
+      {"hungry, a flower 10 away", 0.0f, 10.0f, 4, true, true},
+      {"hungry, a cactus 3 away", 0.0f, 3.0f, ceFlower::kCactus, true, false},
+      {"no waypoint: the spot at the flower's height", 0.0f, 3.0f, 4, false, true},
+  };
+  for (int i = 0; i < 5; ++i) {
+    const sCase& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const float x = 100.0f + 60.0f * static_cast<float>(i);
+    const std::string n = std::to_string(i);
+    WayPoint("w" + n, x, 0.0f, -2.0f);
+    ceFlower* flower = Flower("f" + n, c.kind, x + c.distance, 0.0f);
+    ceBug* runner = World()->SpawnBug(("r" + n).c_str(), "runner", 1, ("w" + n).c_str());
+    ExecuteLine(runner, ("sp \"Save_HungerTimer\" " + std::to_string(c.hunger)).c_str());
+    if (!c.waypoint) {
+      ExecuteLine(runner, "sp \"Save_TargetWPID\" \"\"");
+      ExecuteLine(runner, ("sp \"Save_TargetPosition\" " + std::to_string(x) + " 0 -2").c_str());
+    }
+    ASSERT_TRUE(StepUntil([&] { return runner->IsClassLoaded() && runner->GetBugState() != 3; }, 0.02f));
+    EXPECT_EQ(runner->GetBugState(), c.eats ? 18 : 2);
+    EXPECT_EQ(runner->GetTargetFlower(), c.eats ? flower : nullptr);
+    if (!c.eats) continue;
+    // 4 units short of the flower, at the path's height or, with no path, the flower's own.
+    const cVector spot = runner->GetTargetPosition();
+    EXPECT_NEAR(spot.x, x + c.distance - 4.0f, 0.05f);
+    EXPECT_NEAR(spot.z, c.waypoint ? -2.0f : 0.0f, 1e-4f);
+  }
+}
+
+TEST_F(PestTest, ARunnerEatsAFlowerInThreeSecondsAndAWeedHurtsIt) {
+  struct sCase {
+    int32_t kind;
+    float health;
+    int32_t state, eaten;
+    float healthAfter;
+  };
+  // A kind 4 flower feeds it; a weed costs 10 health, fatal unless it has more.
+  const sCase cases[] = {{4, 3.0f, 3, 4, 3.0f}, {ceFlower::kWeed, 3.0f, 17, -1, 0.0f}, {ceFlower::kWeed, 11.0f, 3, -1, 1.0f}};
+  for (int i = 0; i < 3; ++i) {
+    const sCase& c = cases[i];
+    SCOPED_TRACE(i);
+    const float x = 100.0f + 60.0f * static_cast<float>(i);
+    const std::string n = std::to_string(i);
+    WayPoint("w" + n, x, 0.0f, 0.0f);
+    ceFlower* flower = Flower("f" + n, c.kind, x + 3.0f, 0.0f);
+    ceBug* runner = Pest("r" + n, "runner", "w" + n);
+    ExecuteLine(runner, ("sp \"Save_Health\" " + std::to_string(c.health)).c_str());
+    platform.GetFiles().ClearCalls();
+    float chewed = 0.0f;
+    ASSERT_TRUE(PlayUntil([&] {
+      if (runner->GetChowTimer() > 0.0f) chewed = runner->GetChowTimer();
+      return flower->GetState() == ceFlower::kEmpty;
+    }, 10.0f));
+    EXPECT_GT(chewed, 3.0f);
+    EXPECT_LE(chewed, 3.021f);
+    EXPECT_EQ(Heard("sfx/bug_eatflower"), 1);
+    EXPECT_TRUE(Told("HINT_BOX_FLOWEREATEN", 3) || Told("HINT_BOX_FLOWEREATENB", 7));
+    EXPECT_EQ(runner->GetEatenSeedID(), c.eaten);
+    EXPECT_EQ(runner->GetTargetFlower(), nullptr);
+    EXPECT_FLOAT_EQ(runner->GetHealth(), c.healthAfter);
+    EXPECT_EQ(Heard("sfx/item_flower_cactus"), c.kind == ceFlower::kWeed ? 1 : 0);
+    if (c.state == 17) {
+      EXPECT_EQ(runner->GetBugState(), 17);
+      continue;
+    }
+    EXPECT_NEAR(runner->GetHungerTimer(), 3.0f, 0.05f);
+    // Fed, it walks on: its path ends at once.
+    ASSERT_TRUE(PlayUntil([&] { return runner->GetBugState() != 18; }, 1.0f));
+    Step(0.02f);
+    EXPECT_EQ(runner->GetBugState(), 2);
+  }
+}
+
+TEST_F(PestTest, AFlowerGoneMidChewSendsTheRunnerOnUnfed) {
+  WayPoint("w", 100.0f, 0.0f, 0.0f);
+  WayPoint("next", 100.0f, 40.0f, 0.0f);
+  Connect(World()->FindEntity("w"), World()->FindEntity("next"));
+  ceFlower* flower = Flower("f", 4, 103.0f, 0.0f);
+  ceBug* runner = Pest("r", "runner", "w");
+  ASSERT_TRUE(PlayUntil([&] { return runner->GetChowTimer() > 1.0f; }, 5.0f));
+  flower->Reset();
+  ASSERT_TRUE(PlayUntil([&] { return runner->GetBugState() != 18; }, 3.0f));
+  EXPECT_EQ(runner->GetBugState(), 3);
+  EXPECT_EQ(runner->GetTargetFlower(), nullptr);
+  EXPECT_EQ(runner->GetEatenSeedID(), -1);
+  EXPECT_FLOAT_EQ(runner->GetHungerTimer(), 0.0f);
+  EXPECT_TRUE(Near(runner->GetTargetPosition(), World()->FindEntity("w")->GetPosition()));
+  ASSERT_TRUE(PlayUntil([&] { return runner->GetTargetWayPoint() == World()->FindEntity("next"); }, 1.0f));
+  EXPECT_EQ(runner->GetBugState(), 3);
+}
+
+TEST_F(PestTest, ACaterpillarTakesTheBranchToTheSeedPlaceAndEatsASeedThere) {
+  // The fork's connections in name order: "a" first, "b" second.
+  struct sCase {
+    bool seedA, seedB;
+    const char* taken;
+  };
+  const sCase cases[] = {{true, false, "a"}, {false, true, "b"}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const float x = 100.0f + 80.0f * static_cast<float>(i);
+    const std::string n = std::to_string(i);
+    ceWayPoint* fork = WayPoint("fork" + n, x, 0.0f, 0.0f);
+    ceWayPoint* a = WayPoint("fork" + n + "a", x - 30.0f, 30.0f, 0.0f, cases[i].seedA ? "sp \"IsSeedPlace\" 1" : "");
+    ceWayPoint* b = WayPoint("fork" + n + "b", x + 30.0f, 30.0f, 0.0f, cases[i].seedB ? "sp \"IsSeedPlace\" 1" : "");
+    Connect(fork, b);
+    Connect(fork, a);
+    // Three in a row, so luck would not do.
+    for (int k = 0; k < 3; ++k) {
+      ceBug* caterpillar = Pest("c" + n + std::to_string(k), "caterpillar", fork->GetName().GetText());
+      ASSERT_TRUE(PlayUntil([&] { return caterpillar->GetTargetWayPoint() != fork; }, 1.0f));
+      EXPECT_EQ(caterpillar->GetTargetWayPoint(), World()->FindEntity(("fork" + n + cases[i].taken).c_str()));
+      caterpillar->Kill();
+    }
+  }
+
+  // A seed packet lying clickable by the path's end is eaten in 1.5 s.
+  WayPoint("end", 300.0f, 0.0f, 0.0f);
+  auto* seed = dynamic_cast<ceCollectible*>(World()->SpawnEntity("seed", "COLLECTIBLE"));
+  seed->SetClass(ceCollectible::kSeedPacket);
+  seed->SetSubIndex(5);
+  seed->SetPosition(306.0f, 0.0f, 0.0f);
+  seed->SetClickable(true);
+  ceBug* caterpillar = Pest("eater", "caterpillar", "end");
+  platform.GetFiles().ClearCalls();
+  float chewed = 0.0f;
+  ASSERT_TRUE(PlayUntil([&] {
+    if (caterpillar->GetTargetSeed()) chewed = caterpillar->GetChowTimer();
+    return seed->IsDead();
+  }, 10.0f));
+  EXPECT_GT(chewed, 1.47f);
+  EXPECT_EQ(caterpillar->GetEatenSeedID(), 5);
+  EXPECT_EQ(Heard("sfx/bug_eat_seed"), 1);
+  EXPECT_TRUE(Told("HINT_BOX_SEEDEATEN", 3) || Told("HINT_BOX_SEEDEATENB", 6));
+}
+
+TEST_F(PestTest, OfTwoPestsBumpingTheOneBehindWaitsAndHeadOnNeitherDoes) {
+  struct sCase {
+    const char* what;
+    float headingB;  // y of the second pest's heading
+    bool behindWaits;
+  };
+  const sCase cases[] = {{"one behind the other", 1.0f, true}, {"head-on", -1.0f, false}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const float x = 100.0f + 60.0f * static_cast<float>(i);
+    const std::string n = std::to_string(i);
+    // A walks up +y; B, just ahead of it, walks the same way or toward A.
+    WayPoint("s" + n, x, -200.0f, 0.0f);
+    WayPoint("fa" + n, x, 300.0f, 0.0f);
+    WayPoint("fb" + n, x, 300.0f * cases[i].headingB, 0.0f);
+    ceBug* a = Pest("a" + n, "runner", "s" + n, "fa" + n);
+    ceBug* b = Pest("b" + n, "runner", "s" + n, "fb" + n);
+    a->SetPosition(x, 0.0f, 0.0f);
+    a->SetDirection({0.0f, 1.0f, 0.0f});
+    a->GoToWayPoint(("fa" + n).c_str());
+    b->SetPosition(x, 4.9f, 0.0f);
+    b->SetDirection({0.0f, cases[i].headingB, 0.0f});
+    b->GoToWayPoint(("fb" + n).c_str());
+    for (ceBug* bug : {a, b}) ExecuteLine(bug, "sp \"Save_Wait\" 0");
+    float waitA = 0.0f, waitB = 0.0f;
+    PlayUntil([&] {
+      if (waitA == 0.0f) waitA = a->GetWait();
+      waitB = std::max(waitB, b->GetWait());
+      return false;
+    }, 1.0f);
+    if (cases[i].behindWaits) {
+      EXPECT_GE(waitA, 1.0f);
+      EXPECT_LE(waitA, 2.0f);
+    } else {
+      EXPECT_EQ(waitA, 0.0f);
+    }
+    EXPECT_EQ(waitB, 0.0f);
+    a->Kill();
+    b->Kill();
+  }
+}
+
+TEST_F(PestTest, HitsBurstUntilTheThirdKillsAndTheKillLeavesItsMark) {
+  WayPoint("w", 100.0f, 0.0f, 0.0f);
+  WayPoint("place", 120.0f, 10.0f, -2.0f, "sp \"IsSeedPlace\" 1");
+  struct sCase {
+    bool cactus;
+    uint32_t colors[3];
+    uint32_t flash;
+    const char* sound;
+  };
+  const sCase cases[] = {{false, {0x3030C010u, 0x20508040u, 0x20A0B000u}, 0xFF10FF10u, "sfx/bug_pst"},
+                         {true, {0x30100C08u, 0x20403020u, 0x20807050u}, 0xFFFFFFFFu, "sfx/item_flower_cactus"}};
+  for (int i = 0; i < 2; ++i) {
+    const sCase& c = cases[i];
+    SCOPED_TRACE(c.cactus ? "thorns" : "clicks");
+    ceBug* runner = Pest("r" + std::to_string(i), "runner", "w");
+    ExecuteLine(runner, "sp \"Save_EatenSeedID\" 4");
+    const float trophies = game->GetProfile()->GetProperty("TrophyValue6");
+    platform.GetFiles().ClearCalls();
+    for (int hit = 1; hit <= 2; ++hit) {
+      const int before[3] = {Smoke(c.colors[0]), Smoke(c.colors[1]), Smoke(c.colors[2])};
+      runner->Hit(1.0f, c.cactus);
+      EXPECT_EQ(Smoke(c.colors[0]) - before[0], 30);
+      EXPECT_EQ(Smoke(c.colors[1]) - before[1], 30);
+      EXPECT_EQ(Smoke(c.colors[2]) - before[2], 25);
+      EXPECT_NE(runner->GetBugState(), 17);
+    }
+    EXPECT_EQ(Heard(c.sound), 2);
+    runner->Hit(1.0f, c.cactus);
+    EXPECT_EQ(runner->GetBugState(), 17);
+    EXPECT_EQ(runner->GetHealth(), 0.0f);
+    EXPECT_EQ(Heard("sfx/bug_kill"), 1);
+    EXPECT_FLOAT_EQ(game->GetProfile()->GetProperty("TrophyValue6"), trophies + 1.0f);
+    auto* light = dynamic_cast<ceLight*>(World()->FindChild("ExplosionLight"));
+    ASSERT_NE(light, nullptr);
+    EXPECT_TRUE(light->IsFlashing());
+    EXPECT_TRUE(Near(light->GetPosition(), runner->cPhysicsEntity::GetPosition()));
+    // The kind it ate flies to the seed place nearest it, lands within 3 units and can be clicked.
+    ceCollectible* seed = DroppedSeed();
+    ASSERT_NE(seed, nullptr);
+    EXPECT_EQ(seed->GetSubIndex(), 4);
+    EXPECT_EQ(seed->GetFlightState(), ceCollectible::kArc);
+    EXPECT_NEAR(seed->GetEndPosition().x, 120.0f, 3.0f);
+    EXPECT_NEAR(seed->GetEndPosition().y, 10.0f, 3.0f);
+    EXPECT_FLOAT_EQ(seed->GetEndPosition().z, -3.0f);
+    EXPECT_TRUE(seed->IsClickable());
+    // Dying, it takes no more harm, then is gone after a second.
+    runner->Hit(5.0f, false);
+    EXPECT_EQ(Heard("sfx/bug_kill"), 1);
+    Step(0.02f);
+    EXPECT_EQ(light->GetLightData().m_Color, c.flash);
+    ASSERT_TRUE(PlayUntil([&] { return !Bug("r" + std::to_string(i)); }, 1.5f));
+    seed->Kill();
+    Step(0.02f);
+  }
+
+  // The queen actor takes no damage at all.
+  ceBug* queen = World()->SpawnBug("queen", "bee_queen_actor", 0, "w");
+  ASSERT_TRUE(StepUntil([&] { return queen->IsClassLoaded(); }));
+  queen->Hit(10.0f, false);
+  EXPECT_FLOAT_EQ(queen->GetHealth(), 3.0f);
+}
+
+TEST_F(PestTest, TheBountyOfThePalaceGardensIsPaidOnlyWhileTheDayLasts) {
+  LoadAndPlay("LoadLevel level_4_09");
+  WayPoint("w", 100.0f, 0.0f, 0.0f);
+  struct sCase {
+    const char* bugClass;
+    float dayTime;
+    const char* text;
+    float paid;
+  };
+  const sCase cases[] = {{"runner", 600.0f, "+$25", 25.0f}, {"caterpillar", 600.0f, "+$100", 100.0f},
+                         {"bumblebee", 600.0f, "+$50", 50.0f}, {"runner", 0.0f, "+$25", 0.0f}};
+  cLevel* level = game->GetLevel();
+  for (int i = 0; i < 4; ++i) {
+    const sCase& c = cases[i];
+    SCOPED_TRACE(i);
+    ceBug* pest = Pest("p" + std::to_string(i), c.bugClass, "w");
+    level->SetProperty("DayTime", c.dayTime);
+    const float money = level->GetProperty("LevelMoney");
+    const float trophy = game->GetProfile()->GetProperty("TrophyValue3");
+    pest->Hit(10.0f, false);
+    EXPECT_FLOAT_EQ(level->GetProperty("LevelMoney") - money, c.paid);
+    EXPECT_FLOAT_EQ(game->GetProfile()->GetProperty("TrophyValue3") - trophy, c.paid);
+    ceTextHolder* shown = nullptr;
+    for (int32_t k = 0; k < World()->GetChildCount(); ++k) {
+      auto* text = dynamic_cast<ceTextHolder*>(World()->GetChildBody(k));
+      if (text && text->GetWidget() && text->GetWidget()->GetText().Equals(c.text) &&
+          text->GetPhase() == ceTextHolder::kFadingIn)
+        shown = text;
+    }
+    ASSERT_NE(shown, nullptr) << c.text;
+    EXPECT_TRUE(shown->IsInWorld());
+    EXPECT_FLOAT_EQ(shown->GetTextPosition().z, pest->cPhysicsEntity::GetPosition().z - 6.0f);
+    EXPECT_FLOAT_EQ(shown->GetVelocity().z, -1.0f);
+  }
+}
+
+TEST_F(PestTest, SpeechFadesInHoldsAndFadesOutButNotInAMenuLevel) {
+  WayPoint("w", 100.0f, 0.0f, 0.0f);
+  ceBug* actor = Pest("actor", "bee_queen_actor", "w");
+  actor->Say("Hello there", 10.0f);
+  cText* text = actor->GetSpeechText();
+  const auto alpha = [&] { return static_cast<int>(text->GetColor() >> 24); };
+  // The alpha by the time shown: in over a second, held, out over the last two.
+  const auto expected = [](float e) {
+    return e < 1.0f ? static_cast<int>(207.0f * e) : e < 8.0f ? 207 : e < 10.0f ? static_cast<int>((10.0f - e) * 0.5f * 207.0f) : -1;
+  };
+  struct sAt {
+    float time;
+    bool timeLeft;
+  };
+  const sAt at[] = {{0.5f, true}, {1.5f, true}, {6.9f, true}, {7.1f, false}, {9.0f, false}, {10.1f, false}};
+  float played = 0.0f;
+  for (const sAt& a : at) {
+    SCOPED_TRACE(a.time);
+    while (played + 1e-4f < a.time) {
+      Step(0.1f);
+      played += 0.1f;
+    }
+    const float e = actor->GetSpeechElapsed();
+    if (a.time > 10.0f) {
+      EXPECT_FALSE(text->IsVisible());
+      EXPECT_EQ(actor->GetSpeechTime(), 0.0f);
+    } else {
+      EXPECT_NEAR(e, a.time, 0.1f);
+      EXPECT_TRUE(text->IsVisible());
+      EXPECT_EQ(alpha(), expected(e));
+    }
+    EXPECT_EQ(actor->HasSpeechTimeLeft(), a.timeLeft);
+  }
+  game->GetLevel()->SetStringProperty("Type", "menu");
+  actor->Say("Hello again", 10.0f);
+  EXPECT_EQ(actor->GetSpeechTime(), 0.0f);
+}
+
+TEST_F(PestTest, ABumblebeeStealsTheNearestNectarTakesItHomeAndThenWanders) {
+  WayPoint("hive", 60.0f, -40.0f, -20.0f, "sp \"IsBugStart\" 2");
+  ceFlower* near = Flower("near", 4, 40.0f, -30.0f);
+  ceFlower* far = Flower("far", 4, -40.0f, 30.0f);
+  std::vector<ceCollectible*> drops;
+  for (ceFlower* flower : {near, far}) {
+    auto* nectar = dynamic_cast<ceCollectible*>(World()->SpawnEntity("nectar", "COLLECTIBLE"));
+    nectar->SetClass(ceCollectible::kNectar);
+    nectar->SetPosition(flower->GetPosition().x, flower->GetPosition().y, -4.0f);
+    flower->SetNectar(nectar);
+    drops.push_back(nectar);
+  }
+  ExecuteLine(game->GetLevel(), "spawnpest 0");
+  ceBug* bumblebee = Bug("bumblebee");
+  ASSERT_NE(bumblebee, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return bumblebee->IsClassLoaded(); }));
+  ASSERT_TRUE(PlayUntil([&] { return bumblebee->GetCollectible() != nullptr; }, 30.0f));
+  EXPECT_EQ(bumblebee->GetCollectible(), drops[0]);
+  EXPECT_EQ(near->GetNectar(), nullptr);
+  EXPECT_EQ(far->GetNectar(), drops[1]);
+  EXPECT_EQ(bumblebee->GetBugState(), 5);
+  EXPECT_TRUE(Told("HINT_BOX_NECTARSTOLEN", 2) || Told("HINT_BOX_NECTARSTOLENB", 5));
+  const cVector base = bumblebee->GetBasePosition();
+  EXPECT_TRUE(Near(base, {60.0f, -40.0f, -20.0f}));
+  ASSERT_TRUE(PlayUntil([&] { return drops[0]->IsDead(); }, 30.0f));
+  EXPECT_LT(VectorDistanceSquared(bumblebee->cPhysicsEntity::GetPosition(), base), 36.0f) << "destroyed at home";
+  EXPECT_EQ(bumblebee->GetCollectible(), nullptr);
+
+  // The other drop goes the same way; then, with no nectar left, it wanders in its box.
+  ASSERT_TRUE(PlayUntil([&] { return drops[1]->IsDead(); }, 60.0f));
+  int wanders = 0;
+  cVector last;
+  PlayUntil([&] {
+    if (bumblebee->GetBugState() == 4 && bumblebee->GetFlyToWayPoint() == nullptr) {
+      const cVector p = bumblebee->GetTargetPosition();
+      EXPECT_TRUE(p.x >= -45.0f && p.x <= 20.0f && p.y >= -60.0f && p.y <= 35.0f && p.z >= -35.0f && p.z <= -15.0f)
+          << p.x << " " << p.y << " " << p.z;
+      if (!Near(p, last)) ++wanders;
+      last = p;
+    }
+    return wanders >= 2;
+  }, 60.0f);
+  EXPECT_GE(wanders, 2) << "it flies to one point and on to another";
+}
+
+TEST_F(PestTest, TheLevelLetsInNoMoreThanItsLimitOfPestsAndNeverCrawlersWithRunners) {
+  WayPoint("walk", 100.0f, 0.0f, 0.0f, "sp \"IsBugStart\" 1");
+  WayPoint("fly", 100.0f, 50.0f, -20.0f, "sp \"IsBugStart\" 2");
+  struct sCase {
+    const char* what;
+    const char* level;
+    std::vector<const char*> living;
+    int32_t kind;
+    bool comes;
+  };
+  const sCase cases[] = {
+      {"a runner with a runner", "fixture", {"runner"}, 1, true},
+      {"a runner with a caterpillar", "fixture", {"caterpillar"}, 1, false},
+      {"a caterpillar with a runner", "fixture", {"runner"}, 2, false},
+      {"a bumblebee with a caterpillar", "fixture", {"caterpillar"}, 0, true},
+      {"a seventh pest", "fixture", {"bumblebee", "bumblebee", "bumblebee", "runner", "runner", "runner"}, 0, false},
+      {"a seventh pest in the palace gardens", "level_4_09",
+       {"bumblebee", "bumblebee", "bumblebee", "runner", "runner", "runner"}, 0, true},
+      {"an unknown kind", "fixture", {}, 3, false},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (game->GetLevel()->GetLevelName() != c.level) {
+      LoadAndPlay(std::string("LoadLevel ") + c.level);
+      WayPoint("walk", 100.0f, 0.0f, 0.0f, "sp \"IsBugStart\" 1");
+      WayPoint("fly", 100.0f, 50.0f, -20.0f, "sp \"IsBugStart\" 2");
+    }
+    std::vector<ceBug*> living;
+    for (const char* bugClass : c.living) living.push_back(Pest("living", bugClass, "fly"));
+    const int before = BugCount();
+    ExecuteLine(game->GetLevel(), ("spawnpest " + std::to_string(c.kind)).c_str());
+    EXPECT_EQ(BugCount() - before, c.comes ? 1 : 0);
+    if (c.comes) {
+      static const char* const kStarts[] = {"fly", "walk", "walk"};
+      static const char* const kClasses[] = {"bumblebee", "runner", "caterpillar"};
+      auto* bug = dynamic_cast<ceBug*>(World()->FindEntity(kClasses[c.kind]));
+      ASSERT_NE(bug, nullptr);
+      EXPECT_TRUE(Near(bug->GetPosition(), World()->FindEntity(kStarts[c.kind])->GetPosition()));
+      EXPECT_EQ(bug->GetPlayerID(), 1);
+      living.push_back(bug);
+    }
+    for (ceBug* bug : living) bug->Kill();
+    Step(0.02f);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PestTest, ThornsHitTheirPestAndAPestThatGoesTakesItsQueuedClassWithIt) {
+  WayPoint("w", 100.0f, 0.0f, 0.0f, "sp \"IsBugStart\" 1");
+  ceBug* runner = Pest("r", "runner", "w");
+  ceBug* doomed = Pest("d", "runner", "w");
+  const auto thorn = [&](ceBug* at) {
+    auto* spike = dynamic_cast<ceCollectible*>(World()->SpawnEntity("cactus_projectile", "COLLECTIBLE"));
+    spike->SetClass(ceCollectible::kThorn);
+    spike->SetSubIndex(0);
+    spike->SetPosition(130.0f, 0.0f, -5.0f);
+    spike->Launch(spike->GetPosition(), at->GetPosition(), at, 1.0f, ceCollectible::kStraight);
+    return spike;
+  };
+  ceCollectible* hit = thorn(runner);
+  ceCollectible* lost = thorn(doomed);
+  ASSERT_TRUE(PlayUntil([&] { return hit->GetFlyTime() > 0.5f; }, 1.0f));
+  doomed->Kill();
+  Step(0.02f);
+  EXPECT_TRUE(lost->IsDead()) << "its pest died in flight";
+  ASSERT_TRUE(PlayUntil([&] { return hit->IsDead(); }, 1.0f));
+  EXPECT_FLOAT_EQ(runner->GetHealth(), 2.0f);
+  EXPECT_NE(runner->GetBugState(), 17);
+
+  // Its class job still waiting, a pest is killed: the job never runs.
+  cBlocker blocker;
+  cJobHandler::GetInstance()->AddJob(&blocker, 0, "Block");
+  ASSERT_TRUE(StepUntil([&] { return blocker.started.load(); }));
+  ExecuteLine(game->GetLevel(), "spawnpest 1");
+  ceBug* late = Bug("runner");
+  ASSERT_NE(late, nullptr);
+  late->Kill();
+  blocker.released = true;
+  for (int i = 0; i < 2000 && cJobHandler::GetInstance()->GetQueueLength() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(late->IsClassLoaded());
+  EXPECT_TRUE(late->GetBugClass().IsEmpty());
+}
+
+}  // namespace

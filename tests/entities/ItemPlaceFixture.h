@@ -25,7 +25,8 @@ class ItemPlaceFixture : public WorldFixture {
     }
     AddData("Models/items/place.t3dt", PlaceModel());
     // Still animations: the spots stay where the model puts them.
-    const std::string still = Lines({"*BONE Body", "*LOCALPOS 0 0 0 0", "*LOCALPOS 15 0 0 0", "*LOCALROT 0 0 0 0", "*LOCALROT 15 0 0 0"});
+    const std::string still =
+        Lines({"*BONE Body", "*LOCALPOS 0 0 0 0", "*LOCALPOS 15 0 0 0", "*LOCALROT 0 0 0 0", "*LOCALROT 15 0 0 0"});
     AddData("Models/items/place_click.tant", still);
     AddData("Models/items/place_train.tant", still);
     AddData("Models/props/coin_a.t3dt", BugModel());
@@ -47,17 +48,44 @@ class ItemPlaceFixture : public WorldFixture {
     };
     for (const auto& item : items)
       AddData(std::string("Scripts/Items/") + item[0] + ".tsc",
-              Lines({"sp \"WorldID\" \"meadow\"", "sp \"Model\" \"items/place\"", "sp \"ClickAnim\" \"items/place_click\"",
-                     "sp \"SpecAnim\" \"items/place_train\"", "sp \"RefSize\" 1", "sp \"RefOffset\" -4", "sp \"CoinOffset\" -8", item[1]}));
+              Lines({"sp \"WorldID\" \"meadow\"", "sp \"Model\" \"items/place\"",
+                     "sp \"ClickAnim\" \"items/place_click\"", "sp \"SpecAnim\" \"items/place_train\"",
+                     "sp \"RefSize\" 1", "sp \"RefOffset\" -4", "sp \"CoinOffset\" -8", item[1]}));
   }
 
   // The one-triangle model with a ref node at (30, 20, -3) of the world and the three training spots beside it.
   static std::string PlaceModel() {
-    return Lines({"*BONE Body", "*PARENT Scene_Root", "*NEUTRALPOS 0 0 0", "*BONE ref_place", "*PARENT Body",
-                  "*NEUTRALPOS -30 3 20", "*BONE anim_pos_gym", "*PARENT Body", "*NEUTRALPOS -31 1 21", "*BONE anim_pos_lab",
-                  "*PARENT Body", "*NEUTRALPOS -32 1 21", "*BONE anim_pos_rest", "*PARENT Body", "*NEUTRALPOS -33 1 21",
-                  "*MESH Skin", "*PARENT Body", "*VERTICES 3", "0 0 0", "-1 0 0", "0 1 0", "*INDICES 1", "0 1 2",
-                  "*CLUSTER skin", "0", "*DEFORMERS", "Body", "*WEIGHTS", "1", "1", "1"});
+    return Lines({"*BONE Body",
+                  "*PARENT Scene_Root",
+                  "*NEUTRALPOS 0 0 0",
+                  "*BONE ref_place",
+                  "*PARENT Body",
+                  "*NEUTRALPOS -30 3 20",
+                  "*BONE anim_pos_gym",
+                  "*PARENT Body",
+                  "*NEUTRALPOS -31 1 21",
+                  "*BONE anim_pos_lab",
+                  "*PARENT Body",
+                  "*NEUTRALPOS -32 1 21",
+                  "*BONE anim_pos_rest",
+                  "*PARENT Body",
+                  "*NEUTRALPOS -33 1 21",
+                  "*MESH Skin",
+                  "*PARENT Body",
+                  "*VERTICES 3",
+                  "0 0 0",
+                  "-1 0 0",
+                  "0 1 0",
+                  "*INDICES 1",
+                  "0 1 2",
+                  "*CLUSTER skin",
+                  "0",
+                  "*DEFORMERS",
+                  "Body",
+                  "*WEIGHTS",
+                  "1",
+                  "1",
+                  "1"});
   }
 
   void PlayWithProfile(float money) {

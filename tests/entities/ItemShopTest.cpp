@@ -115,9 +115,9 @@ TEST_F(ItemShopTest, FromTheShopThroughATrainingToTheNextDaysUpgrade) {
     AddData(std::string("Models/Props/") + can + ".t3dt", BugModel());
     AddData(std::string("Models/Props/") + can + ".tant", BugAnimation());
   }
-  AddData("Scripts/Levels/shopday.tsc", Lines({"sp \"Type\" \"normal\"", "sp \"World\" \"meadow\"",
-                                               "sp \"DayTime\" 600", "Script \"waitforload\"", "Script \"shop\"",
-                                               "Script \"start\""}));
+  AddData("Scripts/Levels/shopday.tsc",
+          Lines({"sp \"Type\" \"normal\"", "sp \"World\" \"meadow\"", "sp \"DayTime\" 600", "Script \"waitforload\"",
+                 "Script \"shop\"", "Script \"start\""}));
   Start();
   game->SetProfile("profile0");
   game->GetProfile()->SetProperty("TotalMoney", 150.0f);
@@ -160,12 +160,14 @@ TEST_F(ItemShopTest, FromTheShopThroughATrainingToTheNextDaysUpgrade) {
   flower->SetWorkerBee(bee);
   int32_t most = 0;
   bool bigCan = false, smallCan = false;
-  ASSERT_TRUE(StepUntil([&] {
-    most = std::max(most, bee->GetWaterAmount());
-    bigCan = bigCan || (bee->GetBigCan() && !bee->GetBigCan()->IsSuspended());
-    smallCan = smallCan || (bee->GetSmallCan() && !bee->GetSmallCan()->IsSuspended());
-    return flower->GetWateringsLeft() == 1;
-  }, 0.02f));
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        most = std::max(most, bee->GetWaterAmount());
+        bigCan = bigCan || (bee->GetBigCan() && !bee->GetBigCan()->IsSuspended());
+        smallCan = smallCan || (bee->GetSmallCan() && !bee->GetSmallCan()->IsSuspended());
+        return flower->GetWateringsLeft() == 1;
+      },
+      0.02f));
   EXPECT_EQ(most, 3);
   EXPECT_TRUE(bigCan);
   EXPECT_FALSE(smallCan);

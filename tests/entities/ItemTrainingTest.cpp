@@ -92,12 +92,12 @@ TEST_F(ItemTrainingTest, TenSecondsInHundredthStepsWindBackFromEightAndChangeThe
     EXPECT_EQ(place->GetMainModel()->GetCurrentAnimation(), 1);
     EXPECT_TRUE(place->GetPipeIcon()->IsVisible());
     // Every place stands its objects on its own spot of the model.
-    EXPECT_LT(VectorDistanceSquared(place->GetTrainingObject()->GetPosition(),
-                                    dynamic_cast<cBody*>(place->GetMainModel()->FindModule(
-                                                             c.place[0] == 'g'   ? "anim_pos_gym"
-                                                             : c.place[0] == 'l' ? "anim_pos_lab"
-                                                                                 : "anim_pos_rest"))
-                                        ->GetWorldPosition()),
+    EXPECT_LT(VectorDistanceSquared(
+                  place->GetTrainingObject()->GetPosition(),
+                  dynamic_cast<cBody*>(place->GetMainModel()->FindModule(c.place[0] == 'g'   ? "anim_pos_gym"
+                                                                         : c.place[0] == 'l' ? "anim_pos_lab"
+                                                                                             : "anim_pos_rest"))
+                      ->GetWorldPosition()),
               1e-6f);
 
     // The world's steps, by hand: the item alone, one hundredth at a time.

@@ -12,9 +12,11 @@
 #include "entities/ceStatic.h"
 #include "game/cGame.h"
 #include "game/cGameWorld.h"
+#include "game/cLevel.h"
 #include "game/cProfile.h"
 #include "graphics/cAnimatedObject.h"
 #include "graphics/cSprite.h"
+#include "interface/cGameInterface.h"
 #include "platform/api/cPlatform.h"
 #include "sound/cSoundManager.h"
 
@@ -218,20 +220,7 @@ void ceItem::CommitProperty(cProperty* property) {
       cGameWorld* world = World();
       if (!world) return;
       m_WorkerBee = dynamic_cast<ceBug*>(world->FindChild(property->GetString()));
-      ceBug* bee = m_WorkerBee;
-      if (!bee || !IsClass("rest")) return;
-      // The resting bee shows as its class.
-      const char* base = "bugs/rest_base_bee";
-      if (bee->GetBugClass().Equals("bee_strong"))
-        base = "bugs/rest_base_strong";
-      else if (bee->GetBugClass().Equals("bee_smart"))
-        base = "bugs/rest_base_smart";
-      if (auto* object = dynamic_cast<ceStatic*>(m_TrainingObject.Get()))
-        LoadAnimatedModel(object, base, base, "SYSTEM/blendedlighted", 0.7f, true, false, 2.0f);
-      for (cBody* body : {m_TrainingObject.Get(), m_TrainingProp.Get()}) {
-        if (auto* prop = dynamic_cast<ceStatic*>(body))
-          if (cAnimatedObject* model = prop->GetModel()) model->PlayAnimation(0);
-      }
+      if (m_WorkerBee && IsClass("rest")) DressRestBase(m_WorkerBee);
       return;
     }
     default:
@@ -575,4 +564,62 @@ void ceItem::MakeTrainingObjects() {
   AddModel(m_PipeIcon);
   m_TrainingObject->SetSaveable(false);
   if (m_TrainingProp) m_TrainingProp->SetSaveable(false);
+}
+
+// The item's step. The steps of the other parts hook in here in their order.
+void ceItem::Update(float t, float dt) {
+  cGame* game = Game();
+  cProfile* profile = Profile();
+  cGameWorld* world = World();
+  cLevel* level = game ? game->GetLevel() : nullptr;
+  cGameInterface* hud = world ? world->GetHUD() : nullptr;
+  const int32_t mode = hud ? hud->GetMode() : cGameInterface::kModeIdle;
+  const float locked = NumberOf(this, "Locked");
+  bool owned = locked == 0.0f && NumberOf(this, "Price") == 0.0f;
+  bool available = locked == 0.0f;
+  if (profile) {
+    const int32_t state = profile->GetItemState(m_ItemName);
+    owned = state >= kOwned;
+    available = state >= kOffered;
+  }
+  PlaceTrainingObjects();
+  if (m_MainModel && world && level) {
+    UpdateTraining(t);
+    if (mode == cGameInterface::kModeShop) {
+      // The coin and the arrow turn half a turn a second, each its own way.
+      for (cAnimatedObject* part : {m_Coin, m_Arrow}) {
+        if (!part) continue;
+        cMatrix turn;
+        MatrixRotateY(turn, (part == m_Coin ? 1.0f : -1.0f) * 3.14159265f * t);
+        cMatrix turned;
+        MatrixMultiply(turned, turn, part->GetLocalMatrix());
+        part->SetLocalMatrix(turned);
+      }
+    }
+    if (profile && m_MouseDetector) {
+      if (UpdateBuying(owned) && !IsUpgradeOffered() && m_MouseDetector->WasClicked()) {
+        if (IsClass("gym") || IsClass("lab") || IsClass("rest"))
+          SendBeeToTrain();
+        else if (!IsClass("meter"))
+          PlaySound();
+      }
+      // A click no step took: an upgrade on offer whose item is not in this world.
+      if (m_MouseDetector->WasClicked() && mode != cGameInterface::kModeShop && !IsClass("meter")) PlaySound();
+    }
+    if (m_MouseDetector && m_RefNode) {
+      const cVector at = m_RefNode->GetWorldPosition();
+      m_MouseDetector->SetPosition(at.x, at.y, at.z + NumberOf(this, "RefOffset"));
+      UpdatePurchaseVisuals(t, owned, available);
+    }
+  }
+  if (ceMouseDetectorSphere* sphere = m_MouseDetector)
+    sphere->SetCollidable(!IsSuspended() && !(IsClass("container") && mode == cGameInterface::kModeDay));
+  for (cAnimatedObject* part : {m_Coin, m_Arrow}) {
+    if (!part) continue;
+    const bool away = part->GetPosition().z < -60.0f;
+    if (away) part->SetColor(0x000E0E0Eu);
+    part->SetVisible(!away);
+  }
+  if (!available && !IsSuspended()) SetSuspended(true);
+  cpSphere::Update(t, dt);
 }

@@ -129,6 +129,26 @@ class ceItem : public cpSphere {
   float GetNeedleValue() const { return m_NeedleValue; }
   cpeSimplePointEmitter& GetWaterFlow() { return m_WaterFlow; }
   cpeSimplePointEmitter& GetWaterStream() { return m_WaterStream; }
+  float GetHideTimer() const { return m_HideTimer; }
+  void Update(float t, float dt) override;
+
+  // Training places (ceItemTraining.cpp), each one step of the update.
+  // The animated bee and its prop stand at the model's training spot.
+  void PlaceTrainingObjects();
+  // The pipe icon, then the training's clock. A bee gone while sent or in
+  // training leaves the place idle.
+  void UpdateTraining(float t);
+  // A click on an owned training place: the best bee that still gains from
+  // it is sent; nothing while one is on its way or training.
+  void SendBeeToTrain();
+
+  // Buying and upgrading (ceItemShop.cpp), each one step of the update.
+  // A click in the shop, or a free offer, buys the item or its upgrade. True
+  // when the item then goes on as an owned one (its use clicks follow);
+  // owned is false after an upgrade.
+  bool UpdateBuying(bool& owned);
+  // The price coin, the upgrade arrow and the tints, by ownership and shop.
+  void UpdatePurchaseVisuals(float t, bool owned, bool available);
 
  private:
   // The walk up the chain; every item passes once at most.
@@ -172,4 +192,15 @@ class ceItem : public cpSphere {
   // A circular upgrade chain is told once.
   bool m_CycleLogged = false;
   uint32_t m_Walk = 0;
+
+  // The resting bee shows as its class.
+  void DressRestBase(const ceBug* bee);
+  void EndTraining(ceBug* bee);
+  void LeaveTraining();
+  // A world position above the ref node, at that height over the coin's place.
+  cVector CoinPoint(float height) const;
+  void Purchase();
+  void BuyUpgrade(ceItem* upgrade);
+  void FadeAway(float t);
+  void HideAfterFade(float t);
 };

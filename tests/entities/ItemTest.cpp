@@ -115,7 +115,8 @@ TEST_F(ItemTest, AWorldItemShowsItsPurchaseStateAndMakesItsPartsAboutItsRefNode)
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->IsLoaded());
     EXPECT_EQ(profile->GetItemState(c.item), c.state);
-    EXPECT_FALSE(item->IsSuspended()) << "with a player every item shows; the update hides the locked";
+    EXPECT_EQ(item->IsSuspended(), c.state < ceItem::kOffered)
+        << "the load shows every item; the update hides the locked";
     EXPECT_EQ(MaterialOf(item) == "SYSTEM/yblendednotexture", c.ghost) << "a ghost until owned";
   }
 

@@ -86,6 +86,8 @@ void ceCollectible::Arrive() {
     if (!VectorIsZero(ahead)) SetDirection(ahead);
     if (!arrived) return;
     if (auto* bug = dynamic_cast<ceBug*>(target)) bug->Hit(1.0f, true);
+    // Dead, it still runs the frame's later steps: it must not hit again.
+    m_Target = nullptr;
     Kill();
     return;
   }

@@ -52,6 +52,18 @@ class PestTest : public WorldFixture {
     }
     AddData("Scripts/Levels/level_4_09.tsc", Lines({"sp \"Type\" \"normal\"", "sp \"World\" \"meadow\"",
                                                      "sp \"DayTime\" 600", "Script \"waitforload\"", "Script \"start\""}));
+    // The defenders: a cactus and a weed that shoot from where they stand,
+    // a rose whose blooming model has its two shoot nodes.
+    for (const char* number : {"07", "08", "09"}) {
+      const std::string model = std::string("sp \"Model\" \"flowers/f") + number + "\"";
+      AddData(std::string("Scripts/Flowers/flower_") + number + ".tsc",
+              Lines({model.c_str(), "sp \"NectarMidTime\" 100", "sp \"Nectars\" 1"}));
+    }
+    AddData("Models/flowers/f08_03.t3dt",
+            Lines({"*BONE Body", "*PARENT Scene_Root", "*NEUTRALPOS 0 0 0", "*BONE shoot", "*PARENT Body",
+                   "*NEUTRALPOS 2 0 0", "*BONE shoot1", "*PARENT Body", "*NEUTRALPOS -2 0 0", "*MESH Skin",
+                   "*PARENT Body", "*VERTICES 3", "0 0 0", "-1 0 0", "0 1 0", "*INDICES 1", "0 1 2", "*CLUSTER skin",
+                   "0", "*DEFORMERS", "Body", "*WEIGHTS", "1", "1", "1"}));
     AddUser("profile0.tsc", Lines({"sp \"PlayerName\" \"Ann\""}));
     AddUser("config.tsc", Lines({"screensize 320 240", "fullscreen 0", "LastProfile profile0"}));
     Start();
@@ -571,6 +583,116 @@ TEST_F(PestTest, ThornsHitTheirPestAndAPestThatGoesTakesItsQueuedClassWithIt) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(late->IsClassLoaded());
   EXPECT_TRUE(late->GetBugClass().IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A flower in bloom, its models in place and ready to shoot at once.
+ceFlower* Bloom(ceFlower* flower) {
+  flower->SetState(ceFlower::kBlooming);
+  flower->SetProperty("Save_ReloadTimer", 100.0f);
+  flower->Update(0.01f, 0.01f);
+  flower->Transform(cMatrix{}, true);
+  flower->SetProperty("Save_ReloadTimer", 0.0f);
+  return flower;
+}
+
+TEST_F(PestTest, OnAFieldWithItsDefendersEachPestComesEatsStealsAndDies) {
+  // A path from the pest start past a flower to a seed place by a cactus;
+  // a bumblebee start by a waiting nectar and a rose; a worker bee. All far
+  // from the meadow's own seed place.
+  constexpr float kY = 400.0f;
+  ceWayPoint* start = WayPoint("start", -150.0f, kY, 0.0f, "sp \"IsBugStart\" 1");
+  ceWayPoint* by = WayPoint("by", -100.0f, kY, 0.0f);
+  ceWayPoint* place = WayPoint("place", 0.0f, kY, 0.0f, "sp \"IsSeedPlace\" 1");
+  Connect(start, by);
+  Connect(by, place);
+  ceFlower* food = Flower("food", 4, -97.0f, kY);
+  ceFlower* cactus = Bloom(Flower("cactus", ceFlower::kCactus, 30.0f, kY));
+  WayPoint("hive", 150.0f, kY, -20.0f, "sp \"IsBugStart\" 2");
+  // Off the hive's line: a flyer that overshoots a point straight behind it never turns.
+  ceFlower* sweet = Flower("sweet", 2, 155.0f, kY + 40.0f);
+  auto* nectar = dynamic_cast<ceCollectible*>(World()->SpawnEntity("nectar", "COLLECTIBLE"));
+  nectar->SetClass(ceCollectible::kNectar);
+  nectar->SetPosition(155.0f, kY + 40.0f, -4.0f);
+  sweet->SetNectar(nectar);
+  Bloom(Flower("rose", 7, 150.0f, kY + 60.0f));
+  ceBug* bee = World()->SpawnBug("bee", "bee", 1, "");
+  cLevel* level = game->GetLevel();
+
+  // The runner eats the flower, walks on and the cactus kills it in three hits.
+  ExecuteLine(level, "spawnpest 1");
+  ceBug* runner = Bug("runner");
+  ASSERT_NE(runner, nullptr);
+  ASSERT_TRUE(PlayUntil([&] { return food->GetState() == ceFlower::kEmpty; }, 30.0f));
+  EXPECT_EQ(runner->GetEatenSeedID(), 4);
+  EXPECT_EQ(runner->GetHealth(), 3.0f) << "no thorn reaches it by the flower";
+  int hits = 0;
+  float health = 3.0f;
+  ASSERT_TRUE(PlayUntil([&] {
+    if (runner->GetHealth() < health) ++hits;
+    health = runner->GetHealth();
+    return runner->IsDying();
+  }, 30.0f));
+  EXPECT_EQ(hits, 3);
+  ceCollectible* seed = DroppedSeed();
+  ASSERT_NE(seed, nullptr);
+  ASSERT_TRUE(PlayUntil([&] { return seed->GetFlightState() == ceCollectible::kAtRest && !Bug("runner"); }, 3.0f));
+  EXPECT_LT(VectorDistanceSquared(seed->GetPosition(), place->GetPosition()), 20.0f) << "by the seed place";
+  EXPECT_EQ(seed->GetSubIndex(), 4);
+  // The cactus has done its work: cleared, it leaves the caterpillar to the player.
+  cactus->Reset();
+
+  // The caterpillar walks the same path and eats the seed; three clicks kill it.
+  ExecuteLine(level, "spawnpest 2");
+  ceBug* caterpillar = Bug("caterpillar");
+  ASSERT_NE(caterpillar, nullptr);
+  ASSERT_TRUE(PlayUntil([&] { return seed->IsDead(); }, 60.0f));
+  EXPECT_EQ(caterpillar->GetEatenSeedID(), 4);
+  for (int click = 0; click < 3; ++click) caterpillar->Hit(1.0f, false);
+  EXPECT_TRUE(caterpillar->IsDying());
+
+  // The bumblebee steals the nectar while the rose fires at it.
+  ExecuteLine(level, "spawnpest 0");
+  ceBug* bumblebee = Bug("bumblebee");
+  ASSERT_NE(bumblebee, nullptr);
+  // Tough enough to live through a few volleys.
+  ASSERT_TRUE(StepUntil([&] { return bumblebee->IsClassLoaded(); }));
+  ExecuteLine(bumblebee, "sp \"Save_Health\" 20");
+  bool stolen = false, fired = false;
+  ASSERT_TRUE(PlayUntil([&] {
+    stolen = stolen || bumblebee->GetCollectible() == nectar;
+    fired = fired || World()->FindEntity("rose_projectile");
+    return stolen && fired && bumblebee->GetHealth() < 20.0f;
+  }, 30.0f));
+  EXPECT_EQ(sweet->GetNectar(), nullptr);
+
+  // A weed comes up on an empty place, warns and slows the bee.
+  ASSERT_TRUE(StepUntil([&] { return bee->IsClassLoaded(); }));
+  ExecuteLine(level, "spawnweed 1");
+  ceFlower* weed = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    cGroup* flowers = cInterpreter::GetInstance()->GetGroup("Flowers");
+    for (int32_t i = 0; i < flowers->GetCount(); ++i) {
+      auto* f = dynamic_cast<ceFlower*>(flowers->GetMember(i));
+      if (f && f->GetFlowerIndex() == ceFlower::kWeed && f->IsReady()) weed = f;
+    }
+    return weed != nullptr;
+  }));
+  Bloom(weed);
+  weed->SetProperty("Save_NectarsLeft", 1.0f);
+  platform.GetFiles().ClearCalls();
+  // The bloom's nectar clock is the flower's own: here it is moved past the
+  // warning and then past the shot by hand, one step each.
+  for (const float timer : {3.505f, 2.505f, 0.0f}) {
+    weed->SetProperty("Save_NectarMidTimer", timer);
+    Step(0.01f);
+  }
+  ASSERT_TRUE(PlayUntil([&] { return bee->IsSlowedDown(); }, 10.0f));
+  EXPECT_GE(Heard("sfx/item_flower_weed"), 1) << "the warning";
+  EXPECT_TRUE(Told("HINT_BOX_WEED", 3));
 }
 
 }  // namespace

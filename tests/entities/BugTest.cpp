@@ -2,7 +2,6 @@
 // queue and job scores, the frame's timers and flight, their looks and the
 // speed effects.
 
-#include <atomic>
 
 #include "core/cJob.h"
 #include "entities/ceAnimated.h"
@@ -14,19 +13,9 @@
 #include "graphics/cMaterial.h"
 #include "graphics/cSkin.h"
 #include "graphics/cSprite.h"
+#include "support/cJobBlocker.h"
 
 namespace {
-
-// Holds the job thread until released, so the jobs queued behind it wait.
-class cBlocker : public cWorker {
- public:
-  void OnJob(cJob*) override {
-    started = true;
-    while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  std::atomic<bool> started{false};
-  std::atomic<bool> released{false};
-};
 
 // A bee's model with the file materials the class scripts replace.
 std::string EyedModel() {
@@ -89,7 +78,7 @@ class BugTest : public WorldFixture {
     return out;
   }
 
-  cBlocker blocker;
+  cJobBlocker blocker;
 };
 
 TEST_F(BugTest, ASpawnedBugWaitsForItsClassJobAndTakesItsHealthAndBobFromIt) {

@@ -3,7 +3,6 @@
 // bumblebee's theft and wandering; hits, kills and what a kill leaves; the
 // speech of actors; and how many pests the level lets into the field.
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -17,19 +16,9 @@
 #include "game/WorldFixture.h"
 #include "graphics/cParticleSystem.h"
 #include "gui/cText.h"
+#include "support/cJobBlocker.h"
 
 namespace {
-
-// Holds the job thread until released, so the jobs queued behind it wait.
-class cBlocker : public cWorker {
- public:
-  void OnJob(cJob*) override {
-    started = true;
-    while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  std::atomic<bool> started{false};
-  std::atomic<bool> released{false};
-};
 
 class PestTest : public WorldFixture {
  protected:
@@ -570,7 +559,7 @@ TEST_F(PestTest, ThornsHitTheirPestAndAPestThatGoesTakesItsQueuedClassWithIt) {
   EXPECT_NE(runner->GetBugState(), 17);
 
   // Its class job still waiting, a pest is killed: the job never runs.
-  cBlocker blocker;
+  cJobBlocker blocker;
   cJobHandler::GetInstance()->AddJob(&blocker, 0, "Block");
   ASSERT_TRUE(StepUntil([&] { return blocker.started.load(); }));
   ExecuteLine(game->GetLevel(), "spawnpest 1");

@@ -2,7 +2,6 @@
 // queue and job scores, the frame's timers and flight, their looks and the
 // speed effects.
 
-
 #include "core/cJob.h"
 #include "entities/ceAnimated.h"
 #include "entities/ceBug.h"

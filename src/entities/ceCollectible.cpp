@@ -431,6 +431,12 @@ void ceCollectible::Outline() {
 }
 
 void ceCollectible::Update(float t, float dt) {
+  // Gone at its arrival, it still gets the frame's later steps until the
+  // world removes it: it must not arrive, give or hit again, only be removed.
+  if (IsDead()) {
+    cpSphere::Update(t, dt);
+    return;
+  }
   m_Age += t;
   if (m_Target && m_Target->IsDead()) m_Target = nullptr;
 

@@ -121,6 +121,9 @@ TEST_F(ArrivalTest, AClickedPacketFliesToItsBagInASecondAndPutsItsSeedBack) {
   EXPECT_EQ(bag->GetSeeds(), 3);
   EXPECT_TRUE(packet->IsDead());
   EXPECT_TRUE(Near(packet->GetPosition(), end));
+  // The frame's later steps still reach it before the world removes it.
+  Run(packet, 2);
+  EXPECT_EQ(bag->GetSeeds(), 3);
 }
 
 TEST_F(ArrivalTest, AClickWithNoBagToFlyToLeavesThePacketLyingAndOtherClassesIgnoreClicks) {

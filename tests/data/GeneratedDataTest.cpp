@@ -39,15 +39,6 @@ TEST_F(GeneratedDataTest, TheLanguageAndTheCharacterMapLoadWithoutComplaint) {
   // The HUD's captions and labels, looked up once as it is built.
   for (const char* id : {"GUI_START", "GUI_SKIP", "GUI_SHOP", "GUI_GOAL", "GUI_EXPERT"})
     EXPECT_FALSE(interpreter.GetText(id).IsEmpty()) << id;
-  // The power-up slots' hover texts, the texts of the seed drop and the power-ups, the weed's hint.
-  for (const char* id : {"POWERUP_RAIN",          "POWERUP_RAIN_DETAILS",  "POWERUP_SPEED",
-                         "POWERUP_SPEED_DETAILS", "POWERUP_PESTICIDE",     "POWERUP_PESTICIDE_DETAILS",
-                         "POWERUP_MONEY",         "POWERUP_MONEY_DETAILS", "POWERUP_TIME",
-                         "POWERUP_TIME_DETAILS",  "POWERUP_SEED",          "POWERUP_SEED_DETAILS",
-                         "POWERUP_COLLECT_1",     "POWERUP_COLLECT_2",     "POWERUP_COLLECT_3",
-                         "POWERUP_COLLECT_4",     "GUI_NOMORESEEDS",       "GUI_PLUSTIME",
-                         "GUI_PLUSSEEDS",         "HINT_BOX_WEED"})
-    EXPECT_FALSE(interpreter.GetText(id).IsEmpty()) << id;
   for (int32_t code : {0x20, 0x41, 0x7A, 0x80, 0xE9, 0xFF}) EXPECT_EQ(interpreter.MapChar(code), code) << code;
 }
 

@@ -206,6 +206,8 @@ class cLevel : public cModule {
   void UpdateWeather(float dt);
   void Thunder(float dt);
   void UpdateOrders(float dt);
+  // The power-ups, pests and weeds the level sends by itself, each on its own timer.
+  void UpdateAutomaticHazards(float dt);
   const sOrder* DrawOrder();
   void NewOrder(cGameWorld* world, cGameInterface* hud);
   void RunOrder(float dt, cGameWorld* world, cGameInterface* hud);

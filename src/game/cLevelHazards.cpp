@@ -304,3 +304,56 @@ void cLevel::UsePowerUp(int32_t slot) {
   SetProperty(TypeName(slot), kEmptySlot);
   for (int32_t p = 0; p < kPieces; ++p) SetProperty(FoundName(slot, p), 0.0f);
 }
+
+namespace {
+
+// The first kind whose running sum of weights passes u times their sum; -1
+// when every weight is 0.
+template <int32_t kWeights>
+int32_t DrawWeighted(const float (&weights)[kWeights], float u) {
+  float sum = 0.0f;
+  for (float w : weights) sum += w;
+  if (sum <= 0.0f) return -1;
+  float running = 0.0f;
+  for (int32_t i = 0; i < kWeights; ++i) {
+    running += weights[i];
+    if (running > u * sum) return i;
+  }
+  return -1;
+}
+
+// A timer at 0 is wound up by the draw; a running one counts down and fires
+// once as it reaches 0, which leaves it at 0 for the next wind-up.
+template <typename tWindUp>
+bool Runs(float& timer, float dt, tWindUp windUp) {
+  if (timer == 0.0f) {
+    timer = windUp();
+    return false;
+  }
+  timer -= dt;
+  if (timer > 0.0f) return false;
+  timer = 0.0f;
+  return true;
+}
+
+}  // namespace
+
+void cLevel::UpdateAutomaticHazards(float dt) {
+  bool emptySlot = false;
+  for (int32_t slot = 0; slot < 3; ++slot) emptySlot = emptySlot || GetProperty(TypeName(slot)) == kEmptySlot;
+  const auto between = [this](const auto& values) {
+    return values.earliest + (values.latest - values.earliest) * RandomUnit(m_Seed);
+  };
+  if (m_AutoPowerUps.latest != 0.0f && emptySlot &&
+      Runs(m_PowerUpTimer, dt, [&] { return RandomRange(m_Seed, m_AutoPowerUps.earliest, m_AutoPowerUps.latest); })) {
+    const int32_t kind = DrawWeighted(m_AutoPowerUps.weights, RandomUnit(m_Seed));
+    if (kind >= 0) InitPowerUps(kind);
+  }
+  if (m_AutoPests.latest != 0.0f && Runs(m_PestTimer, dt, [&] { return between(m_AutoPests); })) {
+    const int32_t kind = DrawWeighted(m_AutoPests.weights, RandomUnit(m_Seed));
+    if (kind >= 0) SpawnPest(kind);
+  }
+  // The weeds' one weight is how many come at a time.
+  if (m_AutoWeeds.latest != 0.0f && Runs(m_WeedTimer, dt, [&] { return between(m_AutoWeeds); }))
+    SpawnWeed(TruncateToInt(m_AutoWeeds.weights[0]));
+}

@@ -438,6 +438,7 @@ void cLevel::Update(float dt) {
   const bool dayRuns = mode == cGameInterface::kModeDay;
   const bool dayEnds = mode == cGameInterface::kModeEndOfDay && IsScriptBusy();
   if (!dayRuns && !dayEnds) return;
+  UpdateAutomaticHazards(dt);
   UpdateOrders(dt);
   UpdateDayClock(dt);
   StepScript(dt);

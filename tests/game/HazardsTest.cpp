@@ -220,4 +220,39 @@ TEST_F(HazardsTest, AWeedTakesOneEmptyPlaceAndNoneWhenNoPlaceIsEmpty) {
   EXPECT_EQ(cJobHandler::GetInstance()->GetQueueLength(), 0);
 }
 
+// The level sends hazards by itself: each timer is wound up to a time between
+// its earliest and latest wait, counts down over the running day and fires.
+TEST_F(HazardsTest, TheLevelsOwnTimersSendItsWeedsAndPowerUpsBetweenTheirEarliestAndLatestWaits) {
+  for (int i = 0; i < 4; ++i) Point(("hide" + std::to_string(i)).c_str(), "IsHidden", 1.0f, {10.0f * i, 5, 0});
+  ExecuteLine(Level(), "autospawnweed 1.5 2 1");
+  ExecuteLine(Level(), "autopowerup 1.5 2 0 0 0 1 0 0");
+  ExecuteLine(Level(), "autospawnpests 1.5 2 0 0 0");
+  Level()->Update(0.5f);
+  const float weedWait = Level()->GetProperty("Save_WeedTimer");
+  EXPECT_GE(weedWait, 1.5f);
+  EXPECT_LE(weedWait, 2.0f);
+  EXPECT_GE(Level()->GetProperty("Save_PestTimer"), 1.5f) << "wound up, though no pest kind has a weight";
+  for (int i = 0; i < 2; ++i) Level()->Update(0.5f);
+  EXPECT_EQ(Slot("PowerUpType0"), 6.0f) << "a second before the earliest wait ends";
+  EXPECT_EQ(cJobHandler::GetInstance()->GetQueueLength(), 0);
+  for (int i = 0; i < 2; ++i) Level()->Update(0.5f);
+  EXPECT_EQ(Slot("PowerUpType0"), 3.0f) << "the only weighted kind";
+  EXPECT_EQ(Collectibles("hidden").size(), 4u);
+  EXPECT_EQ(Level()->GetProperty("Save_PestTimer"), 0.0f) << "fired, and drew no kind";
+  ASSERT_TRUE(StepUntil([] { return cJobHandler::GetInstance()->GetQueueLength() == 0; }));
+  int weeds = 0;
+  for (int i = 1; i <= 4; ++i)
+    weeds += dynamic_cast<ceFlower*>(World()->FindEntity(("place" + std::to_string(i)).c_str()))->GetFlowerIndex() ==
+             ceFlower::kWeed;
+  EXPECT_EQ(weeds, 1);
+
+  // With every slot taken the power-up timer rests where it is.
+  Level()->SetProperty("PowerUpType1", 0.0f);
+  Level()->SetProperty("PowerUpType2", 1.0f);
+  Level()->SetProperty("Save_PowerUpTimer", 0.25f);
+  for (int i = 0; i < 2; ++i) Level()->Update(0.5f);
+  EXPECT_EQ(Level()->GetProperty("Save_PowerUpTimer"), 0.25f);
+  EXPECT_EQ(Collectibles("hidden").size(), 4u);
+}
+
 }  // namespace

@@ -583,8 +583,12 @@ void ceItem::Update(float t, float dt) {
     available = state >= kOffered;
   }
   PlaceTrainingObjects();
+  ShowBagPlaces();
+  ShowSeedPiles();
   if (m_MainModel && world && level) {
     UpdateTraining(t);
+    RunWater(t);
+    RunMeter(t, level->GetOrderTimeOutMax(), level->GetOrderTimeOut());
     if (mode == cGameInterface::kModeShop) {
       // The coin and the arrow turn half a turn a second, each its own way.
       for (cAnimatedObject* part : {m_Coin, m_Arrow}) {
@@ -595,8 +599,12 @@ void ceItem::Update(float t, float dt) {
         MatrixMultiply(turned, turn, part->GetLocalMatrix());
         part->SetLocalMatrix(turned);
       }
+    } else if (level->IsStarted() && game->GetState() != cGame::kStateLoading && !m_StartWorkDone) {
+      DoStartWork();
     }
     if (profile && m_MouseDetector) {
+      // Once the level has started a seed bag's or the hive's click is theirs, not the shop's.
+      if (level->IsStarted()) TakeStartedClick();
       if (UpdateBuying(owned) && !IsUpgradeOffered() && m_MouseDetector->WasClicked()) {
         if (IsClass("gym") || IsClass("lab") || IsClass("rest"))
           SendBeeToTrain();

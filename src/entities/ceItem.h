@@ -22,6 +22,8 @@ class ceItem : public cpSphere {
   static constexpr int32_t kBagPlaces = 3;
   static constexpr int32_t kMeterFaces = 3;
   static constexpr int32_t kMaxCompostBags = 3;
+  // Ten bees at most from one hive, whatever a damaged save says.
+  static constexpr int32_t kMaxHiveLevel = 9;
   enum ePropertyId {
     kItemClass = 26,
     kItemLevel = 27,
@@ -156,6 +158,15 @@ class ceItem : public cpSphere {
   void MakeParts(cBody* ref);
   void MakeClassParts(cBody* ref, int32_t state);
   void MakeTrainingObjects();
+  void ShowBagPlaces();
+  void ShowSeedPiles();
+  void RunWater(float t);
+  void RunMeter(float t, float max, float left);
+  // Once the level has started: the hive's bees, the container's flowers.
+  void DoStartWork();
+  void SpawnHiveBees();
+  // The seed bag's and the hive's clicks: a seed bag selects its kind.
+  void TakeStartedClick();
   void ResumeTraining();
 
   bool m_Built = false;

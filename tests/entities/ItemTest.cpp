@@ -2,6 +2,7 @@
 // ref node, their saved counts, and the rules that bees and flowers ask:
 // free seeds and compost, packets from a bag, ownership along upgrade chains.
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "graphics/cAnimatedObject.h"
 #include "graphics/cMaterial.h"
 #include "graphics/cSkin.h"
+#include "interface/cGameInterface.h"
 
 namespace {
 
@@ -76,6 +78,19 @@ class ItemTest : public WorldFixture {
     model.insert(model.find(root) + root.size(), bones);
     return model;
   }
+  // A one-second animation that keys every node of such a model where it stands: a node
+  // the animation leaves out would play on for ever.
+  static std::string StillAnimation(std::initializer_list<std::pair<const char*, const char*>> nodes) {
+    std::string keys;
+    auto key = [&keys](const std::string& name, const std::string& at) {
+      keys += Lines({("*BONE " + name).c_str(), ("*LOCALPOS 0 " + at).c_str(), ("*LOCALPOS 15 " + at).c_str(),
+                     "*LOCALROT 0 0 0 0", "*LOCALROT 15 0 0 0"});
+    };
+    key("Body", "0 0 0");
+    key("Skin", "0 0 0");
+    for (const auto& [name, at] : nodes) key(name, at);
+    return keys;
+  }
   // A box whose reference node "ref_top" stands at (1, 2, -3) of its file.
   static std::string BoxModel() { return ModelWithNodes({{"ref_top", "1 2 -3"}}); }
 
@@ -88,14 +103,44 @@ class ItemTest : public WorldFixture {
     }
     return "<no mesh>";
   }
-  void PlayWithProfile() {
+  static uint32_t ColorOf(const cAnimatedObject* part) {
+    for (int32_t i = 0; i < part->GetNodeCount(); ++i) {
+      if (cSkin* skin = cAnimatedObject::SkinOf(part->GetNode(i))) return skin->GetColor();
+    }
+    return 0;
+  }
+  std::vector<ceBug*> Bees() const {
+    std::vector<ceBug*> bees;
+    for (int32_t i = 0; i < World()->GetChildCount(); ++i) {
+      if (auto* bee = dynamic_cast<ceBug*>(World()->GetChild(i))) bees.push_back(bee);
+    }
+    return bees;
+  }
+  // Steps the item alone, as the world would.
+  static void Run(ceItem* item, float seconds) {
+    for (int32_t i = 0; i < static_cast<int32_t>(seconds * 100.0f + 0.5f); ++i) item->Update(0.01f, 0.01f);
+  }
+  // Equal but for the last bit a fade's blend may lose on each channel.
+  static bool SameColor(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+      if (d < -1 || d > 1) return false;
+    }
+    return true;
+  }
+  // Played past the level script's "start".
+  void PlayStarted(const char* level = "fixture") {
+    PlayWithProfile(level);
+    EXPECT_TRUE(StepUntil([&] { return game->GetLevel()->IsStarted(); }));
+  }
+  void PlayWithProfile(const char* level = "fixture") {
     Start();
     game->SetProfile("profile0");
     cProfile* profile = game->GetProfile();
     profile->SetItemState("free", ceItem::kOffered);
     profile->SetItemState("priced", ceItem::kUnseen);
     profile->SetItemState("locked", ceItem::kUnseen);
-    LoadAndPlay("LoadLevel fixture");
+    LoadAndPlay(std::string("LoadLevel ") + level);
   }
 };
 
@@ -115,9 +160,14 @@ TEST_F(ItemTest, AWorldItemShowsItsPurchaseStateAndMakesItsPartsAboutItsRefNode)
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->IsLoaded());
     EXPECT_EQ(profile->GetItemState(c.item), c.state);
-    EXPECT_EQ(item->IsSuspended(), c.state < ceItem::kOffered)
-        << "the load shows every item; the update hides the locked";
     EXPECT_EQ(MaterialOf(item) == "SYSTEM/yblendednotexture", c.ghost) << "a ghost until owned";
+    // With a player the load shows every item; the update hides what is not on offer.
+    EXPECT_EQ(item->IsSuspended(), c.state < ceItem::kOffered);
+    item->SetLoaded(false);
+    item->Load(c.item);
+    EXPECT_FALSE(item->IsSuspended());
+    item->Update(0.0f, 0.0f);
+    EXPECT_EQ(item->IsSuspended(), c.state < ceItem::kOffered);
   }
 
   // The ref node is found by its prefix; the detector, coin and arrow stand about it.
@@ -386,6 +436,274 @@ TEST_F(ItemTest, AnOwnedCompostBinHasItsBagPlacesAndPromisesTheBagsNoFlowerWaits
   EXPECT_EQ(bin->GetFreeCompost(), 1) << "no bee sent yet";
   flower->SetWorkerBee(dynamic_cast<ceBug*>(World()->SpawnEntity("bee", "BUG")));
   EXPECT_EQ(bin->GetFreeCompost(), 0);
+}
+
+TEST_F(ItemTest, ASeedBagShowsOnePileForItsStockAndForItsFreeSeedsAndABinItsBags) {
+  PlayStarted();
+  ceItem* bag = Item("bag");
+  struct sCase {
+    int32_t seeds;
+    int32_t planned;
+    std::vector<int32_t> shown;
+  };
+  const sCase cases[] = {
+      {0, 0, {}}, {1, 1, {0}}, {5, 0, {4, 9}}, {7, 1, {4, 9, 10}}, {12, 1, {4, 9, 14}}, {3, 0, {2, 7}},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.seeds << " seeds, " << c.planned << " planned");
+    bag->SetSeeds(c.seeds);
+    std::vector<cBody*> places;
+    for (int32_t i = 0; i < c.planned; ++i) {
+      auto* place = dynamic_cast<ceFlower*>(World()->SpawnEntity("place", "FLOWER"));
+      place->SetState(ceFlower::kPlanned);
+      places.push_back(place);
+    }
+    bag->Update(0.0f, 0.0f);
+    std::vector<int32_t> shown;
+    for (int32_t i = 0; i < ceItem::kSeedModels; ++i) {
+      if (!bag->GetSeedModel(i)->IsSuspended()) shown.push_back(i);
+    }
+    EXPECT_EQ(shown, c.shown);
+    for (cBody* place : places) World()->RemoveEntity(place);
+  }
+}
+
+TEST_F(ItemTest, ACompostBinShowsItsBagsAndTintsThosePromisedToAFlower) {
+  AddData("Models/items/bin.t3dt", ModelWithNodes({{"ref", "0 4 0"}}));
+  AddData("Models/props/compost_bag_place.t3dt", BugModel());
+  AddData("Scripts/Items/compost_bin.tsc", Lines({"sp \"WorldID\" \"meadow\"", "sp \"ItemClass\" \"bin\"",
+                                                  "sp \"Model\" \"items/bin\"", "sp \"ItemLevel\" 1"}));
+  PlayStarted();
+  ceItem* bin = Item("compost_bin");
+  bin->SetCompostBags(2);
+  auto* flower = dynamic_cast<ceFlower*>(World()->SpawnEntity("needy", "FLOWER"));
+  ExecuteLine(flower, "sp \"Save_CompostLeft\" 1");
+  flower->SetWorkerBee(dynamic_cast<ceBug*>(World()->SpawnEntity("bee", "BUG")));
+  ASSERT_EQ(bin->GetFreeCompost(), 1);
+  Run(bin, 0.6f);
+  EXPECT_FALSE(bin->GetBagPlace(0)->IsSuspended());
+  EXPECT_PRED2(SameColor, ColorOf(bin->GetBagPlace(0)), 0xFFFFFFFFu) << "free";
+  EXPECT_FALSE(bin->GetBagPlace(1)->IsSuspended());
+  EXPECT_PRED2(SameColor, ColorOf(bin->GetBagPlace(1)), 0xCF803030u) << "promised";
+  EXPECT_TRUE(bin->GetBagPlace(2)->IsSuspended()) << "never there";
+  // A bag taken fades out where it stood.
+  bin->SetCompostBags(1);
+  Run(bin, 0.6f);
+  EXPECT_FALSE(bin->GetBagPlace(1)->IsSuspended());
+  EXPECT_PRED2(SameColor, ColorOf(bin->GetBagPlace(1)), 0x00FFFFFFu);
+}
+
+TEST_F(ItemTest, AnOwnedHiveSpawnsItsBeesAboutItOnceTheLevelHasStartedAndNoMoreThanTen) {
+  PlayStarted();
+  ceItem* hive = Item("hive");
+  ASSERT_EQ(hive->GetItemLevel(), 2);
+  EXPECT_TRUE(hive->IsStartWorkDone());
+  std::vector<ceBug*> bees = Bees();
+  ASSERT_EQ(bees.size(), 3u) << "ItemLevel 2: three bees";
+  EXPECT_EQ(bees[0]->GetBugClass(), "bee");
+  // The first rests in front of the hive, the second to one side, the third to the other.
+  const cVector r = hive->GetRefNode()->GetWorldPosition();
+  struct sBox {
+    float x0, x1, z0, z1;
+  };
+  const sBox rest[] = {{0, 0, -16, -3}, {8, 10, -16, -3}, {-10, -8, -18, -8}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const cVector base = bees[i]->GetBasePosition();
+    EXPECT_GE(base.x - r.x, rest[i].x0 - 1e-4f);
+    EXPECT_LE(base.x - r.x, rest[i].x1 + 1e-4f);
+    EXPECT_GE(base.y - r.y, 10.0f);
+    EXPECT_LE(base.y - r.y, 14.0f);
+    EXPECT_GE(base.z - r.z, rest[i].z0);
+    EXPECT_LE(base.z - r.z, rest[i].z1);
+  }
+  Step(0.1f);
+  EXPECT_EQ(Bees().size(), 3u) << "once per load";
+
+  // A damaged save asks for thousands.
+  hive->SetProperty("ItemLevel", 5000.0f);
+  hive->SetProperty("Save_BeesCreated", 0.0f);
+  hive->Update(0.01f, 0.0f);
+  EXPECT_EQ(Bees().size(), 13u);
+  EXPECT_EQ(Count("hive[ITEM]: Warning: Cannot spawn 5001 bees from hive 'hive'; spawning 10."), 1);
+}
+
+TEST_F(ItemTest, ThePestHuntsHiveSendsOneBeeWhateverItsLevel) {
+  AddData("Scripts/Levels/level_4_09.tsc", Lines({"sp \"Type\" \"normal\"", "sp \"World\" \"meadow\"",
+                                                  "sp \"DayTime\" 600", "Script \"waitforload\"", "Script \"start\""}));
+  PlayStarted("level_4_09");
+  ASSERT_TRUE(StepUntil([&] { return Item("hive")->IsStartWorkDone(); }));
+  EXPECT_EQ(Bees().size(), 1u);
+}
+
+TEST_F(ItemTest, TheHoneyMeterShowsTheOrdersTimeOnTheDialOfItsLengthAndRingsAsItRunsOut) {
+  for (const char* part : {"face_a", "face_b", "face_c", "finger"})
+    AddData(std::string("Models/items/honey_meter_") + part + ".t3dt", BugModel());
+  AddData("Models/items/honey_meter_finger.tant", BugAnimation());
+  AddData("Models/items/box_swing.tant", StillAnimation({{"ref_top", "1 2 -3"}}));
+  AddData("Scripts/Items/meter.tsc", Lines({"sp \"WorldID\" \"meadow\"", "sp \"ItemClass\" \"meter\"",
+                                            "sp \"Model\" \"items/box\"", "sp \"ClickAnim\" \"items/box_swing\""}));
+  PlayStarted();
+  ceItem* meter = Item("meter");
+  cAnimatedObject* needle = meter->GetNeedle();
+  ASSERT_NE(needle, nullptr);
+  cLevel* level = game->GetLevel();
+  auto order = [&](float max, float left) {
+    level->SetProperty("Save_OrderTimeOutMax", max);
+    level->SetProperty("Save_OrderTimeOut", left);
+  };
+
+  // The dial that fits the order's length.
+  const std::pair<float, int32_t> dials[] = {{68.0f, 0}, {99.0f, 0}, {100.0f, 1}, {189.0f, 1}, {190.0f, 2}};
+  for (const auto& [max, dial] : dials) {
+    SCOPED_TRACE(max);
+    order(max, max);
+    Run(meter, 0.6f);
+    for (int32_t i = 0; i < ceItem::kMeterFaces; ++i)
+      EXPECT_PRED2(SameColor, ColorOf(meter->GetMeterFace(i)), i == dial ? 0xFFFFFFFFu : 0x00FFFFFFu) << i;
+  }
+
+  // A 60-second order: the needle holds for 5 s, follows with a lag and stops 3 s before the end, where the bell rings.
+  meter->SetProperty("Save_ClockTime", 0.0f);
+  Heard();
+  float firstBell = -1.0f;
+  for (int32_t step = 1; step <= 6600; ++step) {
+    const float elapsed = step * 0.01f;
+    order(68.0f, 68.0f - elapsed);
+    meter->Update(0.01f, 0.01f);
+    if (step == 500) {
+      EXPECT_NEAR(meter->GetNeedleValue(), 0.0f, 1e-4f) << "held for 5 s";
+    }
+    if (step == 600) {
+      EXPECT_GT(meter->GetNeedleValue(), 0.1f);
+    }
+    if (firstBell < 0.0f && !Heard().empty()) {
+      firstBell = elapsed;
+      EXPECT_LT(meter->GetNeedleValue(), 59.5f) << "behind the time";
+    }
+  }
+  EXPECT_NEAR(firstBell, 65.0f, 0.02f);
+  int32_t bells = 0;
+  for (int32_t step = 0; step < 3000; ++step) {
+    order(68.0f, 0.5f);
+    meter->Update(0.01f, 0.01f);
+    bells += static_cast<int32_t>(Heard().size());
+  }
+  EXPECT_GT(bells, 1) << "again each time the bell's swing ends";
+  EXPECT_NEAR(meter->GetNeedleValue(), 60.0f, 0.01f);
+  EXPECT_NEAR(needle->GetAnimationTime(), 1.8f, 0.001f) << "the end of dial a's sweep";
+  EXPECT_NEAR(meter->GetProperty("Save_ClockTime"), 60.0f, 0.01f);
+
+  // An order the day's end cut to 8 s or less stands at the end of its dial.
+  for (const float max : {8.0f, 6.0f}) {
+    order(max, max / 2.0f);
+    meter->Update(0.01f, 0.01f);
+    EXPECT_FLOAT_EQ(needle->GetAnimationTime(), 1.8f) << max;
+  }
+  // Without an order the needle is left where it is.
+  order(0.0f, 0.0f);
+  const float value = meter->GetNeedleValue();
+  needle->SetAnimationTime(0, 0.7f);
+  meter->Update(0.01f, 0.01f);
+  EXPECT_FLOAT_EQ(meter->GetNeedleValue(), value);
+  EXPECT_FLOAT_EQ(needle->GetAnimationTime(), 0.7f);
+}
+
+TEST_F(ItemTest, AClickOnASeedBagSelectsItsKindAndOtherClicksSoundTheItem) {
+  AddData("Scripts/Items/bag_3.tsc",
+          Lines({"sp \"WorldID\" \"meadow\"", "sp \"Model\" \"items/box\"", "sp \"ClickAnim\" \"items/box_click\"",
+                 "sp \"ItemClass\" \"seed\"", "sp \"ItemLevel\" 3"}));
+  AddData("Models/items/tap.t3dt",
+          ModelWithNodes({{"ref", "0 0 0"}, {"water_flow", "1 0 0"}, {"water_stream", "2 0 0"}}));
+  AddData("Models/items/tap_run.tant",
+          StillAnimation({{"ref", "0 0 0"}, {"water_flow", "1 0 0"}, {"water_stream", "2 0 0"}}));
+  AddData("Scripts/Items/tap.tsc", Lines({"sp \"WorldID\" \"meadow\"", "sp \"Model\" \"items/tap\"",
+                                          "sp \"ClickAnim\" \"items/tap_run\"", "sp \"ItemClass\" \"faucet\""}));
+  PlayStarted();
+  auto click = [&](const char* name) {
+    ceItem* item = Item(name);
+    item->GetMouseDetector()->SetClicked();
+    Heard();
+    item->Update(0.01f, 0.0f);
+    EXPECT_FALSE(item->GetMouseDetector()->IsClicked()) << name << ": the click is used";
+    return Heard();
+  };
+  ASSERT_TRUE(game->GetLevel()->IsStarted());
+  EXPECT_EQ(click("bag_3"), std::vector<std::string>{"sfx/gui_click.ogg"});
+  EXPECT_EQ(World()->GetSelectedSeedKind(), 3);
+  EXPECT_FLOAT_EQ(World()->GetSeedSelectionTimer(), 0.0f);
+  EXPECT_TRUE(Item("bag_3")->GetMainModel()->IsAnimationPlaying());
+  EXPECT_EQ(click("trash"), std::vector<std::string>{"sfx/item_trashcan.ogg"});
+  EXPECT_EQ(click("hive"), std::vector<std::string>{"sfx/item_hive.ogg"});
+  EXPECT_TRUE(click("funnel").empty());
+  EXPECT_TRUE(Item("funnel")->GetMainModel()->IsAnimationPlaying()) << "no sound, but the click animation";
+
+  // A tap runs water while its click animation plays.
+  ceItem* tap = Item("tap");
+  EXPECT_TRUE(click("tap").empty());
+  EXPECT_FLOAT_EQ(tap->GetWaterFlow().GetRate(), 0.0f) << "the water starts on the step after the click";
+  tap->Update(0.01f, 0.01f);
+  EXPECT_FLOAT_EQ(tap->GetWaterFlow().GetRate(), 100.0f);
+  EXPECT_TRUE(Near(tap->GetWaterFlow().GetPosition(), {-1.0f, 0.0f, 0.0f}));
+  EXPECT_FLOAT_EQ(tap->GetWaterStream().GetRate(), 60.0f);
+  EXPECT_TRUE(Near(tap->GetWaterStream().GetPosition(), {-2.0f, 0.0f, 0.0f}));
+  Run(tap, 2.0f);
+  ASSERT_FALSE(tap->GetMainModel()->IsAnimationPlaying());
+  EXPECT_FLOAT_EQ(tap->GetWaterFlow().GetRate(), 0.0f);
+  EXPECT_FLOAT_EQ(tap->GetWaterStream().GetRate(), 0.0f);
+
+  // Before the level starts a seed bag's click selects nothing.
+  World()->SelectSeedKind(-1);
+  Run(Item("bag_3"), 2.0f);
+  game->GetLevel()->ClearStarted();
+  EXPECT_TRUE(click("bag_3").empty());
+  EXPECT_EQ(World()->GetSelectedSeedKind(), -1);
+}
+
+TEST_F(ItemTest, AnItemNotOnOfferIsHiddenAndItsDetectorTakesNoClicksWhileHidden) {
+  AddData("Models/items/pots.t3dt", ModelWithNodes({{"ref", "0 4 0"}, {"pot_1", "5 0 0"}, {"pot_2", "-5 0 0"}}));
+  AddData("Scripts/Items/pots.tsc",
+          Lines({"sp \"WorldID\" \"meadow\"", "sp \"Model\" \"items/pots\"", "sp \"ItemClass\" \"container\""}));
+  PlayStarted();
+  ceItem* locked = Item("locked");
+  EXPECT_TRUE(locked->IsSuspended());
+  EXPECT_FALSE(locked->GetMouseDetector()->IsCollidable());
+  ceItem* owned = Item("free");
+  EXPECT_TRUE(owned->GetMouseDetector()->IsCollidable());
+  EXPECT_FALSE(owned->GetCoin()->IsVisible()) << "put away below the field";
+  EXPECT_FALSE(owned->GetArrow()->IsVisible());
+  owned->GetCoin()->SetPosition(0.0f, 0.0f, -50.0f);
+  owned->Update(0.0f, 0.0f);
+  EXPECT_TRUE(owned->GetCoin()->IsVisible());
+
+  // Offered now: shown by its load, and clickable from the update after.
+  game->GetProfile()->SetItemState("locked", ceItem::kOffered);
+  locked->SetLoaded(false);
+  locked->Load("locked");
+  locked->Update(0.0f, 0.0f);
+  EXPECT_FALSE(locked->IsSuspended());
+  EXPECT_TRUE(locked->GetMouseDetector()->IsCollidable());
+
+  // A container plants a flower at each node but its ref, and takes clicks only outside the day.
+  ceItem* pots = Item("pots");
+  std::vector<cVector> flowers;
+  for (int32_t i = 0; i < World()->GetChildCount(); ++i) {
+    auto* flower = dynamic_cast<ceFlower*>(World()->GetChild(i));
+    if (flower && std::string(flower->GetName().GetText()).rfind("flower", 0) == 0)
+      flowers.push_back(flower->GetPosition());
+  }
+  auto near = [&](const cVector& at) {
+    return std::any_of(flowers.begin(), flowers.end(), [&](const cVector& f) { return Near(f, at); });
+  };
+  EXPECT_TRUE(near({-5.0f, 0.0f, 0.0f}));
+  EXPECT_TRUE(near({5.0f, 0.0f, 0.0f}));
+  EXPECT_FALSE(near({0.0f, 0.0f, -4.0f})) << "none at the ref node";
+  Hud()->SetMode(cGameInterface::kModeDay);
+  pots->Update(0.0f, 0.0f);
+  EXPECT_FALSE(pots->GetMouseDetector()->IsCollidable());
+  Hud()->SetMode(cGameInterface::kModeShop);
+  pots->Update(0.0f, 0.0f);
+  EXPECT_TRUE(pots->GetMouseDetector()->IsCollidable());
 }
 
 }  // namespace

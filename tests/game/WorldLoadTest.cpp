@@ -127,17 +127,21 @@ TEST_F(WorldLoadTest, SavingAWorldKeepsTheOldFileAsABackupAndWritesOnlyWhatCanBe
 
   // The file read back makes the same world; a direction read back is
   // normalised again and may move in its last digits. The day is over, so
-  // that the level drops no seeds into a field that has none.
+  // that the level drops no seeds into a field that has none. The level
+  // reaches its start in between, and the items say they have done their
+  // start work.
   game->GetLevel()->SetProperty("DayTime", 0.0f);
   LoadAndPlay("LoadWorld meadow");
   Run("SaveWorld again");
   const auto withoutDirections = [](const std::string& text) {
     std::string out;
     for (const std::string& line : LinesStarting(text, ""))
-      if (line.find("\"Direction\"") == std::string::npos) out += line + "\n";
+      if (line.find("\"Direction\"") == std::string::npos && line.find("\"Save_BeesCreated\"") == std::string::npos)
+        out += line + "\n";
     return out;
   };
   EXPECT_EQ(withoutDirections(Data("Worlds/again.tsc")), withoutDirections(saved));
+  EXPECT_NE(Data("Worlds/again.tsc").find("\tsp \"Save_BeesCreated\" 1.0000000000\r\n"), std::string::npos);
   EXPECT_EQ(Data("Worlds/#again20240101-000000.tsc"), "<missing>") << "a new world has nothing to keep";
 
   // A second save in the same second keeps the first backup.

@@ -38,6 +38,7 @@ class ItemTest : public WorldFixture {
               Lines({"sp \"WorldID\" \"meadow\"", "sp \"Model\" \"items/box\"", "sp \"RefOffset\" -2",
                      "sp \"RefSize\" 4", item[1]}));
     AddData("Models/items/box_click.tant", BugAnimation());
+    AddData("Models/items/box_swing.tant", StillAnimation({{"ref_top", "1 2 -3"}}));
     for (const auto& [name, itemClass, level] : kSounding)
       AddData(std::string("Scripts/Items/") + name + ".tsc",
               Lines({"sp \"WorldID\" \"meadow\"", "sp \"Model\" \"items/box\"", "sp \"ClickAnim\" \"items/box_click\"",
@@ -540,7 +541,6 @@ TEST_F(ItemTest, TheHoneyMeterShowsTheOrdersTimeOnTheDialOfItsLengthAndRingsAsIt
   for (const char* part : {"face_a", "face_b", "face_c", "finger"})
     AddData(std::string("Models/items/honey_meter_") + part + ".t3dt", BugModel());
   AddData("Models/items/honey_meter_finger.tant", BugAnimation());
-  AddData("Models/items/box_swing.tant", StillAnimation({{"ref_top", "1 2 -3"}}));
   AddData("Scripts/Items/meter.tsc", Lines({"sp \"WorldID\" \"meadow\"", "sp \"ItemClass\" \"meter\"",
                                             "sp \"Model\" \"items/box\"", "sp \"ClickAnim\" \"items/box_swing\""}));
   PlayStarted();
@@ -610,9 +610,9 @@ TEST_F(ItemTest, TheHoneyMeterShowsTheOrdersTimeOnTheDialOfItsLengthAndRingsAsIt
 }
 
 TEST_F(ItemTest, AClickOnASeedBagSelectsItsKindAndOtherClicksSoundTheItem) {
-  AddData("Scripts/Items/bag_3.tsc",
-          Lines({"sp \"WorldID\" \"meadow\"", "sp \"Model\" \"items/box\"", "sp \"ClickAnim\" \"items/box_click\"",
-                 "sp \"ItemClass\" \"seed\"", "sp \"ItemLevel\" 3"}));
+  AddData("Scripts/Items/bag_1.tsc",
+          Lines({"sp \"WorldID\" \"meadow\"", "sp \"Model\" \"items/box\"", "sp \"ClickAnim\" \"items/box_swing\"",
+                 "sp \"ItemClass\" \"seed\"", "sp \"ItemLevel\" 1"}));
   AddData("Models/items/tap.t3dt",
           ModelWithNodes({{"ref", "0 0 0"}, {"water_flow", "1 0 0"}, {"water_stream", "2 0 0"}}));
   AddData("Models/items/tap_run.tant",
@@ -629,10 +629,15 @@ TEST_F(ItemTest, AClickOnASeedBagSelectsItsKindAndOtherClicksSoundTheItem) {
     return Heard();
   };
   ASSERT_TRUE(game->GetLevel()->IsStarted());
-  EXPECT_EQ(click("bag_3"), std::vector<std::string>{"sfx/gui_click.ogg"});
-  EXPECT_EQ(World()->GetSelectedSeedKind(), 3);
+  cLevel* level = game->GetLevel();
+  EXPECT_EQ(click("bag_1"), std::vector<std::string>{"sfx/gui_click.ogg"});
+  EXPECT_EQ(World()->GetSelectedSeedKind(), 1);
   EXPECT_FLOAT_EQ(World()->GetSeedSelectionTimer(), 0.0f);
-  EXPECT_TRUE(Item("bag_3")->GetMainModel()->IsAnimationPlaying());
+  EXPECT_TRUE(Item("bag_1")->GetMainModel()->IsAnimationPlaying());
+  EXPECT_FLOAT_EQ(level->GetProperty("CompletionLevel_Planting"), 1.0f) << "the lesson's seed was picked";
+  EXPECT_EQ(click("bag"), std::vector<std::string>{"sfx/gui_click.ogg"});
+  EXPECT_EQ(World()->GetSelectedSeedKind(), 0);
+  EXPECT_FLOAT_EQ(level->GetProperty("CompletionLevel_Planting"), 1.0f) << "only kind 1 is the lesson's";
   EXPECT_EQ(click("trash"), std::vector<std::string>{"sfx/item_trashcan.ogg"});
   EXPECT_EQ(click("hive"), std::vector<std::string>{"sfx/item_hive.ogg"});
   EXPECT_TRUE(click("funnel").empty());
@@ -652,11 +657,13 @@ TEST_F(ItemTest, AClickOnASeedBagSelectsItsKindAndOtherClicksSoundTheItem) {
   EXPECT_FLOAT_EQ(tap->GetWaterFlow().GetRate(), 0.0f);
   EXPECT_FLOAT_EQ(tap->GetWaterStream().GetRate(), 0.0f);
 
-  // Before the level starts a seed bag's click selects nothing.
+  // Before the level starts a seed bag's click selects nothing: it is only the bag's animation.
   World()->SelectSeedKind(-1);
-  Run(Item("bag_3"), 2.0f);
-  game->GetLevel()->ClearStarted();
-  EXPECT_TRUE(click("bag_3").empty());
+  Run(Item("bag_1"), 2.0f);
+  ASSERT_FALSE(Item("bag_1")->GetMainModel()->IsAnimationPlaying());
+  level->ClearStarted();
+  EXPECT_TRUE(click("bag_1").empty());
+  EXPECT_TRUE(Item("bag_1")->GetMainModel()->IsAnimationPlaying());
   EXPECT_EQ(World()->GetSelectedSeedKind(), -1);
 }
 

@@ -3,6 +3,7 @@
 // free seeds and compost, packets from a bag, ownership along upgrade chains.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -521,11 +522,33 @@ TEST_F(ItemTest, AnOwnedHiveSpawnsItsBeesAboutItOnceTheLevelHasStartedAndNoMoreT
   Step(0.1f);
   EXPECT_EQ(Bees().size(), 3u) << "once per load";
 
+  // In the shop the coin and the arrow turn half a turn a second, the two in opposite senses,
+  // and the start work waits for the shop to close.
+  hive->SetProperty("Save_BeesCreated", 0.0f);
+  Hud()->SetMode(cGameInterface::kModeShop);
+  // The turn about the part's own y axis, from its x axis before and after.
+  const auto turn = [](const cMatrix& before, const cMatrix& after) {
+    const cVector x0{before.m[0], before.m[1], before.m[2]}, x1{after.m[0], after.m[1], after.m[2]};
+    const cVector y{before.m[4], before.m[5], before.m[6]};
+    cVector cross;
+    VectorCross(cross, x0, x1);
+    return std::atan2(VectorDot(cross, y) / VectorLength(y), VectorDot(x0, x1));
+  };
+  const cMatrix coin = hive->GetCoin()->GetLocalMatrix(), arrow = hive->GetArrow()->GetLocalMatrix();
+  hive->Update(0.5f, 0.0f);
+  EXPECT_EQ(Bees().size(), 3u);
+  const float coinTurn = turn(coin, hive->GetCoin()->GetLocalMatrix());
+  EXPECT_NEAR(std::fabs(coinTurn), 1.5707963f, 1e-3f);
+  EXPECT_NEAR(turn(arrow, hive->GetArrow()->GetLocalMatrix()), -coinTurn, 1e-3f);
+  Hud()->SetMode(cGameInterface::kModeDay);
+  hive->Update(0.01f, 0.0f);
+  EXPECT_EQ(Bees().size(), 6u);
+
   // A damaged save asks for thousands.
   hive->SetProperty("ItemLevel", 5000.0f);
   hive->SetProperty("Save_BeesCreated", 0.0f);
   hive->Update(0.01f, 0.0f);
-  EXPECT_EQ(Bees().size(), 13u);
+  EXPECT_EQ(Bees().size(), 16u);
   EXPECT_EQ(Count("hive[ITEM]: Warning: Cannot spawn 5001 bees from hive 'hive'; spawning 10."), 1);
 }
 

@@ -130,10 +130,17 @@ class ItemTest : public WorldFixture {
     }
     return true;
   }
-  // Played past the level script's "start".
+  // Frames until the queued jobs (the bees' classes) have run: the test's own
+  // calls into the items run outside a frame, where a job could run with them.
+  void Settle() {
+    EXPECT_TRUE(StepUntil([] { return cJobHandler::GetInstance()->GetQueueLength() == 0; }));
+  }
+  // Played past the level script's "start", and past the hive's bees it brings.
   void PlayStarted(const char* level = "fixture") {
     PlayWithProfile(level);
     EXPECT_TRUE(StepUntil([&] { return game->GetLevel()->IsStarted(); }));
+    Step(0.05f);
+    Settle();
   }
   void PlayWithProfile(const char* level = "fixture") {
     Start();
@@ -543,12 +550,14 @@ TEST_F(ItemTest, AnOwnedHiveSpawnsItsBeesAboutItOnceTheLevelHasStartedAndNoMoreT
   Hud()->SetMode(cGameInterface::kModeDay);
   hive->Update(0.01f, 0.0f);
   EXPECT_EQ(Bees().size(), 6u);
+  Settle();
 
   // A damaged save asks for thousands.
   hive->SetProperty("ItemLevel", 5000.0f);
   hive->SetProperty("Save_BeesCreated", 0.0f);
   hive->Update(0.01f, 0.0f);
   EXPECT_EQ(Bees().size(), 16u);
+  Settle();
   EXPECT_EQ(Count("hive[ITEM]: Warning: Cannot spawn 5001 bees from hive 'hive'; spawning 10."), 1);
 }
 

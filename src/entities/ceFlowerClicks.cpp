@@ -164,8 +164,8 @@ void ceFlower::PlaceDetectors() {
     a = -2.0f;
   else if (m_State == kWithered)
     a = -4.5f;
-  else if (NeedsWater() || m_Nectar)
-    a = -7.777778f * GetProperty("ScaleFactor");
+  else if (const cProperty* scale = FindProperty("ScaleFactor"); scale && (NeedsWater() || m_Nectar))
+    a = -7.777778f * scale->GetValue(0);
   m_Detectors[0]->SetPosition(at.x, at.y, at.z + a);
   m_Detectors[1]->SetPosition(at.x, at.y, at.z + (m_State == kEmpty ? -1.0f : -2.5f));
 }

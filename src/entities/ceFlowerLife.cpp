@@ -44,7 +44,7 @@ bool Raining() {
 // The world's light that marks drops and blooms, moved to the point and flashed.
 void FlashAt(const cVector& at, uint32_t color, float duration) {
   cGameWorld* world = World();
-  auto* light = world ? dynamic_cast<ceLight*>(world->FindChild("ProjectileLight")) : nullptr;
+  ceLight* light = world ? world->GetProjectileLight() : nullptr;
   if (!light) return;
   light->SetPosition(at);
   light->Flash(ceLight::kFlashQuickRise, color, 2.0f, 10.0f, duration);

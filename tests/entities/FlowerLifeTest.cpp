@@ -3,6 +3,7 @@
 // that send bees, pull out withered flowers and plant the held seed kind.
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,12 +80,23 @@ class FlowerLifeTest : public WorldFixture {
   }
 
   // A place of the kind at the point, in the state the lines restore.
-  ceFlower* Place(int32_t kind, const cVector& at, std::initializer_list<const char*> saved = {}) {
+  ceFlower* Place(int32_t kind, const cVector& at, const std::string& values = "") {
     auto* flower = dynamic_cast<ceFlower*>(World()->SpawnEntity("bed", "FLOWER"));
     flower->SetFlowerIndex(kind, false);
     flower->SetPosition(at);
-    for (const char* line : saved) ExecuteLine(flower, line);
+    Set(flower, values);
     return flower;
+  }
+  // "Name value; Name value": the flower's properties set in that order.
+  static void Set(ceFlower* flower, const std::string& values) {
+    std::istringstream in(values);
+    for (std::string item; std::getline(in, item, ';');) {
+      std::istringstream pair(item);
+      std::string name;
+      float value = 0.0f;
+      pair >> name >> value;
+      flower->SetProperty(name.c_str(), value);
+    }
   }
   static void Run(ceFlower* flower, int steps) {
     for (int i = 0; i < steps; ++i) flower->Update(0.01f, 0.0f);
@@ -106,19 +118,17 @@ class FlowerLifeTest : public WorldFixture {
     }
     return found;
   }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> texts;
-    for (int32_t i = 0; i < World()->GetChildCount(); ++i) {
-      auto* holder = dynamic_cast<ceTextHolder*>(World()->GetChild(i));
-      if (holder && holder->GetWidget()) texts.push_back(holder->GetWidget()->GetText().GetText());
-    }
-    return texts;
-  }
-  static std::vector<std::pair<int32_t, cBody*>> Queue(const ceBug* bee) {
-    std::vector<std::pair<int32_t, cBody*>> out;
+  using tTasks = std::vector<std::pair<int32_t, cBody*>>;
+  static tTasks Queue(const ceBug* bee) {
+    tTasks out;
     for (int32_t i = 0; i < bee->GetQueueLength(); ++i)
       out.emplace_back(bee->GetCommand(i).state, bee->GetCommand(i).target);
     return out;
+  }
+  // The pair the bee was given last.
+  static tTasks LastTask(const ceBug* bee) {
+    const tTasks all = Queue(bee);
+    return all.size() < 2 ? all : tTasks(all.end() - 2, all.end());
   }
   // The pointer on the place's click target, as the picking ray finds it.
   void PointAt(ceFlower* flower) {
@@ -195,97 +205,43 @@ TEST_F(FlowerLifeTest, TimersFollowTheTuningAndTheRain) {
   using tRead = float (*)(const ceFlower*);
   const tRead state = [](const ceFlower* f) { return static_cast<float>(f->GetState()); };
   const tRead mid = [](const ceFlower* f) { return f->GetWaterMidTimer(); };
+  const tRead grow = [](const ceFlower* f) { return f->GetGrowTimer(); };
+  const tRead nectar = [](const ceFlower* f) { return f->GetNectarMidTimer(); };
   struct sCase {
-    const char* why;
-    std::vector<const char*> lines;
     bool rain;
     int steps;
     tRead read;
     float expected;
+    const char* why;
+    const char* values;  // the tuning and the saved state it starts from
   };
+  const char* const lastCall = "Save_State 5; Save_WateringsLeft 1; Save_WaterMidTimer 0.005; Save_WaterTimer 10";
+  const char* const between = "Save_State 3; Save_WateringsLeft 1; Save_WaterMidTimer 1";
   const sCase cases[] = {
-      {"GrowTime 0 grows one step after the last watering",
-       {"sp \"GrowTime\" 0", "sp \"Save_State\" 2"},
-       false,
-       1,
-       state,
-       ceFlower::kGrowing},
-      {"WaterTime 0 never needs water",
-       {"sp \"WaterTime\" 0", "sp \"Save_State\" 3", "sp \"Save_WateringsLeft\" 1", "sp \"Save_WaterMidTimer\" 0.5"},
-       false,
-       3000,
-       state,
-       ceFlower::kGrowing},
-      {"nor withers drooping with no bloom left",
-       {"sp \"WaterTime\" 0", "sp \"Save_State\" 5", "sp \"Save_WateringsLeft\" 1", "sp \"Save_WaterMidTimer\" 0.5"},
-       false,
-       3000,
-       state,
-       ceFlower::kDrooping},
-      {"drooping with no bloom left, the water-mid timer just run out",
-       {"sp \"Save_State\" 5", "sp \"Save_WateringsLeft\" 1", "sp \"Save_WaterMidTimer\" 0.005",
-        "sp \"Save_WaterTimer\" 10", "sp \"Save_WaterTimerMax\" 10"},
-       false,
-       1,
-       state,
-       ceFlower::kDrooping},
-      {"withers one step later with water time to spare",
-       {"sp \"Save_State\" 5", "sp \"Save_WateringsLeft\" 1", "sp \"Save_WaterMidTimer\" 0.005",
-        "sp \"Save_WaterTimer\" 10", "sp \"Save_WaterTimerMax\" 10"},
-       false,
-       2,
-       state,
-       ceFlower::kWithered},
-      {"Bloomings 0 blooms again for ever",
-       {"sp \"Save_State\" 5", "sp \"Save_BloomingsLeft\" -1"},
-       false,
-       1,
-       state,
-       ceFlower::kBlooming},
-      {"a dry seedling becomes an empty place",
-       {"sp \"Save_State\" 2", "sp \"Save_WateringsLeft\" 1", "sp \"Save_WaterTimer\" 0.01",
-        "sp \"Save_WaterTimerMax\" 10"},
-       false,
-       1,
-       state,
-       ceFlower::kEmpty},
-      {"rain waters a thirsty flower at once",
-       {"sp \"Save_State\" 3", "sp \"Save_WateringsLeft\" 2", "sp \"Save_WaterTimer\" 0.01",
-        "sp \"Save_WaterTimerMax\" 10"},
-       true,
-       1,
-       mid,
-       1.0f},
-      {"rain runs the water-mid timer three times as fast",
-       {"sp \"Save_State\" 3", "sp \"Save_WateringsLeft\" 1", "sp \"Save_WaterMidTimer\" 1"},
-       true,
-       10,
-       mid,
-       0.7f},
-      {"and the grow timer",
-       {"sp \"Save_State\" 2", "sp \"Save_GrowTimer\" 1"},
-       true,
-       10,
-       [](const ceFlower* f) { return f->GetGrowTimer(); },
-       0.7f},
-      {"but not the nectar timer",
-       {"sp \"Save_State\" 4", "sp \"Save_NectarsLeft\" 1", "sp \"Save_NectarMidTimer\" 1"},
-       true,
-       10,
-       [](const ceFlower* f) { return f->GetNectarMidTimer(); },
-       0.9f},
-      {"dry weather runs it at its pace",
-       {"sp \"Save_State\" 3", "sp \"Save_WateringsLeft\" 1", "sp \"Save_WaterMidTimer\" 1"},
-       false,
-       10,
-       mid,
-       0.9f},
+      {false, 1, state, ceFlower::kGrowing, "GrowTime 0 grows one step after the last watering",
+       "GrowTime 0; Save_State 2"},
+      {false, 3000, state, ceFlower::kGrowing, "WaterTime 0 never needs water",
+       "WaterTime 0; Save_State 3; Save_WateringsLeft 1; Save_WaterMidTimer 0.5"},
+      {false, 3000, state, ceFlower::kDrooping, "nor withers drooping with no bloom left",
+       "WaterTime 0; Save_State 5; Save_WateringsLeft 1; Save_WaterMidTimer 0.5"},
+      {false, 1, state, ceFlower::kDrooping, "no bloom left, the water-mid timer just run out", lastCall},
+      {false, 2, state, ceFlower::kWithered, "withers one step later with water time to spare", lastCall},
+      {false, 1, state, ceFlower::kBlooming, "Bloomings 0 blooms again for ever",
+       "Save_State 5; Save_BloomingsLeft -1"},
+      {false, 1, state, ceFlower::kEmpty, "a dry seedling becomes an empty place",
+       "Save_State 2; Save_WateringsLeft 1; Save_WaterTimerMax 10; Save_WaterTimer 0.01"},
+      {true, 1, mid, 1.0f, "rain waters a thirsty flower at once",
+       "Save_State 3; Save_WateringsLeft 2; Save_WaterTimerMax 10; Save_WaterTimer 0.01"},
+      {true, 10, mid, 0.7f, "rain runs the water-mid timer three times as fast", between},
+      {true, 10, grow, 0.7f, "and the grow timer", "Save_State 2; Save_GrowTimer 1"},
+      {true, 10, nectar, 0.9f, "but not the nectar timer", "Save_State 4; Save_NectarsLeft 1; Save_NectarMidTimer 1"},
+      {false, 10, mid, 0.9f, "dry weather runs it at its pace", between},
   };
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.why);
     Rain(c.rain);
     ceFlower* flower = Place(0, {30, 0, 0});
-    for (const char* line : c.lines) ExecuteLine(flower, line);
+    Set(flower, c.values);
     Run(flower, c.steps);
     EXPECT_NEAR(c.read(flower), c.expected, 1e-4f);
     World()->RemoveEntity(flower);
@@ -339,8 +295,7 @@ TEST_F(FlowerLifeTest, ANectarDropLeavesItsNodeWithAFlashAndSeedsArcToTheNearest
   // Where the drop appears: the "nektar" node, else the "nectar" node, raised by 1; else the place.
   for (int32_t kind = 0; kind <= 2; ++kind) {
     SCOPED_TRACE(kind);
-    ceFlower* flower = Place(kind, {30, 10, 0}, {"sp \"Save_State\" 4", "sp \"Save_NectarsLeft\" 1"});
-    ExecuteLine(flower, "sp \"Save_NectarMidTimer\" 0.2");
+    ceFlower* flower = Place(kind, {30, 10, 0}, "Save_State 4; Save_NectarsLeft 1; Save_NectarMidTimer 0.2");
     ASSERT_TRUE(StepUntil([&] { return flower->HasNectar(); }, 0.01f));
     ceCollectible* drop = flower->GetNectar();
     EXPECT_EQ(drop->GetClass(), ceCollectible::kNectar);
@@ -372,9 +327,8 @@ TEST_F(FlowerLifeTest, ANectarDropLeavesItsNodeWithAFlashAndSeedsArcToTheNearest
   for (const float chance : {0.0f, 100.0f}) {
     SCOPED_TRACE(chance);
     for (ceCollectible* seed : Collectibles(ceCollectible::kSeedPacket)) World()->RemoveEntity(seed);
-    ceFlower* flower = Place(1, {30, 10, 0},
-                             {"sp \"Save_State\" 5", "sp \"Save_WateringsLeft\" 1", "sp \"Save_WaterTimer\" 5",
-                              "sp \"Save_WaterTimerMax\" 5"});
+    ceFlower* flower =
+        Place(1, {30, 10, 0}, "Save_State 5; Save_WateringsLeft 1; Save_WaterTimer 5; Save_WaterTimerMax 5");
     flower->SetProperty("ExtraSeedChance", chance);
     Run(flower, 1);
     EXPECT_EQ(flower->GetState(), ceFlower::kWithered);
@@ -403,36 +357,27 @@ TEST_F(FlowerLifeTest, AClickSendsTheBestBeeWithTheTaskTheFlowerNeeds) {
   ASSERT_TRUE(bin->IsOwned());
   struct sCase {
     const char* why;
-    std::vector<const char*> lines;
+    const char* values;
     int32_t bags;
     std::vector<int32_t> states;  // the pair queued; the delivery names the flower
     bool removing;
   };
   const sCase cases[] = {
-      {"needs compost and the bin has a bag", {"sp \"Save_State\" 2", "sp \"Save_CompostLeft\" 1"}, 1, {11, 12}, false},
+      {"needs compost and the bin has a bag", "Save_State 2; Save_CompostLeft 1", 1, {11, 12}, false},
       {"needs compost and the bin's one bag is promised to the first",
-       {"sp \"Save_State\" 2", "sp \"Save_CompostLeft\" 1"},
+       "Save_State 2; Save_CompostLeft 1",
        0,
        {},
        false},
-      {"needs water",
-       {"sp \"Save_State\" 3", "sp \"Save_WateringsLeft\" 1", "sp \"Save_WaterTimer\" 5",
-        "sp \"Save_WaterTimerMax\" 5"},
-       0,
-       {9, 10},
-       false},
-      {"a growing flower between its needs",
-       {"sp \"Save_State\" 3", "sp \"Save_WateringsLeft\" 1", "sp \"Save_WaterMidTimer\" 1"},
-       0,
-       {},
-       false},
-      {"a withered flower is pulled out", {"sp \"Save_State\" 6"}, 0, {}, true},
+      {"needs water", "Save_State 3; Save_WateringsLeft 1; Save_WaterTimer 5; Save_WaterTimerMax 5", 0, {9, 10}, false},
+      {"a growing flower between its needs", "Save_State 3; Save_WateringsLeft 1; Save_WaterMidTimer 1", 0, {}, false},
+      {"a withered flower is pulled out", "Save_State 6", 0, {}, true},
   };
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.why);
     bin->SetCompostBags(c.bags);
     ceFlower* flower = Place(0, {30, 0, 0});
-    for (const char* line : c.lines) ExecuteLine(flower, line);
+    Set(flower, c.values);
     const int32_t queued[] = {bees[0]->GetQueueLength(), bees[1]->GetQueueLength()};
     flower->GetDetector(1)->SetClicked();
     Run(flower, 1);
@@ -458,31 +403,23 @@ TEST_F(FlowerLifeTest, AClickSendsTheBestBeeWithTheTaskTheFlowerNeeds) {
   EXPECT_EQ(Heard("sfx/item_flower_wither"), 1);
 
   // A drop waits: the pair fetches it from the flower to the funnel.
-  ceFlower* blooming = Place(0, {30, 0, 0}, {"sp \"Save_State\" 4", "sp \"Save_NectarsLeft\" 1"});
+  ceFlower* blooming = Place(0, {30, 0, 0}, "Save_State 4; Save_NectarsLeft 1");
   ASSERT_TRUE(StepUntil([&] { return blooming->HasNectar(); }, 0.01f));
   blooming->GetDetector(0)->SetClicked();
   Run(blooming, 1);
-  ceBug* gatherer = blooming->GetWorkerBee();
-  ASSERT_NE(gatherer, nullptr);
-  const std::vector<std::pair<int32_t, cBody*>> tasks = Queue(gatherer);
-  ASSERT_GE(tasks.size(), 2u);
-  EXPECT_EQ(tasks[tasks.size() - 2], (std::pair<int32_t, cBody*>{ceBug::kTakeNectar, blooming}));
-  EXPECT_EQ(tasks.back(), (std::pair<int32_t, cBody*>{ceBug::kDeliverNectar, nullptr}));
+  ASSERT_NE(blooming->GetWorkerBee(), nullptr);
+  EXPECT_EQ(LastTask(blooming->GetWorkerBee()),
+            (tTasks{{ceBug::kTakeNectar, blooming}, {ceBug::kDeliverNectar, nullptr}}));
 
   // A bee back at base with nothing left to do has dropped the task: it goes out again without a click.
   ceBug* idle = Bee("idle");
-  ceFlower* thirsty = Place(0, {50, 0, 0},
-                            {"sp \"Save_State\" 3", "sp \"Save_WateringsLeft\" 1", "sp \"Save_WaterTimer\" 5",
-                             "sp \"Save_WaterTimerMax\" 5"});
+  ceFlower* thirsty =
+      Place(0, {50, 0, 0}, "Save_State 3; Save_WateringsLeft 1; Save_WaterTimer 5; Save_WaterTimerMax 5");
   thirsty->SetWorkerBee(idle);
   EXPECT_EQ(thirsty->GetStateText(), "Thirsty\nComing");
   Run(thirsty, 1);
-  ceBug* sent = thirsty->GetWorkerBee();
-  ASSERT_NE(sent, nullptr);
-  const std::vector<std::pair<int32_t, cBody*>> again = Queue(sent);
-  ASSERT_GE(again.size(), 2u);
-  EXPECT_EQ(again[again.size() - 2], (std::pair<int32_t, cBody*>{ceBug::kFetchWater, nullptr}));
-  EXPECT_EQ(again.back(), (std::pair<int32_t, cBody*>{ceBug::kWaterFlower, thirsty}));
+  ASSERT_NE(thirsty->GetWorkerBee(), nullptr);
+  EXPECT_EQ(LastTask(thirsty->GetWorkerBee()), (tTasks{{ceBug::kFetchWater, nullptr}, {ceBug::kWaterFlower, thirsty}}));
 }
 
 TEST_F(FlowerLifeTest, ARemovalTakesASecondAndGivesTheCompostBinABag) {
@@ -494,7 +431,7 @@ TEST_F(FlowerLifeTest, ARemovalTakesASecondAndGivesTheCompostBinABag) {
     SCOPED_TRACE(c.bags + 10 * static_cast<int>(c.itemLevel));
     Bin()->SetProperty("ItemLevel", c.itemLevel);
     Bin()->SetCompostBags(c.bags);
-    ceFlower* flower = Place(0, {30, 0, 0}, {"sp \"Save_State\" 6"});
+    ceFlower* flower = Place(0, {30, 0, 0}, "Save_State 6");
     Run(flower, 20);
     flower->GetDetector(0)->SetClicked();
     Run(flower, 1);
@@ -553,7 +490,7 @@ TEST_F(FlowerLifeTest, APlantingClickSendsABeeForAPacketOfTheHeldKindAndARightCl
   Step(0.01f);
   EXPECT_EQ(place->GetState(), ceFlower::kPlanned);
   EXPECT_EQ(place->GetWorkerBee(), bee);
-  EXPECT_EQ(Queue(bee), (std::vector<std::pair<int32_t, cBody*>>{{ceBug::kFetchSeed, bag}, {ceBug::kPlant, place}}));
+  EXPECT_EQ(Queue(bee), (tTasks{{ceBug::kFetchSeed, bag}, {ceBug::kPlant, place}}));
   EXPECT_LT(World()->GetSeedSelectionTimer(), 0.1f) << "the hold is timed anew";
   EXPECT_EQ(level->GetProperty("CompletionLevel_Planting"), 2.0f) << "one lesson step per click";
   EXPECT_EQ(Heard("sfx/gui_plant"), 1);

@@ -41,11 +41,6 @@ void AimAtWorker(ceCollectible& spit) {
   spit.Launch(spit.GetPosition(), best->GetPosition(), best, 1.5f, ceCollectible::kArc);
 }
 
-// Planting is the flower's own rule; a flower without it only takes the packet.
-template <class Flower>
-void PlantOn(Flower& flower) {
-  if constexpr (requires { flower.Plant(); }) flower.Plant();
-}
 // A hidden piece found: the level learns of it, and it shrinks away at the fast rate.
 void CollectPiece(ceCollectible& piece) {
   piece.SetTargetSize(0.0f);
@@ -127,7 +122,7 @@ void ceCollectible::Arrive() {
     m_TargetSize = 3.0f;
     if (!arrived) return;
     // The place decides what a packet does to it, planted meanwhile or not.
-    if (auto* flower = dynamic_cast<ceFlower*>(target)) PlantOn(*flower);
+    if (auto* flower = dynamic_cast<ceFlower*>(target)) flower->Plant();
     Kill();
   }
 }

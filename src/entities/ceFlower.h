@@ -131,6 +131,13 @@ class ceFlower : public cpSphere, public cWorker {
   // A pest bites: the current model flashes red.
   void FlashHit() { m_HitFlashTimer = 0.5f; }
 
+  // A seed packet arrived: an empty or planned place starts a seedling, or
+  // blooms at once on a bonus spot of its kind; other states ignore it.
+  void Plant();
+  // What the flower does and needs, for the info panel; "" for an empty place.
+  cString GetStateText() const;
+  float GetRemovalProgress() const { return m_RemovalProgress; }
+
   // Built parts, null on a flower that was never built.
   cAnimatedObject* GetStateModel(int32_t i) const { return m_StateModels[i]; }
   cSprite* GetBubble(int32_t i) const { return m_Bubbles[i]; }
@@ -157,6 +164,35 @@ class ceFlower : public cpSphere, public cWorker {
   cAnimatedObject* CurrentModel() const;
   // The shooting kinds' step while blooming, before the nectar rules.
   void Shoot(float t);
+
+  // The life cycle: the step of states 2-5, with its drops and feedback.
+  void StepState(float t);
+  void StepSeedling(float t);
+  void StepGrowing(float t);
+  void StepBlooming(float t);
+  void StepDrooping(float t);
+  // A timer's step; hurried ones run three times as fast in the rain.
+  static float RunTimer(float timer, float t, bool hurried);
+  void NeedsWaterSound(float speed) const;
+  void Bloom();
+  void Wither(float animationSpeed);
+  void DropNectar();
+  void DropSeeds();
+  void DryOutFeedback(uint32_t color);
+  void InstantBloomFeedback();
+  // A world text above the flower, drifting along z.
+  void ShowWorldText(const char* textId, float raise, uint32_t color, uint32_t color2, float drift);
+
+  // Removal and clicks, with both detector spheres there.
+  void StepRemoval(float t, ceItem* bin);
+  void FinishRemoval(ceItem* bin);
+  void StepClicks(float t, bool freeCompost);
+  void PlantingClick(ceItem* bin);
+  void PlaceDetectors();
+  // A's click first, else B's; the flag read is cleared.
+  bool TakeClick();
+  // Queues the pair on the bee and keeps it as the worker bee; null without a bee.
+  ceBug* SendTask(int32_t first, cBody* firstTarget, int32_t second, cBody* secondTarget, ceBug* bee);
 
   uint32_t m_Seed;
   float m_MarkerFade = 0.0f;

@@ -42,7 +42,8 @@ void Beep(float volume, float speed) {
 
 void ceFlower::Update(float t, float dt) {
   ceItem* bin = OwnedBin();
-  const bool freeCompost = bin && bin->GetFreeCompost() != 0;
+  // Below 0 the bin has promised more bags than it holds: none is free.
+  const bool freeCompost = bin && bin->GetFreeCompost() > 0;
   m_Spin += 4.0f * kPi * t;
   m_Clock += t;
   if (m_HitFlashTimer != 0.0f) {
@@ -50,10 +51,14 @@ void ceFlower::Update(float t, float dt) {
     if (m_HitFlashTimer < 0.0f) m_HitFlashTimer = 0.0f;
   }
   UpdateGizmo(t);
-  if (m_Ready && m_State == kBlooming) Shoot(t);
+  if (m_Ready) StepState(t);
   UpdateIcons(t, freeCompost);
+  StepRemoval(t, bin);
   if (m_Detectors[0] && m_Detectors[1]) {
+    StepClicks(t, freeCompost);
     UpdateMarker(t);
+    PlantingClick(bin);
+    PlaceDetectors();
     cGame* game = cGame::Get();
     if (m_Ready && !(game && game->IsMenuLevel())) FadeModels(t);
     m_Detectors[0]->WasClicked();

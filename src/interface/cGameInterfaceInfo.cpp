@@ -42,31 +42,6 @@ cString TextOf(cModule* module, const char* property) {
 cString Whole(float value) { return cString::FromInt(TruncateToInt(value), 0); }
 cString IconOf(ceFlower* type) { return type ? type->GetStringProperty("Icon") : cString(); }
 
-// What a flower is doing and what it needs, two lines at most.
-cString FlowerStateText(const ceFlower* flower) {
-  const bool bee = flower->GetWorkerBee() != nullptr;
-  const auto lines = [](const char* first, const char* second) {
-    return second ? Text(first) + "\n" + Text(second) : Text(first);
-  };
-  if (flower->NeedsCompost()) return lines("FLOWERSTATE_NEEDSCOMPOST", bee ? "FLOWERSTATE_COMPOST" : nullptr);
-  if (flower->NeedsWater()) return lines("FLOWERSTATE_NEEDSWATER", bee ? "FLOWERSTATE_WATERING" : nullptr);
-  switch (flower->GetState()) {
-    case ceFlower::kBlooming:
-      return lines("FLOWERSTATE_BLOOMING", bee ? "FLOWERSTATE_GATHER" : nullptr);
-    case ceFlower::kSeedling:
-    case ceFlower::kGrowing:
-      return Text("FLOWERSTATE_GROWING");
-    case ceFlower::kPlanned:
-      return Text("FLOWERSTATE_PLANNED");
-    case ceFlower::kWithered:
-      return Text("FLOWERSTATE_WITHERED");
-    case ceFlower::kDrooping:
-      return lines("FLOWERSTATE_DROOPING", flower->GetBloomingsLeft() != 0 ? nullptr : "FLOWERSTATE_SEED");
-    default:
-      return cString();
-  }
-}
-
 // A widget placed anew is laid out again: only when it moves.
 void MoveWidget(cInterfaceObject* widget, float x, float y) {
   if (widget->GetX() != x || widget->GetY() != y) widget->SetIPosition(x, y);
@@ -152,7 +127,7 @@ void cGameInterface::WriteFieldHint(cBody* entity, const cGameWorld* world, cons
     if (flower->GetState() != ceFlower::kEmpty) {
       SetHintTitle(TextOf(flower, "NameText"));
       SetHintTitleColors(0xFFC0FFC0u, 0xFF00C000u);
-      SetHintText(FlowerStateText(flower));
+      SetHintText(flower->GetStateText());
     } else {
       SetHintTitle(Text("ITEM_SPOT"));
       SetHintTitleColors(0xFFFFC040u, 0xFF804000u);

@@ -83,18 +83,31 @@ TEST_F(ArrivalTest, NectarAtTheFunnelGivesTheWaitingJarItsPortionAtOnceAndFallsI
   EXPECT_EQ(JarOf(-1)->GetHoneyIndex(0), 6);
 }
 
-TEST_F(ArrivalTest, APacketAtAFlowerPlaceGoesThoughThePlaceWasPlantedMeanwhile) {
-  auto* place = dynamic_cast<ceFlower*>(World()->FindEntity("place1"));
-  ceCollectible* packet = Make(ceCollectible::kSeedPacket, 0, {0, 0, 0});
-  packet->Launch({0, 0, 0}, place->GetPosition(), place, 1.5f, ceCollectible::kArc);
-  Run(packet, 10);
-  EXPECT_EQ(packet->GetTargetSize(), 3.0f);
-  place->SetState(ceFlower::kGrowing);
-  Run(packet, 139);
-  EXPECT_FALSE(packet->IsDead());
-  Run(packet, 1);
-  EXPECT_TRUE(packet->IsDead());
-  EXPECT_EQ(place->GetState(), ceFlower::kGrowing) << "a growing flower takes no seed";
+TEST_F(ArrivalTest, APacketAtAFlowerPlacePlantsItAndGoesThoughThePlaceWasPlantedMeanwhile) {
+  struct sCase {
+    int32_t before, after;
+    const char* why;
+  };
+  const sCase cases[] = {
+      {ceFlower::kPlanned, ceFlower::kSeedling, "the planned place is planted"},
+      {ceFlower::kGrowing, ceFlower::kGrowing, "a growing flower takes no seed"},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto* place = dynamic_cast<ceFlower*>(World()->FindEntity("place1"));
+    place->SetState(ceFlower::kPlanned);
+    ceCollectible* packet = Make(ceCollectible::kSeedPacket, 0, {0, 0, 0});
+    packet->Launch({0, 0, 0}, place->GetPosition(), place, 1.5f, ceCollectible::kArc);
+    Run(packet, 10);
+    EXPECT_EQ(packet->GetTargetSize(), 3.0f);
+    place->SetState(c.before);
+    Run(packet, 139);
+    EXPECT_FALSE(packet->IsDead());
+    EXPECT_EQ(place->GetState(), c.before);
+    Run(packet, 1);
+    EXPECT_TRUE(packet->IsDead());
+    EXPECT_EQ(place->GetState(), c.after);
+  }
 }
 
 TEST_F(ArrivalTest, AClickedPacketFliesToItsBagInASecondAndPutsItsSeedBack) {

@@ -227,12 +227,13 @@ TEST_F(BeeWorkTest, AnEmptyBagDropsThePlantingsAndRainUsesUpTheWaterings) {
   EXPECT_EQ(bee->GetCollectible(), nullptr);
   EXPECT_EQ(Queue(bee), (std::vector<std::pair<int32_t, std::string>>{{2, "sack_m"}, {9, "-"}, {10, "A"}}));
 
-  // In rain the queued waterings go by without water.
+  // In rain the queued waterings go by without water: the rain waters the flowers itself.
+  platform.GetFiles().ClearCalls();
   ExecuteLine(game->GetLevel(), "sp \"Save_RainTimer\" 5");
   ASSERT_TRUE(game->GetLevel()->IsRaining());
   ASSERT_TRUE(PlayUntil([&] { return bee->GetQueueLength() == 0 && bee->IsAvailable(); }, 0.05f, 60.0f));
   EXPECT_EQ(bee->GetWaterAmount(), 0);
-  EXPECT_EQ(a->GetWateringsLeft(), 2);
+  EXPECT_EQ(Heard("sfx/item_can_water"), 0) << "no can was poured";
 }
 
 }  // namespace

@@ -282,13 +282,14 @@ TEST_F(FlowerTest, ABonusSpotsGizmoDropsInAndGlintsAndTheWaterWarningBlinksFromF
   flower->Update(0.01f, 0.0f);
   EXPECT_FALSE(warning->IsVisible());
   EXPECT_TRUE(flower->GetIcon(ceFlower::kWaterBack)->IsVisible());
-  RunLines(flower, Lines({"sp \"Save_WaterTimer\" 14.25"}));
+  // Each update first runs the timer a step down.
+  RunLines(flower, Lines({"sp \"Save_WaterTimer\" 14.26"}));
   flower->Update(0.01f, 0.0f);
   EXPECT_TRUE(warning->IsVisible());
   EXPECT_EQ(warning->GetColor() >> 24, 63u) << "a quarter into its second";
   platform.GetFiles().ClearCalls();
-  // The timer counts down: 13.995 now was 14.005 a step ago.
-  RunLines(flower, Lines({"sp \"Save_WaterTimer\" 13.995"}));
+  // The timer counts down: 13.995 after the step was 14.005 before it.
+  RunLines(flower, Lines({"sp \"Save_WaterTimer\" 14.005"}));
   flower->Update(0.01f, 0.0f);
   int beeps = 0;
   for (const sFileCall& call : platform.GetFiles().GetCalls(eFileOp::Resolve))
@@ -303,7 +304,8 @@ TEST_F(FlowerTest, ABonusSpotsGizmoDropsInAndGlintsAndTheWaterWarningBlinksFromF
 TEST_F(FlowerTest, TheCurrentModelFadesInAndBrightensUnderThePointerAndADroopingFlowerShowsItsWitheredShadow) {
   ceFlower* flower = Place("bed");
   flower->SetFlowerIndex(2, false);
-  flower->SetState(ceFlower::kGrowing);
+  // Growing between two waterings all along.
+  RunLines(flower, Lines({"sp \"Save_State\" 3", "sp \"Save_WateringsLeft\" 1", "sp \"Save_WaterMidTimer\" 100"}));
   cAnimatedObject* growing = flower->GetStateModel(ceFlower::kGrowing - 1);
   for (int i = 0; i < 60; ++i) flower->Update(0.01f, 0.01f);
   EXPECT_FALSE(growing->IsSuspended());
@@ -326,7 +328,7 @@ TEST_F(FlowerTest, TheCurrentModelFadesInAndBrightensUnderThePointerAndADrooping
   EXPECT_FALSE(withered->IsSuspended());
   EXPECT_TRUE(Close(ColorOf(withered), 0x0E808080u)) << std::hex << ColorOf(withered);
   EXPECT_FLOAT_EQ(flower->GetFadeOutTimer(ceFlower::kWithered - 1), 0.5f);
-  flower->SetState(ceFlower::kBlooming);
+  RunLines(flower, Lines({"sp \"Save_State\" 4", "sp \"Save_NectarMidTimer\" 100"}));
   for (int i = 0; i < 100; ++i) flower->Update(0.01f, 0.01f);
   EXPECT_FALSE(withered->IsSuspended()) << "through later blooms too";
 }

@@ -581,6 +581,8 @@ namespace {
 // A flower in bloom, its models in place and ready to shoot at once.
 ceFlower* Bloom(ceFlower* flower) {
   flower->SetState(ceFlower::kBlooming);
+  // A long bloom: it does not droop while the test runs.
+  flower->SetProperty("Save_NectarMidTimer", 100.0f);
   flower->SetProperty("Save_ReloadTimer", 100.0f);
   flower->Update(0.01f, 0.01f);
   flower->Transform(cMatrix{}, true);

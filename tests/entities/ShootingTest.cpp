@@ -75,6 +75,8 @@ class ShootingTest : public WorldFixture {
     flower->SetFlowerIndex(kind, false);
     flower->SetPosition(at);
     flower->SetState(ceFlower::kBlooming);
+    // A long bloom: it does not droop while the test runs.
+    flower->SetProperty("Save_NectarMidTimer", 100.0f);
     flower->SetProperty("Save_ReloadTimer", 100.0f);
     flower->Update(0.01f, 0.01f);
     flower->Transform(cMatrix{}, true);

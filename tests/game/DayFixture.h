@@ -89,13 +89,4 @@ class DayFixture : public WorldFixture {
     for (int32_t i = 0; i < portions; ++i) jar->AddHoney(kind);
     return jar;
   }
-  // The texts the world's text holders show, oldest first.
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> texts;
-    for (int32_t i = 0; i < World()->GetChildCount(); ++i) {
-      auto* holder = dynamic_cast<ceTextHolder*>(World()->GetChild(i));
-      if (holder && holder->GetWidget()) texts.push_back(holder->GetWidget()->GetText().GetText());
-    }
-    return texts;
-  }
 };

@@ -10,14 +10,16 @@
 #include "GameFixture.h"
 #include "core/cJobHandler.h"
 #include "entities/ceJar.h"
+#include "entities/ceTextHolder.h"
 
 class WorldFixture : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    AddData("Scripts/Levels/fixture.tsc",
-            Lines({"sp \"Type\" \"normal\"", "sp \"World\" \"meadow\"", "sp \"DayTime\" 600", "Script \"echo load-part\"",
-                   "Script \"waitforload\"", "Script \"echo after-load\"", "Script \"start\""}));
+    AddData(
+        "Scripts/Levels/fixture.tsc",
+        Lines({"sp \"Type\" \"normal\"", "sp \"World\" \"meadow\"", "sp \"DayTime\" 600", "Script \"echo load-part\"",
+               "Script \"waitforload\"", "Script \"echo after-load\"", "Script \"start\""}));
     AddData("Scripts/Items/bag_meadow.tsc", Lines({"sp \"ItemClass\" \"seed\"", "sp \"WorldID\" \"meadow\""}));
     AddData("Scripts/Items/well_all.tsc", Lines({"sp \"ItemClass\" \"well\"", "sp \"WorldID\" \"all\""}));
     AddData("Scripts/Items/tap_orchard.tsc", Lines({"sp \"ItemClass\" \"faucet\"", "sp \"WorldID\" \"orchard\""}));
@@ -88,5 +90,14 @@ class WorldFixture : public GameFixture {
   }
   bool HasChild(const char* name) const { return World()->FindEntity(name) != nullptr; }
   cBody* Jar(int32_t i) const { return World()->GetJar(i); }
+  // The texts the world's text holders show, oldest first.
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < World()->GetChildCount(); ++i) {
+      auto* holder = dynamic_cast<ceTextHolder*>(World()->GetChild(i));
+      if (holder && holder->GetWidget()) texts.push_back(holder->GetWidget()->GetText().GetText());
+    }
+    return texts;
+  }
   static bool Near(const cVector& a, const cVector& b) { return VectorDistanceSquared(a, b) < 1e-6f; }
 };

@@ -109,7 +109,8 @@ TEST_F(WorldFrameTest, ThePickingRayMarksWhatLiesUnderThePointerAndPressesActOnI
   ASSERT_NE(sphere, nullptr);
   ASSERT_EQ(sphere->GetOwner(), rose);
   sphere->SetRadius(8.0f);
-  sphere->SetPosition(along);
+  // The place sets its spheres about itself, A 1 above an empty place.
+  rose->SetPosition(along.x, along.y, along.z + 1.0f);
   Step(0.02f);
   Step(0.02f);
   ASSERT_EQ(world->GetHoveredPick(), sphere);

@@ -107,6 +107,8 @@ TEST_F(DefenceGlTest, ACactusShootsAtARunnerNearItAndAFullPowerUpSlotPulses) {
   ASSERT_NE(cactus, nullptr);
   cactus->SetFlowerIndex(ceFlower::kCactus, false);
   cactus->SetState(ceFlower::kBlooming);
+  // A long bloom: it does not droop while the test runs.
+  cactus->SetProperty("Save_NectarMidTimer", 100.0f);
   cactus->SetProperty("Save_ReloadTimer", 5.0f);
   const cVector at = cactus->GetPosition();
   ceBug* runner = world->SpawnBug("runner", "runner", 1, "");

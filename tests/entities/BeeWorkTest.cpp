@@ -15,15 +15,6 @@
 
 namespace {
 
-// A box whose reference node lies at the point.
-std::string RefBox(const char* ref, float x, float y, float z) {
-  const std::string at = "*NEUTRALPOS " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z);
-  const std::string bone = std::string("*BONE ") + ref;
-  return Lines({"*BONE Body", "*PARENT Scene_Root", "*NEUTRALPOS 0 0 0", bone.c_str(), "*PARENT Body", at.c_str(),
-                "*MESH Skin", "*PARENT Body", "*VERTICES 3", "0 0 0", "-1 0 0", "0 1 0", "*INDICES 1", "0 1 2",
-                "*CLUSTER skin", "0", "*DEFORMERS", "Body", "*WEIGHTS", "1", "1", "1"});
-}
-
 class BeeWorkTest : public WorldFixture {
  protected:
   void SetUp() override {
@@ -58,18 +49,6 @@ class BeeWorkTest : public WorldFixture {
     }
     Start();
     LoadAndPlay("LoadLevel fixture");
-  }
-
-  // Frames of that many seconds of the fixed clock until the condition
-  // holds; false after that many seconds of game time. Counted in frames, not
-  // in real time, so a slow build only takes longer.
-  template <typename tCondition>
-  bool PlayUntil(tCondition condition, float seconds, float limit) {
-    for (float played = 0.0f; !condition(); played += seconds) {
-      if (played > limit) return false;
-      Step(seconds);
-    }
-    return true;
   }
 
   ceItem* Item(const char* name) const { return dynamic_cast<ceItem*>(World()->FindEntity(name)); }

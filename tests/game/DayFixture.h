@@ -13,15 +13,24 @@ class DayFixture : public WorldFixture {
  protected:
   void SetUp() override {
     WorldFixture::SetUp();
-    AddData("Worlds/belt.tsc", Belt());
-    AddData("Scripts/Items/meter_belt.tsc",
-            Lines({"sp \"ItemClass\" \"meter\"", "sp \"WorldID\" \"belt\"", "sp \"Position\" 30 30 0"}));
+    AddBelt();
     AddData("Scripts/Items/seeds_belt.tsc", Lines({"sp \"ItemClass\" \"seed\"", "sp \"WorldID\" \"belt\"",
                                                    "sp \"ItemLevel\" 0", "sp \"Position\" 50 0 0"}));
     AddData("Scripts/Levels/beltday.tsc",
             Lines({"sp \"Type\" \"normal\"", "sp \"World\" \"belt\"", "sp \"DayTime\" 600", "sp \"MoneyGoal\" 100",
                    "sp \"MoneyExpert\" 200"}));
     AddUser("profile0.tsc", Lines({"sp \"PlayerName\" \"Ann\""}));
+    AddUser("config.tsc", Lines({"screensize 320 240", "fullscreen 0", "LastProfile profile0"}));
+    Start();
+    LoadAndPlay("LoadLevel beltday");
+    platform.GetFiles().ClearCalls();
+  }
+
+  // The belt's world, its meter, the texts the day shows and the honey model.
+  void AddBelt() {
+    AddData("Worlds/belt.tsc", Belt());
+    AddData("Scripts/Items/meter_belt.tsc",
+            Lines({"sp \"ItemClass\" \"meter\"", "sp \"WorldID\" \"belt\"", "sp \"Position\" 30 30 0"}));
     std::string texts;
     for (const char* piece : {"SCORE_COMPLETED", "Full", "SCORE_DELICIOUSBONUS", "Delicious", "SCORE_UNBVBBONUS",
                               "Unbelievable", "GUI_MAKE", "Make", "GUI_MAKEMORE", "Make more", "GUI_NEWORDER", "New",
@@ -32,10 +41,6 @@ class DayFixture : public WorldFixture {
     AddData("Models/Props/honey.t3dt", BugModel());
     AddData("Models/Props/honey.tant",
             Lines({"*BONE Body", "*LOCALPOS 0 0 0 0", "*LOCALPOS 50 0 0 1", "*LOCALROT 0 0 0 0", "*LOCALROT 50 0 0 0"}));
-    AddUser("config.tsc", Lines({"screensize 320 240", "fullscreen 0", "LastProfile profile0"}));
-    Start();
-    LoadAndPlay("LoadLevel beltday");
-    platform.GetFiles().ClearCalls();
   }
 
   // Slot s runs from (-60, y) past its spot at (-30, y) to the end at (0, y), y = 20 s.

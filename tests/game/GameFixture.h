@@ -161,6 +161,14 @@ class GameFixture : public ::testing::Test {
                   "0 0 0", "-1 0 0", "0 1 0", "*INDICES 1", "0 1 2", "*CLUSTER skin", "0", "*DEFORMERS", "Body",
                   "*WEIGHTS", "1", "1", "1"});
   }
+  // A box whose reference node lies at the point.
+  static std::string RefBox(const char* ref, float x, float y, float z) {
+    const std::string at = "*NEUTRALPOS " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z);
+    const std::string bone = std::string("*BONE ") + ref;
+    return Lines({"*BONE Body", "*PARENT Scene_Root", "*NEUTRALPOS 0 0 0", bone.c_str(), "*PARENT Body", at.c_str(),
+                  "*MESH Skin", "*PARENT Body", "*VERTICES 3", "0 0 0", "-1 0 0", "0 1 0", "*INDICES 1", "0 1 2",
+                  "*CLUSTER skin", "0", "*DEFORMERS", "Body", "*WEIGHTS", "1", "1", "1"});
+  }
   static std::string BugAnimation() {
     return Lines({"*BONE Body", "*LOCALPOS 0 0 0 0", "*LOCALPOS 15 0 0 1", "*LOCALROT 0 0 0 0", "*LOCALROT 15 0 0 90"});
   }

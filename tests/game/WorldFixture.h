@@ -70,6 +70,18 @@ class WorldFixture : public GameFixture {
     }
     return true;
   }
+  // Frames of that many seconds of the fixed clock until the condition
+  // holds; false after that many seconds of game time. Counted in frames, not
+  // in real time, so a slow build only takes longer.
+  template <typename tCondition>
+  bool PlayUntil(tCondition condition, float seconds, float limit) {
+    for (float played = 0.0f; !condition(); played += seconds) {
+      if (played > limit) return false;
+      Step(seconds);
+    }
+    return true;
+  }
+
   // Runs the line and steps until the load is over; the states the frames saw.
   std::vector<int32_t> LoadAndPlay(const std::string& line) {
     std::vector<int32_t> states{game->GetState()};

@@ -1,0 +1,69 @@
+// The first level played to its end on the shipped data by a new player who
+// only clicks: from a fresh user folder through the name entry and the map
+// into level_1_01, the whole day, its verdict and results, the profile saved
+// as earned, and back to the main menu.
+
+#include <algorithm>
+#include <cstdio>
+
+#include "data/MenuRun.h"
+#include "entities/ceJar.h"
+#include "game/cGameWorld.h"
+#include "interface/cGameInterface.h"
+#include "support/FieldPlayer.h"
+
+namespace {
+
+class PlayedDayRunTest : public MenuRun {};
+
+TEST_F(PlayedDayRunTest, ANewPlayerPlaysTheFirstDayToItsEndAndTheResultsSaveWhatWasEarned) {
+  ASSERT_NO_FATAL_FAILURE(NewPlayerStartsLevel("Ann", "level_1_01"));
+  cMenuInterface* menu = game->GetMenu();
+  cLevel* level = game->GetLevel();
+  ASSERT_EQ(level->GetStringProperty("OriginalName"), "level_1_01");
+  const float goal = level->GetProperty("MoneyGoal");
+  const float dayTime = level->GetProperty("DayTime");
+  ASSERT_GT(dayTime, 0.0f);
+
+  // The day, played by clicks alone until the HUD has shown its end.
+  cFieldHand hand([this](float seconds) { Step(seconds); });
+  cFieldPlayer player(hand);
+  float played = 0.0f;
+  float money = 0.0f;
+  while (menu->GetState() == cMenuInterface::kStateMission && played < dayTime + 120.0f) {
+    if (game->GetWorld()->GetHUD()->GetMode() == cGameInterface::kModeDay && !game->GetWorld()->IsPaused())
+      player.Turn();
+    money = std::max(money, level->GetProperty("LevelMoney"));
+    Step(0.05f);
+    played += 0.05f;
+  }
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateResults) << "after " << played << " s";
+  const bool won = money >= goal;
+  std::printf("level_1_01: earned %.0f of the goal %.0f (margin %+.0f) in %.0f s with %d clicks\n", money, goal,
+              money - goal, dayTime, player.GetClicks());
+  EXPECT_TRUE(won) << "a new player reaches the first level's goal in one day: " << money << " of " << goal;
+  EXPECT_EQ(menu->GetTryAgain()->IsVisible(), !won) << "TRY AGAIN only after a missed goal";
+
+  // OK: the profile holds the level as earned, and the map shows again.
+  Advance(1.1f);
+  ClickOn(menu->GetResultsOk());
+  EXPECT_EQ(menu->GetState(), cMenuInterface::kStateMap);
+  const std::string profile = Read("profile0.tsc");
+  EXPECT_EQ(profile.rfind("MissionInProgress 0\r\n", 0), 0u);
+  const bool completed = profile.find("SetLevelState level_1_01 2\r\n") != std::string::npos ||
+                         profile.find("SetLevelState level_1_01 3\r\n") != std::string::npos;
+  EXPECT_EQ(completed, won) << profile;
+  EXPECT_GE(game->GetProfile()->GetProperty("TotalMoney"), money);
+
+  // MENU: back to the main menu over its own background.
+  Advance(2.2f);
+  ClickOn(menu->GetMapMenuButton());
+  Settle();
+  Advance(1.1f);
+  EXPECT_EQ(menu->GetState(), cMenuInterface::kStateMain);
+  EXPECT_EQ(game->GetLevel()->GetStringProperty("OriginalName"), "mainmenu_01");
+  EXPECT_EQ(Logged("TextID"), 0);
+  EXPECT_EQ(Logged("not found"), 0) << "no file is missing";
+}
+
+}  // namespace

@@ -34,8 +34,9 @@ TEST_F(PlayedDayRunTest, ANewPlayerPlaysTheFirstDayToItsEndAndTheResultsSaveWhat
     if (game->GetWorld()->GetHUD()->GetMode() == cGameInterface::kModeDay && !game->GetWorld()->IsPaused())
       player.Turn();
     money = std::max(money, level->GetProperty("LevelMoney"));
-    Step(0.05f);
-    played += 0.05f;
+    // A look every half second: the frames are the costly part of a headless day.
+    Step(0.5f);
+    played += 0.5f;
   }
   ASSERT_EQ(menu->GetState(), cMenuInterface::kStateResults) << "after " << played << " s";
   const bool won = money >= goal;

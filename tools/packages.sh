@@ -3,7 +3,7 @@
 TESK_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
   libsdl2-dev libgl-dev libgl1-mesa-dri libjpeg62-turbo-dev libvorbis-dev libogg-dev
   libfreetype-dev fonts-dejavu-core libcairo2-dev)
-TESK_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+TESK_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev)
 
 tesk_install_packages() {
   local missing=()

@@ -1,7 +1,13 @@
 #include "XDisplayProbe.h"
 
+#include <chrono>
+#include <thread>
+
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -24,6 +30,10 @@ class cConnection {
  private:
   Display* m_Display;
 };
+
+// A key or button held as long as a hand holds it: a program that reads the
+// keyboard's state once a frame sees it down in a frame or two.
+void HoldDown() { std::this_thread::sleep_for(std::chrono::milliseconds(120)); }
 
 // The bits of a channel's mask scaled to 8.
 uint32_t Channel(unsigned long pixel, unsigned long mask) {
@@ -98,6 +108,40 @@ bool MovePointer(int32_t x, int32_t y) {
   Display* display = connection.Get();
   if (!display) return false;
   XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+  XSync(display, False);
+  return true;
+}
+
+bool PressButton(int32_t button) {
+  cConnection connection;
+  Display* display = connection.Get();
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!display || !XTestQueryExtension(display, &event, &error, &major, &minor)) return false;
+  XTestFakeButtonEvent(display, static_cast<unsigned int>(button), True, CurrentTime);
+  XSync(display, False);
+  HoldDown();
+  XTestFakeButtonEvent(display, static_cast<unsigned int>(button), False, CurrentTime);
+  XSync(display, False);
+  return true;
+}
+
+bool PressKey(const char* keyName) {
+  cConnection connection;
+  Display* display = connection.Get();
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!display || !XTestQueryExtension(display, &event, &error, &major, &minor)) return false;
+  const KeySym symbol = XStringToKeysym(keyName);
+  const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+  if (code == 0) return false;
+  // A capital letter is typed with the shift key held.
+  const bool shift = XkbKeycodeToKeysym(display, code, 0, 0) != symbol;
+  const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
+  if (shift) XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XSync(display, False);
+  HoldDown();
+  XTestFakeKeyEvent(display, code, False, CurrentTime);
+  if (shift) XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
   XSync(display, False);
   return true;
 }

@@ -20,3 +20,9 @@ bool CaptureScreen(std::vector<uint32_t>& argb, int32_t& width, int32_t& height)
 bool FindTopLevelWindow(const std::string& title, sWindowRect& rect);
 // Moves the pointer to a point of the screen.
 bool MovePointer(int32_t x, int32_t y);
+// A press and release of the pointer's button (1 left, 3 right) where the
+// pointer is, through the display's test extension, as a hand on the mouse.
+bool PressButton(int32_t button);
+// A key pressed and let go, by its X name ("a", "A", "Return"); a capital
+// with the shift key held.
+bool PressKey(const char* keyName);

@@ -159,6 +159,7 @@ void ceJar::SetOrder(int32_t slot, int32_t kind) {
     SetPosition(start->GetPosition());
     m_Target = nullptr;
     m_State = kWaiting;
+    m_ComeBack = false;
     m_Current = start;
     FreezeJar(true);
   }
@@ -178,6 +179,16 @@ void ceJar::ShowLabel() {
 
 void ceJar::FadeCap(uint32_t color) {
   if (m_CapModel) m_CapModel->FadeColor(color, 1.0f);
+}
+
+void ceJar::Start() {
+  // On its way out, the jar is past its filling spot: turned about there it
+  // would never arrive, and the order would find no jar.
+  if (m_State == kLeaving) {
+    m_ComeBack = true;
+    return;
+  }
+  m_State = kMovingIn;
 }
 
 void ceJar::Leave() {
@@ -255,10 +266,11 @@ void ceJar::Move(float t) {
   if (!m_Target) {
     m_Target = m_Current->GetConnection(0);
     if (!m_Target) {
-      // The end of the belt.
+      // The end of the belt: from the start again when an order waits.
       m_Speed = 0.0f;
       m_Current = nullptr;
-      m_State = kWaiting;
+      m_State = m_ComeBack ? kMovingIn : kWaiting;
+      m_ComeBack = false;
       ClearHoney();
       return;
     }

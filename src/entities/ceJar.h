@@ -51,8 +51,9 @@ class ceJar : public cpSphere {
   // Place 0-2 and flower kind 0-7 on the conveyor, where the jar waits at its
   // path's start; -1 and -1 make the mix jar. Any other kind is refused.
   void SetOrder(int32_t slot, int32_t kind);
-  // Moves in to the filling spot.
-  void Start() { m_State = kMovingIn; }
+  // Moves in to the filling spot; a jar still leaving first goes round the
+  // belt's end and comes back empty.
+  void Start();
   // Leaves the conveyor along the rest of its path.
   void Leave();
   // One portion of a flower kind; a full jar is completed if need be and emptied first.
@@ -121,6 +122,8 @@ class ceJar : public cpSphere {
   float m_ConveyorSoundLevel = 0.0f;
   float m_MixTimer = 0.0f;
   bool m_Capped = false;
+  // Given a new order while it was leaving: it comes back from the belt's end.
+  bool m_ComeBack = false;
   cEntityRef<> m_Current;
   cEntityRef<> m_Target;
   bool m_Hovered = false;

@@ -98,6 +98,22 @@ TEST_F(JarTest, AJarRunsItsPathBrakesBeforeItsStopsAndEmptiesAtTheBeltsEnd) {
   EXPECT_EQ(jar->GetCurrentWaypoint(), World()->FindEntity("jar1_start"));
 }
 
+// The next order of the same kind may come while the full jar is still on its
+// way out: it goes on to the belt's end, empties, and comes back for it.
+TEST_F(JarTest, AnOrderThatComesWhileTheJarLeavesBringsItBackEmptyFromTheBeltsEnd) {
+  ceJar* jar = AtSpot(0, 2, ceJar::kPortions);
+  jar->Leave();
+  Run(jar, 0.5f);
+  jar->SetOrder(0, 2);  // the same slot and kind: it stays where it is
+  jar->Start();
+  EXPECT_EQ(jar->GetState(), ceJar::kLeaving);
+  EXPECT_GT(jar->GetPosition().x, -30.0f);
+  Run(jar, 10.0f);
+  EXPECT_EQ(jar->GetState(), ceJar::kAtFillingSpot) << "round the belt's end and in again";
+  EXPECT_NEAR(jar->GetPosition().x, -30.0f, 0.25f);
+  EXPECT_EQ(jar->GetPortionCount(), 0);
+}
+
 TEST_F(JarTest, TheBeltJarStartsAndStopsTheBeltAndScrollsItsTexture) {
   platform.GetFiles().ClearCalls();
   ceJar* jar = AtSpot(2, 5, 0);

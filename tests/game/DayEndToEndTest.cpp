@@ -32,10 +32,10 @@ class DayEndToEndTest : public DayFixture {
                    "sp \"Radius\" 2", "sp \"Mass\" 1", "sp \"Speed\" 40", "sp \"Acceleration\" 200",
                    "sp \"DirectionFactor\" 6", "sp \"MaxHealth\" 1"}));
     AddData("Models/Bugs/bee.t3dt", RefBox("grab", 0, 0, 1));
-    // The items stand on the field's far side, each with the node the bees fly to.
-    const char* const items[][5] = {{"hive_b", "hive", "hive", "ref_hive", "30 20 0"},
-                                    {"bag_b", "seed", "sack", "ref_sack", "10 20 0"},
-                                    {"tap_b", "faucet", "tap", "ref_tap", "-10 20 0"},
+    // Each item with the node the bees fly to; the bag where the camera sees it.
+    const char* const items[][5] = {{"hive_b", "hive", "hive", "ref_hive", "40 -40 0"},
+                                    {"bag_b", "seed", "sack", "ref_sack", "25 0 0"},
+                                    {"tap_b", "faucet", "tap", "ref_tap", "40 -60 0"},
                                     {"funnel_b", "funnel", "funnel", "ref_funnel", "-30 10 0"}};
     std::string owned;
     for (const auto& item : items) {
@@ -48,9 +48,10 @@ class DayEndToEndTest : public DayFixture {
       owned += std::string("SetItemState ") + item[0] + " 3\r\n";
     }
     owned += "SetItemState meter_belt 3\r\n";
-    // A seed place on the belt's near side, where a dropped seed lands.
+    // In the camera's view: the bed to plant, and a seed place where a dropped seed lands.
     std::string world = Belt();
-    world += "SpawnEntity \"seedplace\" \"WAYPOINT\"\r\n> \"seedplace\"\r\n\tsp \"Position\" 0 -20 0\r\n"
+    world += "SpawnEntity \"bed\" \"FLOWER\"\r\n> \"bed\"\r\n\tsp \"Position\" -10 -15 0\r\n\t<\r\n"
+             "SpawnEntity \"seedplace\" \"WAYPOINT\"\r\n> \"seedplace\"\r\n\tsp \"Position\" -30 -25 0\r\n"
              "\tsp \"IsSeedPlace\" 1\r\n\t<\r\n";
     AddData("Worlds/belt.tsc", world);
     AddData("Scripts/Levels/playday.tsc",
@@ -66,7 +67,7 @@ class DayEndToEndTest : public DayFixture {
   }
 
   ceItem* Item(const char* name) const { return dynamic_cast<ceItem*>(World()->FindEntity(name)); }
-  ceFlower* Bed() const { return dynamic_cast<ceFlower*>(World()->FindEntity("place1")); }
+  ceFlower* Bed() const { return dynamic_cast<ceFlower*>(World()->FindEntity("bed")); }
 
   bool ClickAt(const cVector& at, const cBody* expected, int32_t button = 0) {
     return hand.ClickAt(at, expected, button);
@@ -85,11 +86,12 @@ class DayEndToEndTest : public DayFixture {
     return nullptr;
   }
   cFieldHand hand{[this](float seconds) { Step(seconds); }};
-  bool ShowsText(const std::string& start) const {
+  std::string TextStarting(const std::string& start) const {
     for (const std::string& text : Texts())
-      if (text.rfind(start, 0) == 0) return true;
-    return false;
+      if (text.rfind(start, 0) == 0) return text;
+    return std::string();
   }
+  bool ShowsText(const std::string& start) const { return !TextStarting(start).empty(); }
 };
 
 TEST_F(DayEndToEndTest, APlayerPlantsWatersFillsTheOrderedJarAndSendsTheLastSeedHome) {
@@ -99,7 +101,10 @@ TEST_F(DayEndToEndTest, APlayerPlantsWatersFillsTheOrderedJarAndSendsTheLastSeed
   ASSERT_TRUE(bag && bed && jar && Item("hive_b") && Item("tap_b") && Item("funnel_b"));
   EXPECT_EQ(jar->GetName(), "jar_1");
 
-  // The day starts: the owned hive sends out its bee, and the order comes.
+  // The day starts: the owned hive sends out its bee, and the order comes. The
+  // pointer rests in the middle while the camera glides to its place.
+  Ui()->SetMouseMax(cRenderer::Get()->GetVirtualWidth(), 1200);
+  Ui()->SetMousePosition(static_cast<int16_t>(cRenderer::Get()->GetVirtualWidth() / 2), 600);
   ASSERT_TRUE(PlayUntil([&] { return Bees() == 1 && Hud()->GetMode() == cGameInterface::kModeDay; }, 0.05f, 10.0f));
   ASSERT_TRUE(PlayUntil([&] { return jar->GetState() == ceJar::kAtFillingSpot; }, 0.05f, 20.0f));
   EXPECT_EQ(jar->GetFlowerIndex(), 0);
@@ -133,27 +138,38 @@ TEST_F(DayEndToEndTest, APlayerPlantsWatersFillsTheOrderedJarAndSendsTheLastSeed
       ASSERT_TRUE(PlayUntil([&] { return jar->GetPortionCount() == round; }, 0.05f, 30.0f)) << round;
     }
   }
-  // The fifth fills it: the jar pays 20 with its line, the order its bonus.
-  ASSERT_TRUE(PlayUntil([&] { return Heard("sfx/event_completed") > 0; }, 0.05f, 30.0f));
-  EXPECT_GE(Heard("sfx/event_jar"), 1);
-  EXPECT_TRUE(ShowsText("Full\n")) << "the jar's line";
-  EXPECT_TRUE(ShowsText("Done\n")) << "the order's line";
-  const float paid = Level()->GetProperty("LevelMoney") - before;
-  EXPECT_GE(paid, 20.0f + 100.0f);
-  EXPECT_EQ(Level()->GetProperty("Stat_CompletedOrders"), 1.0f);
+  // The fifth fills it: the jar pays 20 with its line, the order its bonus with its own.
+  bool drooped = false;
+  ASSERT_TRUE(PlayUntil([&] {
+    drooped = drooped || bed->GetState() == ceFlower::kDrooping;
+    return Level()->GetProperty("Stat_CompletedOrders") == 1.0f;
+  }, 0.05f, 30.0f));
+  EXPECT_EQ(Heard("sfx/event_jar"), 1);
+  EXPECT_EQ(Heard("sfx/event_completed"), 1);
+  EXPECT_TRUE(ShowsText("Full\n#Ca#ca$#C0#c020")) << "the jar's line";
+  const std::string order = TextStarting("Done\n#Ca#ca$#C0#c0");
+  ASSERT_FALSE(order.empty()) << "the order's line";
+  const int bonus = std::stoi(order.substr(std::string("Done\n#Ca#ca$#C0#c0").size()));
+  EXPECT_GE(bonus, 10) << "the order's bonus and what is left of its time bonus";
+  EXPECT_EQ(Level()->GetProperty("LevelMoney") - before, 20.0f + static_cast<float>(bonus));
   EXPECT_EQ(BonusSpots(), 1);
 
-  // The jar goes round the belt and comes back to its start empty.
-  ASSERT_TRUE(PlayUntil([&] { return jar->GetState() == ceJar::kLeaving; }, 0.05f, 5.0f));
-  ASSERT_TRUE(PlayUntil([&] { return jar->GetState() != ceJar::kLeaving; }, 0.05f, 30.0f));
-  EXPECT_EQ(jar->GetPortionCount(), 0);
-
-  // The flower droops, withers and drops its seed, which a click sends back to the bag.
-  ASSERT_TRUE(PlayUntil([&] { return bed->GetState() == ceFlower::kDrooping; }, 0.05f, 10.0f));
-  ASSERT_TRUE(PlayUntil([&] { return bed->GetState() == ceFlower::kWithered; }, 0.05f, 10.0f));
+  // The jar goes out to the belt's end, and the next order brings it back
+  // empty; meanwhile the flower droops and withers, and drops its seed.
+  bool left = false;
   ceCollectible* seed = nullptr;
-  ASSERT_TRUE(PlayUntil([&] { return (seed = DroppedSeed()) && seed->GetFlightState() == ceCollectible::kAtRest; },
-                        0.05f, 5.0f));
+  ASSERT_TRUE(PlayUntil([&] {
+    left = left || jar->GetState() == ceJar::kLeaving;
+    drooped = drooped || bed->GetState() == ceFlower::kDrooping;
+    seed = DroppedSeed();
+    return left && jar->GetState() == ceJar::kAtFillingSpot && bed->GetState() == ceFlower::kWithered && seed &&
+           seed->GetFlightState() == ceCollectible::kAtRest;
+  }, 0.05f, 40.0f));
+  EXPECT_EQ(jar->GetPortionCount(), 0);
+  EXPECT_EQ(Level()->GetProperty("Stat_AllOrders"), 2.0f);
+  EXPECT_TRUE(drooped);
+
+  // A click sends the seed back to its bag.
   ASSERT_TRUE(ClickAt(seed->GetPosition(), seed));
   EXPECT_EQ(seed->GetTarget(), bag);
   ASSERT_TRUE(PlayUntil([&] { return bag->GetSeeds() == 2; }, 0.05f, 3.0f));

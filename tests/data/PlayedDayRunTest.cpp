@@ -34,9 +34,10 @@ TEST_F(PlayedDayRunTest, ANewPlayerPlaysTheFirstDayToItsEndAndTheResultsSaveWhat
     if (game->GetWorld()->GetHUD()->GetMode() == cGameInterface::kModeDay && !game->GetWorld()->IsPaused())
       player.Turn();
     money = std::max(money, level->GetProperty("LevelMoney"));
-    // A look every half second: the frames are the costly part of a headless day.
-    Step(0.5f);
-    played += 0.5f;
+    // The longest frame the world still plays; the records of the frames let go of.
+    Step(0.2f);
+    played += 0.2f;
+    ForgetRecords();
   }
   ASSERT_EQ(menu->GetState(), cMenuInterface::kStateResults) << "after " << played << " s";
   const bool won = money >= goal;

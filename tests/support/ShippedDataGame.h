@@ -49,6 +49,12 @@ class ShippedDataGame : public ::testing::Test {
     clock.Advance(static_cast<int64_t>(std::lround(seconds * 1000.0f)));
     game->Frame();
   }
+  // The recording device keeps every draw and the file service every call
+  // until they are cleared: a long run lets go of them now and then.
+  void ForgetRecords() {
+    if (cHeadlessDevice* device = platform.GetRender().GetDevice()) device->ClearCalls();
+    platform.GetFiles().ClearCalls();
+  }
 
   std::string root;
   std::string user;  // with its trailing separator

@@ -44,7 +44,8 @@ class DayEndToEndTest : public DayFixture {
       const std::string model = std::string("sp \"Model\" \"items/") + item[2] + "\"";
       const std::string at = std::string("sp \"Position\" ") + item[4];
       AddData(std::string("Scripts/Items/") + item[0] + ".tsc",
-              Lines({"sp \"WorldID\" \"belt\"", itemClass.c_str(), model.c_str(), at.c_str(), "sp \"ItemLevel\" 0"}));
+              Lines({"sp \"WorldID\" \"belt\"", itemClass.c_str(), model.c_str(), at.c_str(), "sp \"ItemLevel\" 0",
+                     "sp \"RefSize\" 4"}));
       owned += std::string("SetItemState ") + item[0] + " 3\r\n";
     }
     owned += "SetItemState meter_belt 3\r\n";

@@ -3,7 +3,6 @@
 // into level_1_01, the whole day, its verdict and results, the profile saved
 // as earned, and back to the main menu.
 
-#include <algorithm>
 #include <cstdio>
 
 #include "data/MenuRun.h"
@@ -29,11 +28,13 @@ TEST_F(PlayedDayRunTest, ANewPlayerPlaysTheFirstDayToItsEndAndTheResultsSaveWhat
   cFieldHand hand([this](float seconds) { Step(seconds); });
   cFieldPlayer player(hand);
   float played = 0.0f;
-  float money = 0.0f;
+  // What the day's verdict counted, as the HUD shows its end.
+  float money = -1.0f;
   while (menu->GetState() == cMenuInterface::kStateMission && played < dayTime + 120.0f) {
     if (game->GetWorld()->GetHUD()->GetMode() == cGameInterface::kModeDay && !game->GetWorld()->IsPaused())
       player.Turn();
-    money = std::max(money, level->GetProperty("LevelMoney"));
+    if (money < 0.0f && game->GetWorld()->GetHUD()->GetMode() == cGameInterface::kModeEndOfDay)
+      money = level->GetProperty("LevelMoney");
     // The longest frame the world still plays; the records of the frames let go of.
     Step(0.2f);
     played += 0.2f;
@@ -44,7 +45,7 @@ TEST_F(PlayedDayRunTest, ANewPlayerPlaysTheFirstDayToItsEndAndTheResultsSaveWhat
   std::printf("level_1_01: earned %.0f of the goal %.0f (margin %+.0f) in %.0f s with %d clicks\n", money, goal,
               money - goal, dayTime, player.GetClicks());
   EXPECT_TRUE(won) << "a new player reaches the first level's goal in one day: " << money << " of " << goal;
-  EXPECT_EQ(menu->GetTryAgain()->IsVisible(), !won) << "TRY AGAIN only after a missed goal";
+  EXPECT_EQ(menu->GetTryAgain()->IsEnabled(), !won) << "TRY AGAIN only after a missed goal";
 
   // OK: the profile holds the level as earned, and the map shows again.
   Advance(1.1f);
@@ -52,10 +53,10 @@ TEST_F(PlayedDayRunTest, ANewPlayerPlaysTheFirstDayToItsEndAndTheResultsSaveWhat
   EXPECT_EQ(menu->GetState(), cMenuInterface::kStateMap);
   const std::string profile = Read("profile0.tsc");
   EXPECT_EQ(profile.rfind("MissionInProgress 0\r\n", 0), 0u);
-  const bool completed = profile.find("SetLevelState level_1_01 2\r\n") != std::string::npos ||
-                         profile.find("SetLevelState level_1_01 3\r\n") != std::string::npos;
+  const bool completed = profile.find("SetLevelState \"level_1_01\" 2\r\n") != std::string::npos ||
+                         profile.find("SetLevelState \"level_1_01\" 3\r\n") != std::string::npos;
   EXPECT_EQ(completed, won) << profile;
-  EXPECT_GE(game->GetProfile()->GetProperty("TotalMoney"), money);
+  EXPECT_EQ(game->GetProfile()->GetProperty("TotalMoney"), money) << "the day's money is the player's";
 
   // MENU: back to the main menu over its own background.
   Advance(2.2f);

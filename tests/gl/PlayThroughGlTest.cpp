@@ -263,6 +263,7 @@ class PlayThroughGlTest : public ::testing::Test {
         at = p;
       }
     }
+    std::printf("DBG %s at %.1f %.1f %.1f nearest %.1f %.1f %.1f d2 %.1f\n", entity.c_str(), home.x, home.y, home.z, at.x, at.y, at.z, best);
     return best < 400.0;
   }
   bool ClickEntity(const std::string& entity, int32_t button = 1) {

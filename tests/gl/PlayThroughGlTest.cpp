@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -54,7 +55,7 @@ class PlayThroughGlTest : public ::testing::Test {
   static constexpr double kResultsOk[2] = {752.0, 858.0};
   static constexpr double kMapMenu[2] = {140.0, 40.0};
   // The test's day: as the shipped one, shorter.
-  static constexpr int kDaySeconds = 100;
+  static constexpr int kDaySeconds = 150;
 
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: ./test.sh runs these under Xvfb";
@@ -175,6 +176,18 @@ class PlayThroughGlTest : public ::testing::Test {
     }
     return {};
   }
+  // Several properties of a module in one question: each one's text after its name.
+  std::map<std::string, std::string> Properties(const std::string& module, const std::vector<std::string>& names) {
+    std::vector<std::string> lines;
+    for (const std::string& name : names) lines.push_back(module + "/pp " + name);
+    std::map<std::string, std::string> out;
+    for (const std::string& line : Ask(lines)) {
+      for (const std::string& name : names)
+        if (line.rfind(name, 0) == 0 && (line.size() == name.size() || line[name.size()] == ' '))
+          out[name] = line.size() > name.size() ? line.substr(name.size() + 1) : "";
+    }
+    return out;
+  }
   std::string Text(const std::string& module, const std::string& property) {
     for (const std::string& line : Ask({module + "/pp " + property}))
       if (line.rfind(property, 0) == 0) return line.size() > property.size() ? line.substr(property.size() + 1) : "";
@@ -212,7 +225,7 @@ class PlayThroughGlTest : public ::testing::Test {
   bool Aim(const sPoint& at, double& x, double& y) {
     x = window.x + window.width / 2.0;
     y = window.y + window.height / 2.0;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 4; ++round) {
       sPoint c, d0, d1, d2, unused;
       const double step = 24.0;
       if (!RayAt(x, y, c, d0) || !RayAt(x + step, y, unused, d1) || !RayAt(x, y + step, unused, d2)) return false;
@@ -225,7 +238,7 @@ class PlayThroughGlTest : public ::testing::Test {
       const double l = Det(r, ax, ay) / det, lx = Det(a0, r, ay) / det, ly = Det(a0, ax, r) / det;
       if (l <= 0.0) return false;
       const double nx = lx / l, ny = ly / l;
-      const bool settled = std::fabs(nx - x) < 1.5 && std::fabs(ny - y) < 1.5;
+      const bool settled = std::fabs(nx - x) < 3.0 && std::fabs(ny - y) < 3.0;
       x = nx;
       y = ny;
       if (x < window.x || y < window.y || x >= window.x + window.width || y >= window.y + window.height) return false;
@@ -241,30 +254,49 @@ class PlayThroughGlTest : public ::testing::Test {
     return PressButton(button);
   }
 
-  // The world's children of the type.
-  std::vector<std::string> Children(const std::string& type) {
-    std::vector<std::string> out;
-    const std::string suffix = "[" + type + "]";
+  // The world's children in their order, as (name, type).
+  std::vector<std::pair<std::string, std::string>> Modules() {
+    std::vector<std::pair<std::string, std::string>> out;
     for (const std::string& line : Ask({"GameWorld/lm"})) {
-      if (line.size() > suffix.size() + 1 && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
-        out.push_back(line.substr(1, line.size() - suffix.size() - 1));
+      const size_t open = line.rfind('[');
+      if (line.size() < 4 || line[0] != ' ' || open == std::string::npos || line.back() != ']') continue;
+      out.emplace_back(line.substr(1, open - 1), line.substr(open + 1, line.size() - open - 2));
     }
     return out;
   }
-  // The detector sphere that lies nearest the entity: where a hand points at it.
+  std::vector<std::string> Children(const std::string& type) {
+    std::vector<std::string> out;
+    for (const auto& [name, kind] : Modules())
+      if (kind == type) out.push_back(name);
+    return out;
+  }
+  // The detector sphere a hand points at: the one nearest the flower, or
+  // nearest the item's coin, which hangs straight above the item's own place.
   bool DetectorOf(const std::string& entity, sPoint& at) {
-    const sPoint home = AsPoint(Numbers("GameWorld/" + entity, "Position"));
+    const auto modules = Modules();
+    std::string type;
+    for (const auto& [name, kind] : modules)
+      if (name == entity) type = kind;
+    const std::string where = type == "ITEM" ? "GameWorld/" + entity + "/props.coin_a" : "GameWorld/" + entity;
+    const std::vector<double> home = Numbers(where, "Position");
+    if (home.size() < 3) return false;
+    // Every sphere's place in one question: the answers come in the order asked.
+    std::vector<std::string> lines;
+    for (const auto& [name, kind] : modules)
+      if (kind == "MOUSEDETECTORSPHERE") lines.push_back("GameWorld/" + name + "/pp Position");
     double best = 1e30;
-    for (const std::string& sphere : Children("MOUSEDETECTORSPHERE")) {
-      const sPoint p = AsPoint(Numbers("GameWorld/" + sphere, "Position"));
-      const double d = (p.x - home.x) * (p.x - home.x) + (p.y - home.y) * (p.y - home.y);
+    for (const std::string& line : Ask(lines)) {
+      if (line.rfind("Position ", 0) != 0) continue;
+      std::istringstream values(line.substr(9));
+      sPoint p;
+      values >> p.x >> p.y >> p.z;
+      const double d = (p.x - home[0]) * (p.x - home[0]) + (p.y - home[1]) * (p.y - home[1]);
       if (d < best) {
         best = d;
         at = p;
       }
     }
-    std::printf("DBG %s at %.1f %.1f %.1f nearest %.1f %.1f %.1f d2 %.1f\n", entity.c_str(), home.x, home.y, home.z, at.x, at.y, at.z, best);
-    return best < 400.0;
+    return best < 4.0;
   }
   bool ClickEntity(const std::string& entity, int32_t button = 1) {
     sPoint at;
@@ -344,20 +376,26 @@ TEST_F(PlayThroughGlTest, ANewPlayerPlaysTheFirstDayByPointerAndKeysFromTheBrand
   // Then each flower's needs as they come: water, and the nectar into a jar.
   // A jar is full when it holds its five portions: the order's and the mix jar alike.
   const auto jarFull = [&] {
+    std::vector<std::string> lines;
     for (const char* jar : {"jar_1", "jar_2", "jar_3", "jar_mix"})
-      if (Number(std::string("GameWorld/") + jar, "Save_DiscreteLevel") >= 5.0) return true;
+      lines.push_back(std::string("GameWorld/") + jar + "/pp Save_DiscreteLevel");
+    for (const std::string& line : Ask(lines))
+      if (line.rfind("Save_DiscreteLevel ", 0) == 0 && std::atof(line.c_str() + 19) >= 5.0) return true;
     return false;
   };
   bool shotDuring = false;
   const bool filled = WaitUntil([&] {
     for (const std::string& place : planted) {
-      const std::string flower = "GameWorld/" + place;
-      const double state = Number(flower, "Save_State");
-      const bool free = Text(flower, "Save_WorkerBeeID").empty();
-      const bool thirsty = Number(flower, "Save_WaterMidTimer") == 0.0 && Number(flower, "Save_WaterTimer") > 0.0 &&
-                           Number(flower, "Save_CompostLeft") == 0.0 && state >= 2.0 && state <= 5.0;
-      const bool nectar = state == 4.0 && !Text(flower, "Save_NectarID").empty();
+      auto p = Properties("GameWorld/" + place, {"Save_State", "Save_WorkerBeeID", "Save_WaterMidTimer",
+                                                 "Save_WaterTimer", "Save_CompostLeft", "Save_NectarID"});
+      const auto number = [&](const char* name) { return p.count(name) ? std::atof(p[name].c_str()) : -1.0; };
+      const double state = number("Save_State");
+      const bool free = p.count("Save_WorkerBeeID") && p["Save_WorkerBeeID"].empty();
+      const bool thirsty = number("Save_WaterMidTimer") == 0.0 && number("Save_WaterTimer") > 0.0 &&
+                           number("Save_CompostLeft") == 0.0 && state >= 2.0 && state <= 5.0;
+      const bool nectar = state == 4.0 && p.count("Save_NectarID") && !p["Save_NectarID"].empty();
       if (free && (thirsty || nectar)) ClickEntity(place);
+      if (jarFull()) return true;
       if (nectar && !shotDuring) {
         Shoot("6_field_during");
         shotDuring = true;

@@ -4,11 +4,13 @@
 // the clock for what it shows.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -99,3 +101,22 @@ class cProcess {
   pid_t m_Pid = -1;
   int m_Input = -1;
 };
+
+// The environment of a run of the game below the root: this process's own,
+// with the root's "data" as the user folders' home and its "runtime" (made
+// private here) for the sockets, software GL and no sound device.
+inline std::vector<std::string> RunEnvironment(const std::string& root) {
+  extern char** environ;
+  std::filesystem::create_directories(root + "/runtime");
+  ::chmod((root + "/runtime").c_str(), 0700);
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("XDG_DATA_HOME=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) environment.push_back(entry);
+  }
+  environment.push_back("XDG_DATA_HOME=" + root + "/data");
+  environment.push_back("XDG_RUNTIME_DIR=" + root + "/runtime");
+  environment.push_back("LIBGL_ALWAYS_SOFTWARE=1");
+  environment.push_back("SDL_AUDIODRIVER=dummy");
+  return environment;
+}

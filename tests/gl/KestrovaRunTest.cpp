@@ -27,8 +27,6 @@
 #include "PngWriter.h"
 #include "XDisplayProbe.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,18 +48,8 @@ class KestrovaRunTest : public ::testing::Test {
     fs::copy(std::string(TESK_BUILD_FOLDER) + "/Data", root + "/run/Data", fs::copy_options::recursive);
     fs::create_directories(root + "/data/OrvaneGames/Kestrova");
     std::ofstream(root + "/data/OrvaneGames/Kestrova/config.tsc", std::ios::binary) << "fullscreen 0\r\n";
-    fs::create_directories(root + "/runtime");
-    ::chmod((root + "/runtime").c_str(), 0700);
 
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      if (entry.rfind("XDG_DATA_HOME=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
-        environment.push_back(entry);
-    }
-    environment.push_back("XDG_DATA_HOME=" + root + "/data");
-    environment.push_back("XDG_RUNTIME_DIR=" + root + "/runtime");
-    environment.push_back("LIBGL_ALWAYS_SOFTWARE=1");
-    environment.push_back("SDL_AUDIODRIVER=dummy");
+    environment = RunEnvironment(root);
   }
   void TearDown() override {
     // The game goes first, so that the host sees it hang up.

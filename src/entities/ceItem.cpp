@@ -33,15 +33,6 @@ cGameWorld* World() {
 
 bool NamesFile(const cString& name) { return !name.IsEmpty() && !name.Equals("0"); }
 
-const cString& TextOf(const cModule* module, const char* name) {
-  static const cString kEmpty;
-  const cProperty* property = module->FindProperty(name);
-  return property ? property->GetString() : kEmpty;
-}
-float NumberOf(const cModule* module, const char* name) {
-  const cProperty* property = module->FindProperty(name);
-  return property ? property->GetValue(0) : 0.0f;
-}
 
 void Play(const char* name, float volume, float speed) {
   if (cSoundManager* sound = cSoundManager::GetSoundManager()) sound->Play(name, volume, 0.0f, speed, false);
@@ -630,4 +621,15 @@ void ceItem::Update(float t, float dt) {
   }
   if (!available && !IsSuspended()) SetSuspended(true);
   cpSphere::Update(t, dt);
+}
+
+const cString& ceItem::TextOf(const cModule* module, const char* name) {
+  static const cString kEmpty;
+  const cProperty* property = module->FindProperty(name);
+  return property ? property->GetString() : kEmpty;
+}
+
+float ceItem::NumberOf(const cModule* module, const char* name) {
+  const cProperty* property = module->FindProperty(name);
+  return property ? property->GetValue(0) : 0.0f;
 }

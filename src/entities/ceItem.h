@@ -152,6 +152,11 @@ class ceItem : public cpSphere {
   // The price coin, the upgrade arrow and the tints, by ownership and shop.
   void UpdatePurchaseVisuals(float t, bool owned, bool available);
 
+  // A module's property read quietly, as the item's scripts may leave it
+  // out: 0 or the empty text when there is none.
+  static float NumberOf(const cModule* module, const char* name);
+  static const cString& TextOf(const cModule* module, const char* name);
+
  private:
   // The walk up the chain; every item passes once at most.
   bool IsSupersededFrom(ceItem* start, uint32_t walk);

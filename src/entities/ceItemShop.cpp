@@ -24,16 +24,6 @@ constexpr float kSettle = 0.5f;
 // How high over the shown place a coin or arrow is put away.
 constexpr float kPutAway = -100.0f;
 
-float Number(const cModule* module, const char* name) {
-  const cProperty* property = module->FindProperty(name);
-  return property ? property->GetValue(0) : 0.0f;
-}
-const cString& Text(const cModule* module, const char* name) {
-  static const cString kEmpty;
-  const cProperty* property = module->FindProperty(name);
-  return property ? property->GetString() : kEmpty;
-}
-
 bool InShop() {
   cGame* game = cGame::Get();
   cGameWorld* world = game ? game->GetWorld() : nullptr;
@@ -70,7 +60,7 @@ void Fade(cAnimatedObject* model, uint32_t color, float seconds) {
 // The members of "Items" other than the item whose module name is its "Upgrade".
 template <typename tVisit>
 void EachUpgrade(ceItem* self, tVisit visit) {
-  const cString& upgrade = Text(self, "Upgrade");
+  const cString& upgrade = ceItem::TextOf(self, "Upgrade");
   cGroup* items = FindGroup("Items");
   for (int32_t i = 0; items && i < items->GetCount(); ++i) {
     auto* item = dynamic_cast<ceItem*>(items->GetMember(i));
@@ -81,18 +71,18 @@ void EachUpgrade(ceItem* self, tVisit visit) {
 
 cVector ceItem::CoinPoint(float height) const {
   const cVector at = m_RefNode->GetWorldPosition();
-  return {at.x, at.y, at.z + Number(this, "RefOffset") + Number(this, "CoinOffset") + height};
+  return {at.x, at.y, at.z + NumberOf(this, "RefOffset") + NumberOf(this, "CoinOffset") + height};
 }
 
 void ceItem::Purchase() {
   cGame* game = cGame::Get();
   cProfile* profile = game ? game->GetProfile() : nullptr;
-  if (!profile || Number(this, "Price") > Money()) return;
+  if (!profile || NumberOf(this, "Price") > Money()) return;
   profile->SetItemState(m_ItemName, kOwned);
   // The ghost goes; the class parts come.
   m_Loaded = false;
   Load(cString(m_ItemName));
-  const float price = Number(this, "Price");
+  const float price = NumberOf(this, "Price");
   profile->SetProperty("TotalMoney", Money() - price);
   PlaySound();
   HintDone("GUI_CLICKTOBUY");
@@ -102,8 +92,8 @@ void ceItem::Purchase() {
 void ceItem::BuyUpgrade(ceItem* upgrade) {
   cGame* game = cGame::Get();
   cProfile* profile = game ? game->GetProfile() : nullptr;
-  const float price = Number(upgrade, "Price");
-  profile->SetItemState(Text(this, "Upgrade"), kOwned);
+  const float price = NumberOf(upgrade, "Price");
+  profile->SetItemState(TextOf(this, "Upgrade"), kOwned);
   upgrade->m_Loaded = false;
   upgrade->Load(cString(upgrade->GetName()));
   upgrade->PlaySound();
@@ -121,7 +111,7 @@ bool ceItem::UpdateBuying(bool& owned) {
   if (!profile || !m_MouseDetector) return owned;
   const bool shop = InShop();
   if (!owned) {
-    const bool freeOffer = Number(this, "Price") == 0.0f && profile->GetItemState(m_ItemName) == kOffered;
+    const bool freeOffer = NumberOf(this, "Price") == 0.0f && profile->GetItemState(m_ItemName) == kOffered;
     // A hidden item takes no click to buy; it goes on as an owned one would.
     if (!IsSuspended() || freeOffer) {
       // Outside the shop a click is used up for nothing.
@@ -138,9 +128,9 @@ bool ceItem::UpdateBuying(bool& owned) {
   EachUpgrade(this, [&](ceItem* upgrade) {
     const bool clicked = m_MouseDetector->WasClicked();
     const bool freeOffer =
-        Number(upgrade, "Price") == 0.0f && profile->GetItemState(upgrade->GetItemName()) == kOffered;
+        NumberOf(upgrade, "Price") == 0.0f && profile->GetItemState(upgrade->GetItemName()) == kOffered;
     if (!(clicked && shop) && !freeOffer) return false;
-    if (Number(upgrade, "Price") > Money()) return false;
+    if (NumberOf(upgrade, "Price") > Money()) return false;
     BuyUpgrade(upgrade);
     upgraded = true;
     return true;
@@ -183,7 +173,7 @@ void ceItem::UpdatePurchaseVisuals(float t, bool owned, bool available) {
     bool short_ = false;
     if (IsUpgradeOffered()) {
       EachUpgrade(this, [&](ceItem* upgrade) {
-        short_ = Number(upgrade, "Price") > money;
+        short_ = NumberOf(upgrade, "Price") > money;
         return short_;
       });
       if (shop) {
@@ -218,7 +208,7 @@ void ceItem::UpdatePurchaseVisuals(float t, bool owned, bool available) {
   if (shop) {
     if (available && !superseded && !IsUpgradeTarget()) {
       Approach(m_Coin, shown, t);
-      const bool dear = Number(this, "Price") > money;
+      const bool dear = NumberOf(this, "Price") > money;
       if (dear) {
         Fade(m_MainModel, lit ? kHoverRed : 0xC0800000u, lit ? kHover : kSettle);
         Fade(m_Coin, lit ? kHoverRed : 0x80402020u, lit ? kHover : kSettle);

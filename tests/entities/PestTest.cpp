@@ -574,22 +574,6 @@ TEST_F(PestTest, ThornsHitTheirPestAndAPestThatGoesTakesItsQueuedClassWithIt) {
   EXPECT_TRUE(late->GetBugClass().IsEmpty());
 }
 
-}  // namespace
-
-namespace {
-
-// A flower in bloom, its models in place and ready to shoot at once.
-ceFlower* Bloom(ceFlower* flower) {
-  flower->SetState(ceFlower::kBlooming);
-  // A long bloom: it does not droop while the test runs.
-  flower->SetProperty("Save_NectarMidTimer", 100.0f);
-  flower->SetProperty("Save_ReloadTimer", 100.0f);
-  flower->Update(0.01f, 0.01f);
-  flower->Transform(cMatrix{}, true);
-  flower->SetProperty("Save_ReloadTimer", 0.0f);
-  return flower;
-}
-
 TEST_F(PestTest, OnAFieldWithItsDefendersEachPestComesEatsStealsAndDies) {
   // A path from the pest start past a flower to a seed place by a cactus;
   // a bumblebee start by a waiting nectar and a rose; a worker bee. All far

@@ -74,14 +74,7 @@ class ShootingTest : public WorldFixture {
     auto* flower = dynamic_cast<ceFlower*>(World()->SpawnEntity(name, "FLOWER"));
     flower->SetFlowerIndex(kind, false);
     flower->SetPosition(at);
-    flower->SetState(ceFlower::kBlooming);
-    // A long bloom: it does not droop while the test runs.
-    flower->SetProperty("Save_NectarMidTimer", 100.0f);
-    flower->SetProperty("Save_ReloadTimer", 100.0f);
-    flower->Update(0.01f, 0.01f);
-    flower->Transform(cMatrix{}, true);
-    flower->SetProperty("Save_ReloadTimer", 0.0f);
-    return flower;
+    return Bloom(flower);
   }
   ceBug* Bug(const char* name, const char* bugClass, const cVector& at) {
     auto* bug = dynamic_cast<ceBug*>(World()->SpawnEntity(name, "BUG"));

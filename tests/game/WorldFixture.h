@@ -9,6 +9,7 @@
 
 #include "GameFixture.h"
 #include "core/cJobHandler.h"
+#include "entities/ceFlower.h"
 #include "entities/ceJar.h"
 #include "entities/ceTextHolder.h"
 
@@ -102,6 +103,17 @@ class WorldFixture : public GameFixture {
   }
   bool HasChild(const char* name) const { return World()->FindEntity(name) != nullptr; }
   cBody* Jar(int32_t i) const { return World()->GetJar(i); }
+  // A flower in bloom, its models in place and ready to shoot at once; a
+  // long bloom, so it does not droop while the test runs.
+  static ceFlower* Bloom(ceFlower* flower) {
+    flower->SetState(ceFlower::kBlooming);
+    flower->SetProperty("Save_NectarMidTimer", 100.0f);
+    flower->SetProperty("Save_ReloadTimer", 100.0f);
+    flower->Update(0.01f, 0.01f);
+    flower->Transform(cMatrix{}, true);
+    flower->SetProperty("Save_ReloadTimer", 0.0f);
+    return flower;
+  }
   // The texts the world's text holders show, oldest first.
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;

@@ -138,12 +138,19 @@ TEST_F(PestTest, AtAWaypointARunnerTakesOnlyFoodItMayEat) {
     const float x = 100.0f + 60.0f * static_cast<float>(i);
     const std::string n = std::to_string(i);
     WayPoint("w" + n, x, 0.0f, -2.0f);
-    ceFlower* flower = Flower("f" + n, c.kind, x + c.distance, 0.0f);
-    ceBug* runner = World()->SpawnBug(("r" + n).c_str(), "runner", 1, ("w" + n).c_str());
-    ExecuteLine(runner, ("sp \"Save_HungerTimer\" " + std::to_string(c.hunger)).c_str());
-    if (!c.waypoint) {
-      ExecuteLine(runner, "sp \"Save_TargetWPID\" \"\"");
-      ExecuteLine(runner, ("sp \"Save_TargetPosition\" " + std::to_string(x) + " 0 -2").c_str());
+    ceFlower* flower = nullptr;
+    ceBug* runner = nullptr;
+    {
+      // Inside the frame lock, as the game runs its lines: the earlier
+      // runners' class scripts share the interpreter on the job thread.
+      cLockGuard frame(*game->GetFrameLock());
+      flower = Flower("f" + n, c.kind, x + c.distance, 0.0f);
+      runner = World()->SpawnBug(("r" + n).c_str(), "runner", 1, ("w" + n).c_str());
+      ExecuteLine(runner, ("sp \"Save_HungerTimer\" " + std::to_string(c.hunger)).c_str());
+      if (!c.waypoint) {
+        ExecuteLine(runner, "sp \"Save_TargetWPID\" \"\"");
+        ExecuteLine(runner, ("sp \"Save_TargetPosition\" " + std::to_string(x) + " 0 -2").c_str());
+      }
     }
     ASSERT_TRUE(StepUntil([&] { return runner->IsClassLoaded() && runner->GetBugState() != 3; }, 0.02f));
     EXPECT_EQ(runner->GetBugState(), c.eats ? 18 : 2);

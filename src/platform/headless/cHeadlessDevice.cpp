@@ -284,9 +284,12 @@ bool cHeadlessDevice::Clear(uint32_t flags, uint32_t color, float depth, uint32_
   call.depth = depth;
   Record(call);
   auto* target = static_cast<cHeadlessSurface*>(m_State.target);
-  if ((flags & eClear::Target) && target) {
-    for (int32_t y = 0; y < target->GetHeight(); ++y)
-      for (int32_t x = 0; x < target->GetWidth(); ++x) WritePixel(target, x, y, color);
+  if ((flags & eClear::Target) && target && target->GetHeight() > 0) {
+    // The first row pixel by pixel, the rest copies of it.
+    for (int32_t x = 0; x < target->GetWidth(); ++x) WritePixel(target, x, 0, color);
+    const size_t row = static_cast<size_t>(target->GetWidth()) * FormatBytes(target->GetFormat());
+    for (int32_t y = 1; y < target->GetHeight(); ++y)
+      std::memcpy(target->GetBits() + static_cast<size_t>(y) * target->GetPitch(), target->GetBits(), row);
   }
   return true;
 }

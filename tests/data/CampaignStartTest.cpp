@@ -64,18 +64,6 @@ class CampaignStartTest : public ShippedDataGame {
     }
     return true;
   }
-  // The lines logged at warning level or worse, and those that report a missing file.
-  std::vector<std::string> Complaints() const {
-    std::vector<std::string> out;
-    for (const sLoggedEntry& entry : log->Entries()) {
-      const std::string line = entry.Line();
-      // Text holders hand their fonts' pictures back to the resource manager,
-      // which never held them, whenever a world is cleared: not the data's doing.
-      if (line.find("Cannot release texture 'Fonts/") != std::string::npos) continue;
-      if (entry.level >= 2 || line.find("not found") != std::string::npos) out.push_back(line);
-    }
-    return out;
-  }
 
   // Installed once the game's own console is, so that the lines come here.
   std::optional<cLogCapture> log;
@@ -112,7 +100,7 @@ void CampaignStartTest::PlayEvery(const std::string& prefix) {
     if (level != "level_4_11") {
       EXPECT_TRUE(played->IsStarted() || played->GetScriptState() == cLevel::kShop) << played->GetScriptState();
     }
-    for (const std::string& line : Complaints()) ADD_FAILURE() << line;
+    for (const std::string& line : Complaints(*log)) ADD_FAILURE() << line;
   }
 }
 

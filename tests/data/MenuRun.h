@@ -26,11 +26,13 @@
 #include "gui/cInterface.h"
 #include "gui/cText.h"
 #include "gui/ciImagePanel.h"
+#include "interface/cGameInterface.h"
 #include "interface/cMenuInterface.h"
 #include "platform/headless/cHeadlessPlatform.h"
 #include "platform/posix/cPosixFileService.h"
 #include "sound/cSoundChannel.h"
 #include "sound/cSoundManager.h"
+#include "support/FieldPlayer.h"
 #include "support/GameRun.h"
 #include "support/ShippedDataGame.h"
 #include "support/cEnvironment.h"
@@ -100,6 +102,68 @@ class MenuRun : public ShippedDataGame {
     Step(0.02f);
     platform.GetKeyboard().SetKey(key, false);
     Step(0.02f);
+  }
+
+  // A frame, then real time for the jobs it queued (a bee's class, a sound),
+  // as a frame of a running game gives them: however loaded the machine, the
+  // world then plays the same.
+  void StepThenJobs(float seconds) {
+    Step(seconds);
+    const cJobHandler* jobs = cJobHandler::GetInstance();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (jobs && jobs->GetQueueLength() > 0 && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+
+  // What the plain player made of a mission.
+  struct sPlayed {
+    float money = -1.0f;  // what the verdict counted, as the HUD showed the day's end; -1 when it never did
+    float seconds = 0.0f;  // of the game's clock, until the menu left the mission
+    int32_t clicks = 0;
+    int32_t bought = 0;
+    bool storyDone = false;  // whether the level's script queue had run out by the day's end
+    int32_t pauses = 0;      // how often a stray click opened the game menu
+  };
+  // The mission played by clicks alone, its shops too, until the menu leaves
+  // it (for the results, or for the main menu after a story with no day), at
+  // most `limit` seconds of the game's clock.
+  sPlayed PlayMission(float limit) {
+    cMenuInterface* menu = game->GetMenu();
+    cFieldHand hand([this](float seconds) { StepThenJobs(seconds); });
+    cFieldPlayer player(hand);
+    sPlayed out;
+    while ((menu->GetState() == cMenuInterface::kStateMission || menu->GetState() == cMenuInterface::kStatePause) &&
+           out.seconds < limit) {
+      // A click meant for the field that landed on the game menu's button: CONTINUE.
+      if (menu->GetState() == cMenuInterface::kStatePause) {
+        Advance(1.0f);
+        ClickOn(menu->GetContinueButton());
+        ++out.pauses;
+        out.seconds += 1.0f;
+        continue;
+      }
+      cGameWorld* world = game->GetWorld();
+      cGameInterface* hud = world->GetHUD();
+      if (hud->GetMode() == cGameInterface::kModeDay && !world->IsPaused()) {
+        player.Turn();
+      } else if (hud->GetMode() == cGameInterface::kModeShop && !world->IsPaused()) {
+        if (!player.Shop() && !hud->GetStartButton()->IsHidden() && hud->GetStartButton()->IsEnabled())
+          ClickOn(hud->GetStartButton());
+      }
+      if (out.money < 0.0f && hud->GetMode() == cGameInterface::kModeEndOfDay) {
+        out.money = game->GetLevel()->GetProperty("LevelMoney");
+        out.storyDone = game->GetLevel()->GetQueue().GetCount() == 0 &&
+                        (game->GetLevel()->GetScriptState() == cLevel::kRunning ||
+                         game->GetLevel()->GetScriptState() == cLevel::kIdle);
+      }
+      // The longest frame the world still plays; the records of the frames let go of.
+      StepThenJobs(0.2f);
+      out.seconds += 0.2f;
+      ForgetRecords();
+    }
+    out.clicks = player.GetClicks();
+    out.bought = player.GetBought();
+    return out;
   }
 
   // From the start-up screens as a new player: the name typed, the main menu,

@@ -9,7 +9,6 @@
 #include "entities/ceJar.h"
 #include "game/cGameWorld.h"
 #include "interface/cGameInterface.h"
-#include "support/FieldPlayer.h"
 
 namespace {
 
@@ -25,25 +24,12 @@ TEST_F(PlayedDayRunTest, ANewPlayerPlaysTheFirstDayToItsEndAndTheResultsSaveWhat
   ASSERT_GT(dayTime, 0.0f);
 
   // The day, played by clicks alone until the HUD has shown its end.
-  cFieldHand hand([this](float seconds) { Step(seconds); });
-  cFieldPlayer player(hand);
-  float played = 0.0f;
-  // What the day's verdict counted, as the HUD shows its end.
-  float money = -1.0f;
-  while (menu->GetState() == cMenuInterface::kStateMission && played < dayTime + 120.0f) {
-    if (game->GetWorld()->GetHUD()->GetMode() == cGameInterface::kModeDay && !game->GetWorld()->IsPaused())
-      player.Turn();
-    if (money < 0.0f && game->GetWorld()->GetHUD()->GetMode() == cGameInterface::kModeEndOfDay)
-      money = level->GetProperty("LevelMoney");
-    // The longest frame the world still plays; the records of the frames let go of.
-    Step(0.2f);
-    played += 0.2f;
-    ForgetRecords();
-  }
-  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateResults) << "after " << played << " s";
+  const sPlayed played = PlayMission(dayTime + 120.0f);
+  const float money = played.money;
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateResults) << "after " << played.seconds << " s";
   const bool won = money >= goal;
   std::printf("level_1_01: earned %.0f of the goal %.0f (margin %+.0f) in %.0f s with %d clicks\n", money, goal,
-              money - goal, dayTime, player.GetClicks());
+              money - goal, dayTime, played.clicks);
   EXPECT_TRUE(won) << "a new player reaches the first level's goal in one day: " << money << " of " << goal;
   EXPECT_EQ(menu->GetTryAgain()->IsEnabled(), !won) << "TRY AGAIN only after a missed goal";
 

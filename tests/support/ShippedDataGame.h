@@ -17,6 +17,7 @@
 #include "game/cGame.h"
 #include "platform/headless/cHeadlessPlatform.h"
 #include "platform/posix/cPosixFileService.h"
+#include "support/LogCapture.h"
 #include "support/cEnvironment.h"
 #include "support/cMainThreadClock.h"
 
@@ -48,6 +49,18 @@ class ShippedDataGame : public ::testing::Test {
   void Step(float seconds) {
     clock.Advance(static_cast<int64_t>(std::lround(seconds * 1000.0f)));
     game->Frame();
+  }
+  // The lines logged at warning level or worse, and those that report a missing file.
+  static std::vector<std::string> Complaints(const cLogCapture& log) {
+    std::vector<std::string> out;
+    for (const sLoggedEntry& entry : log.Entries()) {
+      const std::string line = entry.Line();
+      // Text holders hand their fonts' pictures back to the resource manager,
+      // which never held them, whenever a world is cleared: not the data's doing.
+      if (line.find("Cannot release texture 'Fonts/") != std::string::npos) continue;
+      if (entry.level >= 2 || line.find("not found") != std::string::npos) out.push_back(line);
+    }
+    return out;
   }
   // The recording device keeps every draw and the file service every call
   // until they are cleared: a long run lets go of them now and then.

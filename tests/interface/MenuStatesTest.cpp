@@ -38,9 +38,12 @@ TEST_F(MenuStatesTest, AFreshStartShowsTheLegalScreenLoadsTheBackgroundAndAsksFo
   EXPECT_EQ(Background(), "mainmenu_01") << "the background loads while the legal screen shows";
   EXPECT_NEAR(menu->GetStateTimer(), 4.0f, 1e-4f);
 
-  Advance(3.9f);
-  EXPECT_EQ(menu->GetState(), cMenuInterface::kStateLegal);
-  Advance(0.15f);
+  // Four seconds of the game's clock. A frame that finds a job queued waits
+  // for it on that clock too, so the frames are counted by the clock, not
+  // by the steps given: how many wait depends on how busy the machine is.
+  const uint32_t shown = clock.GetTickCount();
+  while (menu->GetState() == cMenuInterface::kStateLegal && clock.GetTickCount() - shown < 6000) Step(0.05f);
+  EXPECT_NEAR(static_cast<float>(clock.GetTickCount() - shown) / 1000.0f, 4.0f, 0.1f);
   // State 4 finds the background up, so the main menu opens at once, and
   // with no player there yet, the name entry.
   EXPECT_EQ(menu->GetState(), cMenuInterface::kStateCreatePlayer);

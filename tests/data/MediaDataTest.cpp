@@ -20,6 +20,11 @@ namespace {
 
 class MediaDataTest : public cDataFixture {};
 
+// The main menu's flower buttons take their size from this picture; their
+// flower sprites are what shows, and the buttons stay drawn, tinted, after
+// the flowers have shrunk away: over the map, the load screen and each field.
+constexpr const char* kClearPicture = "gui/main/maingui_transparent";
+
 TEST_F(MediaDataTest, EveryPictureHasTheSizeOfItsEntryAndShowsSomething) {
   const std::vector<sManifestEntry> textures = ReadManifest("texture");
   ASSERT_GT(textures.size(), 20u);
@@ -36,7 +41,10 @@ TEST_F(MediaDataTest, EveryPictureHasTheSizeOfItsEntryAndShowsSomething) {
     for (int32_t y = 0; y < picture.GetHeight(); ++y) {
       for (int32_t x = 0; x < picture.GetWidth(); ++x) shown += (picture.Get(x, y) >> 24) > 0;
     }
-    EXPECT_GT(shown, 0) << "fully transparent";
+    if (entry.name == kClearPicture)
+      EXPECT_EQ(shown, 0) << "the flower buttons stay drawn over every later screen: nothing of it may show";
+    else
+      EXPECT_GT(shown, 0) << "fully transparent";
   }
   EXPECT_TRUE(log.Entries().empty()) << log.Only();
 }

@@ -87,11 +87,10 @@ void BottomBar(cairo_t* c, int w, int h) {
   cairo_fill(c);
 }
 
-// The flower buttons' picture: all but invisible, the flower sprite on it shows.
-void MenuGlow(cairo_t* c, int w, int h) {
-  cairo_rectangle(c, 0, 0, w, h);
-  FillRadial(c, w / 2.0, h / 2.0, w / 2.0, h / 2.0, w / 2.0, {{0, 0x4DFFF2B3}, {0.6, 0x1FFFE699}, {1, 0x00FFE699}});
-}
+// The flower buttons' picture only gives them their size: the flower sprite
+// on it is what shows. It stays clear, because the buttons stay drawn over
+// every later screen once their flowers have shrunk away.
+void ClearPicture(cairo_t*, int, int) {}
 
 void BeeLogo(cairo_t* c, int w, int h) {
   // A dotted flight path behind the title, the bee at its end.
@@ -234,7 +233,7 @@ const std::vector<sPicture>& MenuPictures() {
       {"gui/main/maingui_basebar_small", 238, 26, Sized(SliderBar)},
       // The bottom bar repeats every 512 units.
       {"gui/main/bottom_bar", 512, 128, Sized(BottomBar)},
-      {"gui/main/maingui_transparent", 256, 256, Sized(MenuGlow)},
+      {"gui/main/maingui_transparent", 256, 256, Sized(ClearPicture)},
       {"gui/menu/flower_01", 256, 256, Sized(MenuFlower)},
       {"gui/menu/bee_logo_v01", 512, 256, Sized(BeeLogo)},
       {"gui/menu/company_logo_01", 512, 512, Sized(CompanyLogo)},

@@ -105,8 +105,11 @@ class ItemPlaceFixture : public WorldFixture {
     }));
   }
   // A press on the item's detector, seen on the next step.
+  // Two frames: a frame of 0.01 s may end just short of the world's next
+  // fixed step, and the click waits for the step that reads it.
   void Click(ceItem* item) {
     item->GetMouseDetector()->SetClicked();
+    Step(0.01f);
     Step(0.01f);
   }
   // Whether the bee has the item's training before it or is on its way.

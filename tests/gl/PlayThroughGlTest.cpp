@@ -331,7 +331,10 @@ TEST_F(PlayThroughGlTest, ANewPlayerPlaysTheFirstDayByPointerAndKeysFromTheBrand
   ASSERT_TRUE(PressKey("Return"));
   ASSERT_TRUE(WaitUntil([&] { return ReadFile(user + "profile0.tsc").find("\"Ann\"") != std::string::npos; }, 20))
       << Report();
-  EXPECT_NE(ReadFile(user + "config.tsc").find("LastProfile profile0"), std::string::npos);
+  // The configuration is written after the player's file, a moment later on a slow build.
+  EXPECT_TRUE(WaitUntil(
+      [&] { return ReadFile(user + "config.tsc").find("LastProfile profile0") != std::string::npos; }, 20))
+      << ReadFile(user + "config.tsc");
   Sleep(3.5);
   ASSERT_NO_FATAL_FAILURE(Shoot("3_main_menu"));
 

@@ -8,13 +8,11 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/cConsole.h"
@@ -27,6 +25,7 @@
 #include "platform/headless/cHeadlessDevice.h"
 #include "platform/headless/cHeadlessPlatform.h"
 #include "platform/posix/cPosixFileService.h"
+#include "support/GameRun.h"
 #include "support/LogCapture.h"
 #include "support/ShippedDataGame.h"
 #include "support/cEnvironment.h"
@@ -55,14 +54,13 @@ class CampaignStartTest : public ShippedDataGame {
   // Frames until the level is in play, the job thread given real time between them.
   bool Load(const std::string& level) {
     game->GetInterpreter()->Execute(nullptr, ("LoadLevel " + level).c_str());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!(game->GetState() == cGame::kStatePlaying && game->GetTargetState() == cGame::kStatePlaying &&
-             cJobHandler::GetInstance()->GetQueueLength() == 0)) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Step(0.05f);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
+    return StepWithJobsUntil([this](float seconds) { Step(seconds); },
+                             [this] {
+                               return game->GetState() == cGame::kStatePlaying &&
+                                      game->GetTargetState() == cGame::kStatePlaying &&
+                                      cJobHandler::GetInstance()->GetQueueLength() == 0;
+                             },
+                             120);
   }
 
   // Installed once the game's own console is, so that the lines come here.

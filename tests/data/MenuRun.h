@@ -86,12 +86,7 @@ class MenuRun : public ShippedDataGame {
   static int32_t cRendererWidth() { return static_cast<int32_t>(cInterfaceObject::GetInterfaceWidth()); }
   // Frames until no world load is queued or under way, the job thread given real time between them.
   void Settle() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!IsLoadOver(*game) && std::chrono::steady_clock::now() < end) {
-      Step(0.05f);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ASSERT_TRUE(IsLoadOver(*game));
+    ASSERT_TRUE(StepWithJobsUntil([this](float seconds) { Step(seconds); }, [this] { return IsLoadOver(*game); }, 30));
   }
   void Type(const std::string& text) {
     for (const char c : text) cInterface::GetInterface()->OnChar(static_cast<unsigned char>(c));
@@ -113,6 +108,16 @@ class MenuRun : public ShippedDataGame {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (jobs && jobs->GetQueueLength() > 0 && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+
+  // From the map, MENU: back to the main menu over its own background.
+  void BackToMainMenu() {
+    Advance(2.2f);
+    ClickOn(game->GetMenu()->GetMapMenuButton());
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    Advance(1.1f);
+    EXPECT_EQ(game->GetMenu()->GetState(), cMenuInterface::kStateMain);
+    EXPECT_EQ(game->GetLevel()->GetStringProperty("OriginalName"), "mainmenu_01");
   }
 
   // What the plain player made of a mission.

@@ -86,12 +86,7 @@ TEST_F(MenuRunTest, AFreshStartLeadsThroughTheNameEntryAndTheMainMenuToALevelOnT
   ClickOn(menu->GetResultsOk());
   EXPECT_EQ(menu->GetState(), cMenuInterface::kStateMap);
   EXPECT_EQ(Read("profile0.tsc").rfind("MissionInProgress 0\r\n", 0), 0u);
-  Advance(2.2f);
-  ClickOn(menu->GetMapMenuButton());
-  Settle();
-  Advance(1.1f);
-  EXPECT_EQ(menu->GetState(), cMenuInterface::kStateMain);
-  EXPECT_EQ(game->GetLevel()->GetStringProperty("OriginalName"), "mainmenu_01");
+  ASSERT_NO_FATAL_FAILURE(BackToMainMenu());
 
   // Every text the menus showed is in the language file.
   EXPECT_EQ(Logged("TextID"), 0);

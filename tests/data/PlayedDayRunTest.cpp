@@ -44,13 +44,7 @@ TEST_F(PlayedDayRunTest, ANewPlayerPlaysTheFirstDayToItsEndAndTheResultsSaveWhat
   EXPECT_EQ(completed, won) << profile;
   EXPECT_EQ(game->GetProfile()->GetProperty("TotalMoney"), money) << "the day's money is the player's";
 
-  // MENU: back to the main menu over its own background.
-  Advance(2.2f);
-  ClickOn(menu->GetMapMenuButton());
-  Settle();
-  Advance(1.1f);
-  EXPECT_EQ(menu->GetState(), cMenuInterface::kStateMain);
-  EXPECT_EQ(game->GetLevel()->GetStringProperty("OriginalName"), "mainmenu_01");
+  ASSERT_NO_FATAL_FAILURE(BackToMainMenu());
   EXPECT_EQ(Logged("TextID"), 0);
   EXPECT_EQ(Logged("not found"), 0) << "no file is missing";
 }

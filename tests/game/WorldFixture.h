@@ -4,14 +4,13 @@
 // meadow, of every world and of another world. Loads run on the real job
 // thread while the test steps the main thread's frames.
 
-#include <chrono>
-#include <thread>
 
 #include "GameFixture.h"
 #include "core/cJobHandler.h"
 #include "entities/ceFlower.h"
 #include "entities/ceJar.h"
 #include "entities/ceTextHolder.h"
+#include "support/GameRun.h"
 
 class WorldFixture : public GameFixture {
  protected:
@@ -63,13 +62,7 @@ class WorldFixture : public GameFixture {
   // thread given real time between them; false after 20 s of real time.
   template <typename tCondition>
   bool StepUntil(tCondition condition, float seconds = 0.05f) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Step(seconds);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
+    return StepWithJobsUntil([this](float frame) { Step(frame); }, condition, 20, seconds);
   }
   // Frames of that many seconds of the fixed clock until the condition
   // holds; false after that many seconds of game time. Counted in frames, not

@@ -5,9 +5,7 @@
 // picture as a texture of its size (so that widgets have their sizes and
 // the pointer finds them). Frames are stepped by hand.
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "game/GameFixture.h"
 #include "graphics/ResourceFixture.h"
@@ -143,12 +141,7 @@ class MenuFixture : public GameFixture {
   // Frames until no world load is queued or under way, the job thread given
   // real time between them.
   void Settle() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!IsLoadOver(*game) && std::chrono::steady_clock::now() < end) {
-      Step(0.05f);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ASSERT_TRUE(IsLoadOver(*game));
+    ASSERT_TRUE(StepWithJobsUntil([this](float seconds) { Step(seconds); }, [this] { return IsLoadOver(*game); }, 20));
   }
   // A widget's event as the widget would send it.
   void Send(cInterfaceObject* sender, int32_t code, float x = 0.0f, float y = 0.0f) {

@@ -2,6 +2,9 @@
 // follows the screen's width, the rules of entering a state, the slides and
 // fades each state makes, and the game's moments the update watches for.
 
+#include <chrono>
+#include <thread>
+
 #include "MenuFixture.h"
 #include "graphics/cRenderer.h"
 #include "graphics/cResourceManager.h"

@@ -113,10 +113,13 @@ class cFieldPlayer {
     const auto at = m_LastClicked.find(target);
     return at == m_LastClicked.end() || m_Turn - at->second > kRest;
   }
+  static cGroup* Bugs() {
+    cInterpreter* interpreter = cInterpreter::GetInstance();
+    return interpreter ? interpreter->GetGroup("Bugs") : nullptr;
+  }
   // The first pest in the field not tried a moment ago.
   ceBug* PestToHit() const {
-    cInterpreter* interpreter = cInterpreter::GetInstance();
-    cGroup* bugs = interpreter ? interpreter->GetGroup("Bugs") : nullptr;
+    cGroup* bugs = Bugs();
     for (int32_t i = 0; bugs && i < bugs->GetCount(); ++i) {
       auto* bug = dynamic_cast<ceBug*>(bugs->GetMember(i));
       if (!bug || bug->IsDead() || bug->IsWorker() || !Rested(bug)) continue;
@@ -127,8 +130,7 @@ class cFieldPlayer {
   }
   // Whether some worker bee has no errand queued behind the one it runs.
   static bool HasFreeBee() {
-    cInterpreter* interpreter = cInterpreter::GetInstance();
-    cGroup* bugs = interpreter ? interpreter->GetGroup("Bugs") : nullptr;
+    cGroup* bugs = Bugs();
     for (int32_t i = 0; bugs && i < bugs->GetCount(); ++i) {
       auto* bug = dynamic_cast<ceBug*>(bugs->GetMember(i));
       if (bug && !bug->IsDead() && bug->IsWorker() && bug->GetQueueLength() == 0) return true;

@@ -1,9 +1,11 @@
 #pragma once
 // What the tests that play the game through its widgets share: where a
-// widget lies in the interface, where a hand would point at it, and whether
-// a world load is over.
+// widget lies in the interface, where a hand would point at it, whether a
+// world load is over, and frames until something holds.
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "core/cJobHandler.h"
 #include "game/cGame.h"
@@ -35,4 +37,17 @@ inline bool IsLoadOver(const cGame& game) {
   const cJobHandler* jobs = cJobHandler::GetInstance();
   return game.GetState() == game.GetTargetState() && game.GetState() != cGame::kStateLoading &&
          (!jobs || jobs->GetQueueLength() == 0);
+}
+
+// Frames of `frame` seconds, given by `step`, until `done` holds, the job
+// thread given real time between them; whether it holds once `seconds` of
+// real time have passed.
+template <typename tStep, typename tDone>
+bool StepWithJobsUntil(tStep step, tDone done, int seconds, float frame = 0.05f) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    step(frame);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return done();
 }

@@ -1,6 +1,7 @@
 #include "app/entry.h"
 
 #include "app/cScreen.h"
+#include "base/cArray.h"
 #include "app/cTesk.h"
 #include "core/EditorLink.h"
 #include "core/Log.h"
@@ -13,6 +14,33 @@
 
 namespace {
 void System(const char* what) { Log(what, 0); }
+
+// Lines of the editor host that came while jobs were queued, oldest first.
+// They hold no memory once the last of them has run.
+cArray<cString*> g_WaitingLines;
+
+bool JobsQueued() {
+  const cJobHandler* jobs = cTesk::GetJobHandler();
+  return jobs && jobs->GetQueueLength() > 0;
+}
+
+void DropWaitingLines() {
+  for (cString* line : g_WaitingLines) delete line;
+  g_WaitingLines.Clear();
+}
+
+// Lines never run against a world the job thread is building: they wait for
+// the queue to drain, and each may queue a job that the next one waits for.
+void RunWaitingLines() {
+  cInterpreter* interpreter = cInterpreter::GetInstance();
+  while (interpreter && g_WaitingLines.GetCount() > 0 && !JobsQueued()) {
+    cString* line = g_WaitingLines[0];
+    g_WaitingLines.RemoveAt(0);
+    if (g_WaitingLines.GetCount() == 0) g_WaitingLines.Clear();
+    interpreter->Execute(nullptr, *line);
+    delete line;
+  }
+}
 
 void BringToFront() {
   if (cPlatformWindow* window = cScreen::GetMainWindow()) {
@@ -84,26 +112,35 @@ void WindowProc(cTesk* application, const sPlatformEvent& event) {
       RefuseEditorMessage();
       break;
     case eEventKind::HostLine: {
-      // Lines never run against a world the job thread is building: while
-      // jobs are queued they are dropped.
-      cJobHandler* jobs = cTesk::GetJobHandler();
       cInterpreter* interpreter = cInterpreter::GetInstance();
-      if (interpreter && (!jobs || jobs->GetQueueLength() == 0)) interpreter->Execute(nullptr, event.line);
+      if (!interpreter) break;
+      if (g_WaitingLines.GetCount() == 0 && !JobsQueued()) {
+        interpreter->Execute(nullptr, event.line);
+      } else {
+        g_WaitingLines.Add(TNEW cString(event.line));
+        RunWaitingLines();
+      }
       break;
     }
   }
 }
 
+void HandleEvents(cTesk* application) {
+  // An application that did not start (another instance runs) has no
+  // window to hear from, and must not take the host's lines from the first.
+  cEventService* events = application->IsInitialised() ? GetPlatform().events : nullptr;
+  if (!events) return;
+  events->Pump();
+  sPlatformEvent event;
+  while (events->PollEvent(event)) WindowProc(application, event);
+  RunWaitingLines();
+}
+
 void RunEventLoop(cTesk* application) {
   for (;;) {
-    // An application that did not start (another instance runs) has no
-    // window to hear from, and must not take the host's lines from the first.
-    cEventService* events = application->IsInitialised() ? GetPlatform().events : nullptr;
-    if (events) {
-      events->Pump();
-      sPlatformEvent event;
-      while (events->PollEvent(event)) WindowProc(application, event);
-    }
+    HandleEvents(application);
     if (application->Frame()) break;
   }
+  // Lines still waiting at the end are for a game that is gone.
+  DropWaitingLines();
 }

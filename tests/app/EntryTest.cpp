@@ -100,11 +100,7 @@ class EntryTest : public TeskFixture {
   }
   void Send(const sPlatformEvent& event) { WindowProc(app, event); }
   // What the loop does before each frame step.
-  void PumpAndHandle() {
-    cHeadlessEventService& events = platform.GetEvents();
-    events.Pump();
-    for (sPlatformEvent event; events.PollEvent(event);) WindowProc(app, event);
-  }
+  void PumpAndHandle() { HandleEvents(app); }
   std::vector<std::string> DisplayCalls() {
     std::vector<std::string> out;
     for (const cString& call : platform.GetDisplay().GetCalls()) out.push_back(call.GetText());
@@ -217,7 +213,7 @@ TEST_F(EntryTest, TheSystemCursorHidesOverTheWindowOnlyWhileCustomCursorsAreOn) 
   }
 }
 
-TEST_F(EntryTest, HostLinesAreDroppedWhileJobsAreQueued) {
+TEST_F(EntryTest, HostLinesThatComeWhileJobsAreQueuedWaitAndRunInTheirOrder) {
   cHeadlessHostLinkService& host = platform.GetHostLink();
   host.QueueLine("MusicVolume 0.25");
   PumpAndHandle();
@@ -227,16 +223,22 @@ TEST_F(EntryTest, HostLinesAreDroppedWhileJobsAreQueued) {
   cTesk::GetJobHandler()->AddJob(&worker, 1, "load");
   ASSERT_TRUE(WaitFor([&] { return worker.started.load(); }));
   host.QueueLine("MusicVolume 0.5");
-  host.QueueLine("echo lost");
+  host.QueueLine("echo waited");
   PumpAndHandle();
-  EXPECT_FLOAT_EQ(app->GetStoredMusicVolume(), 0.25f);
-  EXPECT_EQ(Count("lost"), 0);
+  app->Frame();
+  host.QueueLine("MusicVolume 0.75");
+  PumpAndHandle();
+  EXPECT_FLOAT_EQ(app->GetStoredMusicVolume(), 0.25f) << "nothing runs against the job";
+  EXPECT_EQ(Count("waited"), 0);
   worker.release = true;
   ASSERT_TRUE(WaitFor([] { return cTesk::GetJobHandler()->GetQueueLength() == 0; }));
 
-  // Nothing was kept for later; the same line now runs.
+  // The next pass of the loop runs them all, oldest first, with no new event; each once.
   PumpAndHandle();
-  EXPECT_FLOAT_EQ(app->GetStoredMusicVolume(), 0.25f);
+  EXPECT_FLOAT_EQ(app->GetStoredMusicVolume(), 0.75f);
+  EXPECT_EQ(Count("waited"), 1);
+  PumpAndHandle();
+  EXPECT_EQ(Count("waited"), 1);
   host.QueueLine("MusicVolume 0.5");
   PumpAndHandle();
   EXPECT_FLOAT_EQ(app->GetStoredMusicVolume(), 0.5f);

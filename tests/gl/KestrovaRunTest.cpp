@@ -283,17 +283,15 @@ TEST_F(KestrovaRunTest, TheEditorHostEditsAWorldAndSavesIt) {
                             "\r\n"
                             "> \"bush\"\r\n\tsp \"Model\" \"Worlds/bush\"\r\n\tsp \"Position\" -2 3 0\r\n\t<\r\n";
   std::ofstream(root + "/run/Data/Worlds/edtest.tsc", std::ios::binary) << world;
-  std::ofstream(root + "/run/Data/Scripts/initeditor.tsc", std::ios::binary) << "LoadWorld edtest\r\n";
+  std::ofstream(root + "/run/Data/Scripts/initeditor.tsc", std::ios::binary) << "echo editing\r\n";
   ASSERT_NO_FATAL_FAILURE(StartHostAndGame());
   cProcess& host = *this->host;
   cProcess& game = *this->game;
-  // Lines that come while the world loads are dropped: asked again until the tree comes.
-  ASSERT_TRUE(WaitUntil([&] {
-    if (HostOutput().find("[treedata] wp_a\n") != std::string::npos) return true;
-    host.Write("Editor/EditMode 1\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    return false;
-  })) << Report();
+  ASSERT_TRUE(HostSaw("[consoleoutput] editing")) << Report();
+  // The load queues its job at once: the edit mode comes while the world is
+  // built, waits for it, and then wraps it.
+  ASSERT_TRUE(host.Write("LoadWorld edtest\nEditor/EditMode 1\n"));
+  ASSERT_TRUE(HostSaw("[treedata] wp_a")) << Report();
   // One line per wrapped entity, in name order: the last run of tree lines.
   std::vector<std::string> tree;
   {

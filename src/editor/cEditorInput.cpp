@@ -321,16 +321,28 @@ void cEditor::KeyDown(int32_t key) {
     m_Current = nullptr;
     SendEntityProperties();
   } else if (key == kKeyDelete) {
-    // Taken first: each removal changes the selection.
+    // Taken first: each removal changes the selection. An entity goes with
+    // its descendants and their editor objects, so a selected descendant of
+    // another doomed entity is left to it.
     cArray<cEditorObject*> doomed;
     for (int32_t i = 0; i < m_Selection.GetCount(); ++i) {
       auto* object = m_Selection.GetAs<cEditorObject>(i);
       cBody* target = object->GetTarget();
       if (target && !target->IsInGroup("Helpers") && !target->GetType().Equals("CAMERA")) doomed.Add(object);
     }
+    for (int32_t i = doomed.GetCount() - 1; i >= 0; --i) {
+      for (const cEditorObject* other : doomed) {
+        if (other->GetTarget()->IsDescendant(doomed[i]->GetTarget())) {
+          doomed.RemoveAt(i);
+          break;
+        }
+      }
+    }
     for (cEditorObject* object : doomed) {
       cBody* target = object->GetTarget();
       RemoveEditorObject(object);
+      // A sub-object leaves its parent first: the world lets go only of its own children.
+      if (cModule* parent = target->GetParent(); parent && parent != m_World) parent->RemoveChild(target);
       m_World->RemoveEntity(target);
     }
     ClearSelection();

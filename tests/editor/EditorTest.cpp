@@ -392,6 +392,51 @@ TEST_F(EditorTest, EveryRemovalGoesThroughTheWorldAndDropsItsObjectAtOnce) {
   EXPECT_NE(editor.GetSupportGrid(), nullptr);
 }
 
+TEST_F(EditorTest, DeleteTakesAnEntityWithItsSelectedDescendantsAndASubObjectAlone) {
+  cEditor& editor = Open();
+  Run("Editor/EditMode 1");
+  Run("Editor/FunctionMode fm_select");
+  for (const char* parent : {"wp_a", "rock"}) {
+    // Off the select ray, which picks the parent.
+    auto* stem = TNEW cBody();
+    stem->SetName("Stem");
+    stem->SetPosition(40.0f, 40.0f, 0.0f);
+    World()->FindEntity(parent)->AddChild(stem);
+    auto* leaf = TNEW cBody();
+    leaf->SetName("Leaf");
+    stem->AddChild(leaf);
+  }
+  Run("Editor/sp \"View_SubObjects\" 1");
+  ASSERT_NE(ObjectOf("wp_a|Stem|Leaf"), nullptr);
+
+  // The entity and its grandchild, selected together.
+  Run("Editor/SelectEntity wp_a|Stem|Leaf");
+  cEditorObject* a = Hover("wp_a");
+  Event(kEventKeyDown, kKeyLeftShift);
+  Click(0);
+  Event(kEventKeyUp, kKeyLeftShift);
+  ASSERT_EQ(editor.GetSelection().GetCount(), 2);
+  ASSERT_EQ(editor.GetCurrent(), a);
+  Clear();
+  Key(kKeyDelete);
+  EXPECT_EQ(World()->FindEntity("wp_a"), nullptr);
+  for (const char* gone : {"wp_a", "wp_a|Stem", "wp_a|Stem|Leaf"}) EXPECT_EQ(ObjectOf(gone), nullptr) << gone;
+  EXPECT_EQ(editor.GetSelection().GetCount(), 0);
+  EXPECT_EQ(Last("treedata").find("wp_a"), std::string::npos);
+
+  // A sub-object alone leaves its parent, which goes on without it.
+  Run("Editor/SelectEntity rock|Stem");
+  ASSERT_EQ(editor.GetSelection().GetCount(), 1);
+  Key(kKeyDelete);
+  cBody* rock = World()->FindEntity("rock");
+  ASSERT_NE(rock, nullptr);
+  EXPECT_EQ(rock->FindChild("Stem"), nullptr);
+  EXPECT_EQ(ObjectOf("rock|Stem|Leaf"), nullptr);
+  EXPECT_NE(ObjectOf("rock"), nullptr);
+  Step(0.02f);
+  EXPECT_EQ(Last("treedata"), std::string(editor.TreeText().GetText()));
+}
+
 TEST_F(EditorTest, TheScreenGoesOutAsAnImageWithinTheLinksBound) {
   cEditor& editor = Open();
   auto* material = cmatRenderTarget::Make();

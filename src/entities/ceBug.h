@@ -8,6 +8,7 @@
 #include "base/cArray.h"
 #include "core/cWorker.h"
 #include "entities/ceActive.h"
+#include "entities/ceParticleHolder.h"
 #include "graphics/cpeSimplePointEmitter.h"
 #include "scene/cEntityRef.h"
 
@@ -345,10 +346,10 @@ class ceBug : public ceActive, public cWorker {
   float m_AnimRatio = 1.0f;
   bool m_Worker = false;
   uint32_t m_Seed;
-  cpeSimplePointEmitter m_WaterEmitter;
-  cpeSimplePointEmitter m_SmokeEmitter;
-  cpeSimplePointEmitter m_SpeedUpEmitter;
-  cpeSimplePointEmitter m_CompostEmitter;
-  cpeSimplePointEmitter m_SparkleEmitter;
+  cpeLentEmitter m_WaterEmitter;
+  cpeLentEmitter m_SmokeEmitter;
+  cpeLentEmitter m_SpeedUpEmitter;
+  cpeLentEmitter m_CompostEmitter;
+  cpeLentEmitter m_SparkleEmitter;
   bool m_WeedTarget = false;
 };

@@ -38,8 +38,8 @@ cSprite* MakeSprite(const char* texture, const char* material, uint32_t color, f
   return sprite;
 }
 
-void Attach(cpeSimplePointEmitter& emitter, cGameWorld* world, const char* holder, bool frames) {
-  if (cParticleSystem* system = world ? world->FindParticleHolder(holder) : nullptr) emitter.Attach(system);
+void Attach(cpeLentEmitter& emitter, cGameWorld* world, const char* holder, bool frames) {
+  if (world) emitter.Borrow(dynamic_cast<ceParticleHolder*>(world->FindEntity(holder)));
   if (frames) emitter.SetFrameRange0To3();
 }
 

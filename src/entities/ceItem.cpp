@@ -114,13 +114,11 @@ void ceItem::BuildModel() {
     m_MainModel->SetSaveable(false);
     AddChild(m_MainModel);
   }
-  if (cGameWorld* world = World()) {
+  cGameWorld* world = World();
+  if (world && !m_WaterFlow.GetHolder()) {
     auto* sparks = dynamic_cast<ceParticleHolder*>(world->FindEntity("ps_spark"));
-    if (sparks && sparks->GetParticleSystem() && !m_SparkHolder) {
-      m_SparkHolder = sparks;
-      m_WaterFlow.Attach(sparks->GetParticleSystem());
-      m_WaterStream.Attach(sparks->GetParticleSystem());
-    }
+    m_WaterFlow.Borrow(sparks);
+    m_WaterStream.Borrow(sparks);
   }
   JoinGroup("Items");
 }

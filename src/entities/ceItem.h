@@ -195,9 +195,8 @@ class ceItem : public cpSphere {
   float m_NeedleValue = 0.0f;
   bool m_StartWorkDone = false;
   cEntityRef<ceBug> m_WorkerBee;
-  cpeSimplePointEmitter m_WaterFlow;
-  cpeSimplePointEmitter m_WaterStream;
-  cEntityRef<ceParticleHolder> m_SparkHolder;
+  cpeLentEmitter m_WaterFlow;
+  cpeLentEmitter m_WaterStream;
   // A node of the main model.
   cEntityRef<> m_RefNode;
   bool m_Loaded = false;

@@ -465,6 +465,19 @@ TEST_F(BugTest, SpeedUpsAndSlowDownsClearEachOtherAndEndBackAtTheClassPace) {
   bee->SetProperty("Save_SlowDownTimer", 5.0f);
   for (int i = 0; i < 12; ++i) Step(0.1f);
   EXPECT_EQ(skin->GetColor(), 0xFFCF30FFu);
+
+  // The world's particle holders leave: every emitter lets go of its system
+  // at once, and smokes and bursts make nothing.
+  cpeSimplePointEmitter* emitters[] = {&bee->GetWaterEmitter(), &bee->GetSmokeEmitter(), &bee->GetSpeedUpEmitter(),
+                                       &bee->GetCompostEmitter(), &bee->GetSparkleEmitter()};
+  for (cpeSimplePointEmitter* emitter : emitters) EXPECT_EQ(emitter->GetSystemCount(), 1);
+  for (const char* holder : {"ps_spark", "ps_smoke", "ps_gravityspark", "ps_compost"}) World()->DespawnEntity(holder);
+  for (cpeSimplePointEmitter* emitter : emitters) EXPECT_EQ(emitter->GetSystemCount(), 0);
+  for (int i = 0; i < 5; ++i) Step(0.1f);
+  bee->SpeedUp(1.0f);
+  for (int i = 0; i < 5; ++i) Step(0.1f);
+  bee->Hit(1.0f, false);
+  Step(0.1f);
 }
 
 }  // namespace

@@ -688,6 +688,15 @@ TEST_F(ItemTest, AClickOnASeedBagSelectsItsKindAndOtherClicksSoundTheItem) {
   ASSERT_FALSE(tap->GetMainModel()->IsAnimationPlaying());
   EXPECT_FLOAT_EQ(tap->GetWaterFlow().GetRate(), 0.0f);
   EXPECT_FLOAT_EQ(tap->GetWaterStream().GetRate(), 0.0f);
+  // Its sparks' holder leaves while it runs: the water lets go of that system at once.
+  EXPECT_EQ(tap->GetWaterFlow().GetSystemCount(), 1);
+  click("tap");
+  tap->Update(0.01f, 0.01f);
+  World()->DespawnEntity("ps_spark");
+  EXPECT_EQ(tap->GetWaterFlow().GetSystemCount(), 0);
+  EXPECT_EQ(tap->GetWaterStream().GetSystemCount(), 0);
+  Run(tap, 0.5f);
+  EXPECT_FLOAT_EQ(tap->GetWaterFlow().GetRate(), 100.0f) << "it still runs, with nowhere to emit";
 
   // Before the level starts a seed bag's click selects nothing: it is only the bag's animation.
   World()->SelectSeedKind(-1);

@@ -32,6 +32,9 @@ cGameWorld* World() {
   return game ? game->GetWorld() : nullptr;
 }
 
+// The progress of a removal that has started but not yet moved.
+constexpr float kRemovalStarted = 1.0e-6f;
+
 // A trash can takes the waste at the bottom of its throw, a compost bin at once.
 float BinThreshold(const ceItem* bin) { return bin->GetItemLevel() == 0 ? 0.45f : 0.1f; }
 }  // namespace
@@ -125,7 +128,8 @@ void ceFlower::StepClicks(float t, bool freeCompost) {
     if (!TakeClick()) return;
     Play("sfx/item_flower_wither", 1.0f, 1.5f);
     HintDone(weed ? "HINT_ARROW_WEED" : "HINT_ARROW_WITHERED");
-    m_RemovalProgress = t;
+    // A click in a frame with no fixed step still starts it: a progress of 0 means none.
+    m_RemovalProgress = t > 0.0f ? t : kRemovalStarted;
     m_WorkerBee = nullptr;
   }
 }

@@ -457,6 +457,19 @@ TEST_F(FlowerLifeTest, ARemovalTakesASecondAndGivesTheCompostBinABag) {
     EXPECT_TRUE(model->IsSuspended());
     World()->RemoveEntity(flower);
   }
+
+  // A click in a frame in which no fixed step fell due starts the removal all the same.
+  ceFlower* flower = Place(0, {30, 0, 0}, "Save_State 6");
+  Run(flower, 20);
+  const int heard = Heard("sfx/item_flower_wither");
+  flower->GetDetector(0)->SetClicked();
+  flower->Update(0.0f, 0.0f);
+  EXPECT_TRUE(flower->IsBeingRemoved());
+  EXPECT_EQ(Heard("sfx/item_flower_wither"), heard + 1);
+  Run(flower, 98);
+  EXPECT_EQ(flower->GetState(), ceFlower::kWithered) << "a second of steps from the next";
+  Run(flower, 3);
+  EXPECT_EQ(flower->GetState(), ceFlower::kEmpty);
 }
 
 TEST_F(FlowerLifeTest, APlantingClickSendsABeeForAPacketOfTheHeldKindAndARightClickCallsItOff) {

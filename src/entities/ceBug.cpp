@@ -324,6 +324,7 @@ void ceBug::PushCommandFront(cBody* target) {
 }
 
 bool ceBug::NextCommand() {
+  EndPouring();
   if (m_Queue.GetCount() == 0) return false;
   sCommand* command = m_Queue[0];
   m_Queue.RemoveAt(0);
@@ -476,6 +477,7 @@ cBody* ceBug::FindInWorld(const cString& name) const {
 void ceBug::GoToWayPoint(const cString& name) {
   cBody* waypoint = FindInWorld(name);
   if (!waypoint) return;
+  EndPouring();
   m_State = kWalkToWayPoint;
   m_TargetPosition = waypoint->GetPosition();
   m_TargetWayPoint = waypoint->GetType().Equals("WAYPOINT") ? waypoint : nullptr;
@@ -484,6 +486,7 @@ void ceBug::GoToWayPoint(const cString& name) {
 void ceBug::FlyToWayPoint(const cString& name, float speed) {
   cBody* waypoint = FindInWorld(name);
   if (!waypoint) return;
+  EndPouring();
   m_State = kFlyToWayPoint;
   m_TargetPosition = waypoint->GetPosition();
   if (waypoint->GetType().Equals("WAYPOINT")) m_FlyToWayPoint = waypoint;

@@ -268,6 +268,9 @@ class ceBug : public ceActive, public cWorker {
   void StepWork(float dt, int32_t& next);
   // The next queued command, or the state given with none left.
   void NextOr(int32_t otherwise, int32_t& next);
+  // Leaving a watering or a composting, done or called off: its timer, its
+  // emitters and the can's pour stop.
+  void EndPouring();
 
   // The pests.
   void StepWalk(int32_t& next);

@@ -62,6 +62,22 @@ cVector NodePosition(cAnimatedObject* model, const char* node, const cVector& ot
 }
 }  // namespace
 
+void ceBug::EndPouring() {
+  if (m_State != kWaterFlower && m_State != kCompostFlower) return;
+  if (m_State == kWaterFlower && m_WaterTimer != 0.0f) {
+    ceAnimated* can = m_BugClass.Equals("bee_strong") ? GetBigCan() : GetSmallCan();
+    if (cAnimatedObject* model = can ? can->GetModel() : nullptr) {
+      model->SetAnimationTime(0, 0.0f);
+      model->StopAnimation();
+    }
+  }
+  // The next task starts its own timer where it is done, never from this one's.
+  m_WaterTimer = 0.0f;
+  m_WaterEmitter.SetRate(0.0f);
+  m_CompostEmitter.SetRate(0.0f);
+  m_SparkleEmitter.SetRate(0.0f);
+}
+
 void ceBug::StepWork(float dt, int32_t& next) {
   const cVector here = cPhysicsEntity::GetPosition();
   ceCollectible* carried = GetCollectible();

@@ -2,6 +2,7 @@
 // the faucet and poured, compost carried from the bin, nectar taken to the
 // funnel, an empty seed bag, rain, and a save in the middle of it all.
 
+#include <cmath>
 #include <string>
 
 #include "entities/ceAnimated.h"
@@ -213,6 +214,57 @@ TEST_F(BeeWorkTest, AnEmptyBagDropsThePlantingsAndRainUsesUpTheWaterings) {
   ASSERT_TRUE(PlayUntil([&] { return bee->GetQueueLength() == 0 && bee->IsAvailable(); }, 0.05f, 60.0f));
   EXPECT_EQ(bee->GetWaterAmount(), 0);
   EXPECT_EQ(Heard("sfx/item_can_water"), 0) << "no can was poured";
+}
+
+TEST_F(BeeWorkTest, AWateringOrACompostingCalledOffStopsWhereItIs) {
+  Item("bin_m")->SetCompostBags(2);
+  SpawnBees();
+  // Called off in the middle, with nothing more to do: the bee goes home with
+  // its timer and its emitters stopped, whatever it still carries.
+  struct sCase {
+    int32_t fetch, deliver;
+    bool compost;
+  };
+  for (const sCase c : {sCase{9, 10, false}, sCase{11, 12, true}}) {
+    SCOPED_TRACE(c.deliver);
+    ceFlower* flower = Bed(c.compost ? "D" : "A", 20.0f, 20.0f, c.compost);
+    ceBug* bee = Give(c.fetch, c.deliver, flower);
+    ASSERT_NE(bee, nullptr);
+    ASSERT_TRUE(PlayUntil([&] { return bee->GetWaterTimer() > 0.0f; }, 0.02f, 60.0f));
+    Step(0.02f);
+    flower->ReleaseWorkerBee();
+    EXPECT_EQ(bee->GetBugState(), ceBug::kReturnToBase);
+    for (int i = 0; i < 25; ++i) Step(0.02f);
+    EXPECT_FLOAT_EQ(bee->GetWaterTimer(), 0.0f);
+    for (cpeSimplePointEmitter* emitter : {&bee->GetWaterEmitter(), &bee->GetCompostEmitter(), &bee->GetSparkleEmitter()})
+      EXPECT_FLOAT_EQ(emitter->GetRate(), 0.0f);
+    ceAnimated* can = bee->GetBugClass().Equals("bee_strong") ? bee->GetBigCan() : bee->GetSmallCan();
+    if (!c.compost) {
+      EXPECT_FALSE(can->GetModel()->IsAnimationPlaying()) << "the can stops pouring";
+    }
+    World()->RemoveEntity(flower);
+    ASSERT_TRUE(PlayUntil([&] { return bee->GetBugState() == ceBug::kIdleAtBase; }, 0.05f, 30.0f));
+  }
+
+  // With a second watering queued, the next flower is watered only once the bee is over it.
+  ceFlower* a = Bed("A", 20.0f, 20.0f, false);
+  ceFlower* b = Bed("B", -60.0f, 20.0f, false);
+  ceBug* strong = Give(9, 10, a);
+  ASSERT_EQ(Give(9, 10, b), strong);
+  ASSERT_TRUE(PlayUntil([&] { return strong->GetWaterTimer() > 0.0f; }, 0.02f, 60.0f));
+  Step(0.02f);
+  a->ReleaseWorkerBee();
+  float startedAway = -1.0f;
+  ASSERT_TRUE(PlayUntil([&] {
+    if (strong->GetWaterTimer() > 0.0f && startedAway < 0.0f) {
+      const cVector over = {-60.0f, 20.0f, -10.0f};
+      startedAway = std::sqrt(VectorDistanceSquared(strong->cPhysicsEntity::GetPosition(), over));
+    }
+    return b->GetWateringsLeft() < 2;
+  }, 0.02f, 60.0f));
+  EXPECT_GE(startedAway, 0.0f);
+  EXPECT_LE(startedAway, 10.0f) << "the pour started over the flower";
+  EXPECT_EQ(a->GetWateringsLeft(), 2) << "the watering called off gave nothing";
 }
 
 }  // namespace

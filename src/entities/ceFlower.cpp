@@ -445,7 +445,9 @@ void ceFlower::SetInstantIndex(int32_t index, bool announce) {
   cGameWorld* world = World();
   if (announce && world) {
     if (auto* text = dynamic_cast<ceTextHolder*>(world->SpawnEntity("Text", "TEXTHOLDER"))) {
-      cVector at = GetWorldPosition();
+      // Its place, not its world matrix: a load sets the spot before the
+      // first transform has made that.
+      cVector at = GetPosition();
       at.z -= 7.0f;
       text->Show(true, 2, 1.0f, 1.0f, 1.0f, true, at, GetText("GUI_BONUSSPOT"), 2.5f, 0x9080C0FFu, 0xCFFFFFFFu);
       text->SetVelocity({0.0f, 0.0f, 1.0f});

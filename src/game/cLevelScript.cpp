@@ -200,7 +200,7 @@ void cLevel::ExecuteCommand(cCommand* command) {
       m_RainTimer += 0.1f;
       break;
     case kBonusSpot:
-      BonusSpots(c.GetArgInt(0), c.GetArgInt(1) != 0, c.GetArgInt(2));
+      BonusSpots(c.GetArgInt(0), c.GetArgNumber(1) != 0.0f, c.GetArgInt(2));
       break;
     case kCam:
     case kCamT:

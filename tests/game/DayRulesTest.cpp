@@ -137,6 +137,41 @@ TEST_F(DayRulesTest, AnOrderCompletesWhenEveryJarAtItsSpotIsFullAndPaysItsBonusA
   }
 }
 
+TEST_F(DayRulesTest, ABonusSpotIsAnnouncedOverItsPlaceWhenTheScriptOrALoadMakesOne) {
+  const auto announced = [&] {
+    std::vector<cVector> at;
+    for (int32_t i = 0; i < World()->GetChildCount(); ++i) {
+      if (auto* holder = dynamic_cast<ceTextHolder*>(World()->GetChild(i))) at.push_back(holder->GetTextPosition());
+    }
+    return at;
+  };
+  const auto shownAt = [&](const cVector& place) {
+    cVector over = place;
+    over.z -= 7.0f;
+    for (const cVector& at : announced())
+      if (Near(at, over)) return true;
+    return false;
+  };
+  // Any show-text value but 0 shows it.
+  OnLevel({"bonusspot 1 0.5 2"});
+  ceFlower* spot = nullptr;
+  for (int place = 1; place <= 4; ++place) {
+    auto* flower = dynamic_cast<ceFlower*>(World()->FindEntity(("place" + std::to_string(place)).c_str()));
+    if (flower && flower->GetInstantIndex() != -1) spot = flower;
+  }
+  ASSERT_NE(spot, nullptr);
+  EXPECT_EQ(spot->GetInstantIndex(), 2);
+  EXPECT_TRUE(shownAt(spot->GetPosition()));
+
+  // A spot read back from a save, before the flower was ever placed in the world.
+  auto* restored = dynamic_cast<ceFlower*>(World()->SpawnEntity("restored", "FLOWER"));
+  ASSERT_NE(restored, nullptr);
+  ExecuteLine(restored, "sp \"Position\" 70 10 0");
+  ExecuteLine(restored, "sp \"Save_InstantIndex\" 3");
+  EXPECT_EQ(restored->GetInstantIndex(), 3);
+  EXPECT_TRUE(shownAt({70.0f, 10.0f, 0.0f}));
+}
+
 TEST_F(DayRulesTest, SeedsLeftInTheBagsPayFiveEachInTheDaysLastTwoSeconds) {
   OnLevel({"starttimer"});
   ceItem* bag = SeedBag();

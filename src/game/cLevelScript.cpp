@@ -368,6 +368,10 @@ void cLevel::StartSkip() {
 
 void cLevel::EndSkip() {
   if (!IsSkipping()) return;
+  // The scene's camera moves end where they were going.
+  if (cGameWorld* world = GetWorld()) {
+    if (ceCamera* camera = world->GetCamera()) camera->FinishMoves();
+  }
   m_SkipTimer = 0.0f;
   ExecuteLine(this, "fade 00000000 1.0");
 }

@@ -235,6 +235,13 @@ TEST_F(WorldFrameTest, TheLevelMovesTheCameraMakesActorsAndShowsScreenTexts) {
   EXPECT_FALSE(camera->IsMoving()) << "only a pan to a waypoint moves";
   ExecuteLine(level, "cam pan wp1 2");
   EXPECT_TRUE(camera->IsMoving());
+  // A skipped scene leaves the camera where it was going.
+  level->StartSkip();
+  ASSERT_TRUE(level->IsSkipping());
+  ExecuteLine(level, "endskip");
+  EXPECT_FALSE(level->IsSkipping());
+  EXPECT_FALSE(camera->IsMoving());
+  EXPECT_TRUE(Near(camera->GetEye(), world->FindEntity("wp1")->GetPosition()));
 
   ExecuteLine(level, "actor create bee0 bee wp0");
   auto* actor = dynamic_cast<ceBug*>(world->FindEntity("bee0"));

@@ -180,6 +180,8 @@ void ceBug::CommitModelProperty(cProperty* property) {
     if (!text.IsEmpty() && !text.Equals("0")) m_Model->LoadAnimation(id - kAnimWalk, true, 1.0f, text);
     return;
   }
+  // A save writes "" for a material the class never gave: the model keeps its own.
+  if (text.IsEmpty()) return;
   switch (id) {
     case kMaterial0:
       m_Model->SetMaterial(text);

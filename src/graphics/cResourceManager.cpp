@@ -461,12 +461,10 @@ cTexture* cResourceManager::AllocateTexture(cTexture* texture, cModel* model, in
 }
 
 void cResourceManager::ReleaseTexture(cTexture* texture, cModel* model, int32_t subset, int32_t stage) {
-  if (!texture) return;
+  // An unmanaged texture (a font's) takes no holders, so a model that used it
+  // has nothing to give back.
+  if (!texture || !texture->IsManaged()) return;
   cLockGuard guard(GetLock());
-  if (!texture->IsManaged()) {
-    Log("Cannot release texture '" + texture->GetName() + "'. Not managed.", 3);
-    return;
-  }
   cArray<sModelHolder>& holders = texture->GetModelHolders();
   bool found = false;
   for (int32_t i = holders.GetCount() - 1; i >= 0; --i) {

@@ -398,6 +398,12 @@ TEST_F(BugTest, ShadowMaterialsAndCarriedPropsFollowTheBug) {
   EXPECT_EQ(names, (std::vector<std::string>{"SYSTEM/lighted", "SYSTEM/blended", "SYSTEM/blended", "SYSTEM/blended",
                                              "SYSTEM/lighted"}));
   EXPECT_EQ(bee->GetStringProperty("Material2"), "SYSTEM/blended");
+  // An empty name, as a save writes one the class never gave, dresses nothing.
+  for (const char* line : {"sp \"Material0\" \"\"", "sp \"Material2\" \"\""}) ExecuteLine(bee, line);
+  std::vector<std::string> kept;
+  for (int32_t s = 0; s < skin->GetSubsetCount(); ++s) kept.push_back(skin->GetSubsetMaterial(s)->GetName().GetText());
+  EXPECT_EQ(kept, names);
+  EXPECT_EQ(CountHolding("Material '' not found."), 0);
 
   // A strong bee shows the big can with water and no can with compost.
   ceBug* strong = Bee("bee2", "bee_strong");

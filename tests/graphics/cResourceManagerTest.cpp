@@ -208,7 +208,8 @@ TEST_F(ResourceManagerTest, HoldersDecideWhatGarbageCollectionKeeps) {
   EXPECT_EQ(Names(Manager()->GetTextures()),
             (std::vector<std::string>{"glass_reflection_01", "glass_reflection_02", "kept", "staged", "wood"}));
 
-  // Holders come and go in pairs; what was never allocated or is not managed is told.
+  // Holders come and go in pairs; what was never allocated or is not managed
+  // is told, but for the release of an unmanaged texture, which held nothing.
   log.Clear();
   cTexture* wood = Texture("wood");
   Manager()->ReleaseTexture(wood, &model, 0, 1);
@@ -228,7 +229,6 @@ TEST_F(ResourceManagerTest, HoldersDecideWhatGarbageCollectionKeeps) {
                             "Cannot allocate material '" + l + "'. Not managed.",
                             "Cannot release material '" + l + "'. Not managed.",
                             "Cannot allocate texture 'staged'. Not managed.",
-                            "Cannot release texture 'staged'. Not managed.",
                             "Cannot destroy material '" + l + "'. Not managed.",
                             "Cannot destroy material 'nope'. Material not found.",
                             "Cannot destroy material 'held'. Still allocated.",

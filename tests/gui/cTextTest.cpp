@@ -7,6 +7,7 @@
 #include "graphics/cModel.h"
 #include "gui/cFont.h"
 #include "gui/cText.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -217,6 +218,17 @@ TEST_F(TextTest, AFadeToClearHidesTheTextAndANewFadeShowsIt) {
   Frame();
   t->SetText("Fade");
   EXPECT_FALSE(t->NeedsLayout());
+}
+
+TEST_F(TextTest, ATextGoesAndChangesItsFontWithoutAWord) {
+  cText* t = MakeText("Quiet");
+  ASSERT_NE(ui->GetFont(true, "other"), nullptr);
+  cLogCapture log;
+  t->SetFont("other");
+  Frame();
+  ui->RemoveObject(t);
+  delete t;
+  EXPECT_TRUE(log.Entries().empty()) << log.Only();
 }
 
 }  // namespace

@@ -55,9 +55,6 @@ class ShippedDataGame : public ::testing::Test {
     std::vector<std::string> out;
     for (const sLoggedEntry& entry : log.Entries()) {
       const std::string line = entry.Line();
-      // Text holders hand their fonts' pictures back to the resource manager,
-      // which never held them, whenever a world is cleared: not the data's doing.
-      if (line.find("Cannot release texture 'Fonts/") != std::string::npos) continue;
       if (entry.level >= 2 || line.find("not found") != std::string::npos) out.push_back(line);
     }
     return out;

@@ -1,8 +1,8 @@
 #include "app/entry.h"
 
 #include "app/cScreen.h"
-#include "base/cArray.h"
 #include "app/cTesk.h"
+#include "base/cArray.h"
 #include "core/EditorLink.h"
 #include "core/Log.h"
 #include "core/cInterpreter.h"

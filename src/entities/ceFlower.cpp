@@ -149,11 +149,7 @@ void ceFlower::BuildModel() {
       sphere->SetOwner(this);
       m_Detectors[i] = sphere;
     }
-    auto* sparks = dynamic_cast<ceParticleHolder*>(world->FindEntity("ps_gravityspark"));
-    if (sparks && sparks->GetParticleSystem() && !m_SparkHolder) {
-      m_SparkHolder = sparks;
-      m_Sparks.Attach(sparks->GetParticleSystem());
-    }
+    if (!m_Sparks.GetHolder()) m_Sparks.Borrow(dynamic_cast<ceParticleHolder*>(world->FindEntity("ps_gravityspark")));
     m_Sparks.SetRate(0.0f);
     m_Sparks.SetFrameRange0To3();
   }

@@ -227,8 +227,7 @@ class ceFlower : public cpSphere, public cWorker {
   float m_GizmoFade = 0.0f;
   // World entities: the world removes them.
   cEntityRef<ceMouseDetectorSphere> m_Detectors[2];
-  cpeSimplePointEmitter m_Sparks;
-  // The world's sparks the emitter bursts into; it lets go when they go.
-  cEntityRef<ceParticleHolder> m_SparkHolder;
+  // Bursts into the world's sparks, and lets go of them when they go.
+  cpeLentEmitter m_Sparks;
   uint32_t m_Color = 0x00FFFFFFu;
 };

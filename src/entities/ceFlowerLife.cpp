@@ -330,7 +330,7 @@ void ceFlower::InstantBloomFeedback() {
   Play("sfx/event_instantbloom", 1.0f, 1.0f);
   m_Sparks.SetPosition({at.x, at.y, at.z - 2.0f}, 3.0f);
   m_Sparks.SetVelocity({0.0f, 0.0f, -10.0f}, 5.0f, cpeSimplePointEmitter::kSpreadAnyDirection);
-  if (m_SparkHolder) m_Sparks.Burst(80);
+  m_Sparks.Burst(80);
   cLevel* level = game->GetLevel();
   cGameInterface* hud = World()->GetHUD();
   const int32_t lesson = level ? TruncateToInt(level->GetProperty("TutorialLevel")) : 0;

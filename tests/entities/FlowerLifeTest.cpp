@@ -289,6 +289,9 @@ TEST_F(FlowerLifeTest, APacketPlantsOnlyAnEmptyOrPlannedPlaceAndABonusSpotOfItsK
   EXPECT_EQ(Heard("sfx/event_instantbloom"), 1);
   EXPECT_FLOAT_EQ(light->GetFlashTime(), 1.0f);
   EXPECT_TRUE(Near(light->GetPosition(), {30, 0, 0}));
+  // The sparks' holder gone, the flower lets go of its system at once.
+  World()->DespawnEntity("ps_gravityspark");
+  EXPECT_EQ(spot->GetSparks().GetSystemCount(), 0);
 }
 
 TEST_F(FlowerLifeTest, ANectarDropLeavesItsNodeWithAFlashAndSeedsArcToTheNearestSeedPlace) {

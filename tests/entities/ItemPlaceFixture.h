@@ -88,11 +88,14 @@ class ItemPlaceFixture : public WorldFixture {
                   "1"});
   }
 
+  // The level played until its story has started the day: a "start" that
+  // came later would take the HUD out of a shop the test opened.
   void PlayWithProfile(float money) {
     Start();
     game->SetProfile("profile0");
     game->GetProfile()->SetProperty("TotalMoney", money);
     LoadAndPlay("LoadLevel fixture");
+    ASSERT_TRUE(StepUntil([&] { return game->GetLevel()->IsStarted(); }));
   }
   // The bees, resting at their base.
   void SpawnBees(std::initializer_list<std::pair<const char*, const char*>> bees) {

@@ -110,8 +110,13 @@ TEST_F(EditorTest, EditModeWrapsTheWorldsChildrenAndSendsTheTreeInArrayOrder) {
   Run("Editor/sp \"View_SubObjects\" 0");
   EXPECT_EQ(Last("treedata"), tree);
 
-  // Off: nothing of the editor is left, and the tree is empty.
+  // Off: nothing of the editor is left, and the tree is empty; the labels go without a word to the host.
+  Clear();
   Run("Editor/EditMode 0");
+  std::vector<std::string> warnings;
+  for (const sHostMessage& m : Sent("consoleoutput"))
+    if (m.payload.find("Warning") != std::string::npos) warnings.push_back(m.payload);
+  EXPECT_EQ(warnings, std::vector<std::string>{});
   EXPECT_EQ(editor.GetEditorObjects().GetCount(), 0);
   EXPECT_EQ(editor.GetMainGrid(), nullptr);
   EXPECT_EQ(World()->FindEntity("SupportGrid"), nullptr);

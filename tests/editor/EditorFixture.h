@@ -11,6 +11,7 @@
 #include "editor/ceGrid.h"
 #include "entities/ceMouseRayCast.h"
 #include "game/WorldFixture.h"
+#include "platform/api/cKeyboardService.h"
 
 class EditorFixture : public WorldFixture {
  protected:
@@ -53,6 +54,12 @@ class EditorFixture : public WorldFixture {
   void Click(int32_t button) {
     Event(kEventMouseDown, static_cast<float>(button));
     Event(kEventMouseUp, static_cast<float>(button));
+  }
+  // A click with shift held: the selection grows or shrinks by the object under the pointer.
+  void ShiftClick(int32_t button) {
+    Event(kEventKeyDown, kKeyLeftShift);
+    Click(button);
+    Event(kEventKeyUp, kKeyLeftShift);
   }
   void Key(int32_t key) {
     Event(kEventKeyDown, static_cast<float>(key));

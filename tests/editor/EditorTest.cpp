@@ -303,9 +303,7 @@ TEST_F(EditorTest, ThePropertiesPayloadListsTheCurrentAndTheSelectedEntities) {
   cEditorObject* b = Hover("wp_b");
   ASSERT_EQ(editor.GetSelectRay()->GetPickedBody(), b);
   Run("Editor/SelectEntity wp_a");
-  Event(kEventKeyDown, kKeyLeftShift);
-  Click(0);
-  Event(kEventKeyUp, kKeyLeftShift);
+  ShiftClick(0);
   ASSERT_EQ(editor.GetSelection().GetCount(), 2);
   EXPECT_EQ(editor.GetCurrent(), b);
 
@@ -364,9 +362,7 @@ TEST_F(EditorTest, EveryRemovalGoesThroughTheWorldAndDropsItsObjectAtOnce) {
   // Delete spares the camera and the helpers.
   cEditorObject* a = Hover("wp_a");
   Run("Editor/SelectEntity MainGrid");
-  Event(kEventKeyDown, kKeyLeftShift);
-  Click(0);
-  Event(kEventKeyUp, kKeyLeftShift);
+  ShiftClick(0);
   ASSERT_EQ(editor.GetSelection().GetCount(), 2);
   EXPECT_EQ(editor.GetCurrent(), a);
   Clear();
@@ -417,9 +413,7 @@ TEST_F(EditorTest, DeleteTakesAnEntityWithItsSelectedDescendantsAndASubObjectAlo
   // The entity and its grandchild, selected together.
   Run("Editor/SelectEntity wp_a|Stem|Leaf");
   cEditorObject* a = Hover("wp_a");
-  Event(kEventKeyDown, kKeyLeftShift);
-  Click(0);
-  Event(kEventKeyUp, kKeyLeftShift);
+  ShiftClick(0);
   ASSERT_EQ(editor.GetSelection().GetCount(), 2);
   ASSERT_EQ(editor.GetCurrent(), a);
   Clear();

@@ -2,6 +2,9 @@
 // queue and job scores, the frame's timers and flight, their looks and the
 // speed effects.
 
+#include <cmath>
+#include <limits>
+
 #include "core/cJob.h"
 #include "entities/ceAnimated.h"
 #include "entities/ceBug.h"
@@ -375,7 +378,10 @@ TEST_F(BugTest, APointerOnABugLightsItUpAndOnlyAPestShowsItsMarker) {
 TEST_F(BugTest, ShadowMaterialsAndCarriedPropsFollowTheBug) {
   ceBug* bee = Bee("bee1");
   // The shadow fades as a flyer rises (up is -z), and lies on the ground.
-  for (const auto& [z, alpha] : {std::pair{-20.0f, 100u}, {-60.0f, 0u}, {40.0f, 255u}}) {
+  // A height a save wrote as no number or beyond every float gives a shadow at an end.
+  const float huge = std::numeric_limits<float>::infinity();
+  for (const auto& [z, alpha] :
+       {std::pair{-20.0f, 100u}, {-60.0f, 0u}, {40.0f, 255u}, {std::nanf(""), 0u}, {-huge, 0u}, {huge, 255u}}) {
     bee->SetPosition(5.0f, 6.0f, z);
     bee->SetBugState(ceBug::kInTraining);
     Step(0.02f);
@@ -383,6 +389,7 @@ TEST_F(BugTest, ShadowMaterialsAndCarriedPropsFollowTheBug) {
     EXPECT_EQ(bee->GetShadow()->GetColor() >> 24, alpha) << z;
     EXPECT_EQ(bee->GetShadow()->GetColor() & 0xFFFFFFu, 0u);
   }
+  bee->SetPosition(5.0f, 6.0f, -20.0f);
   bee->HideShadow();
   bee->SetBugClass("bee", false);
   EXPECT_FALSE(bee->GetShadow()->IsVisible()) << "hidden for good";

@@ -199,6 +199,22 @@ TEST_F(WorldLoadTest, AGameIsSavedOnlyOnceItsLevelHasStartedAndLoadsBackStarted)
   EXPECT_TRUE(HasChild("wp0"));
 }
 
+TEST_F(WorldLoadTest, ABlockForAnEntityThatIsNotThereIsSkippedAndTheBlocksAfterItLoad) {
+  // A spawn line damaged or an entity that failed to spawn: its block is there, its entity is not.
+  std::string damaged = Meadow();
+  damaged.replace(damaged.find("> \"wp0\""), 0,
+                  Lines({"> \"gone\"", "\tsp \"Position\" 1 2 3", "\t> \"part\"", "\t\tsp \"Width\" 7", "\t\t<", "\t<", ""}));
+  AddData("Worlds/damaged.tsc", damaged);
+  Start();
+  LoadAndPlay("LoadWorld damaged");
+  EXPECT_EQ(Count("Interpreter[INTERPRETER]: Warning: Submodule 'gone' not found."), 1);
+  EXPECT_EQ(CountHolding("Cannot set property"), 0);
+  EXPECT_FLOAT_EQ(World()->GetProperty("Width"), 300.0f) << "the block's lines stay out of the world";
+  EXPECT_TRUE(Near(World()->FindEntity("wp0")->GetPosition(), {10.0f, 20.0f, -5.0f}));
+  EXPECT_EQ(World()->FindEntity("wp0")->GetConnection(0), World()->FindEntity("wp1"));
+  EXPECT_EQ(World()->GetJar(0)->GetState(), ceJar::kAtFillingSpot) << "the last block loaded too";
+}
+
 TEST_F(WorldLoadTest, AReadOnlyLevelSaveLeavesTheWorldUnwrittenAndNoMissionInTheProfile) {
   AddUser("profile0.tsc", Lines({"sp \"PlayerName\" \"Ann\""}));
   AddUser("config.tsc", Lines({"screensize 320 240", "fullscreen 0", "LastProfile profile0"}));

@@ -107,6 +107,38 @@ TEST_F(ConfigTest, EveryPlayerNameAndKeyReadsBackAsItWasMeant) {
   EXPECT_EQ(g.GetHighScores().GetCount(), 2);
 }
 
+TEST_F(ConfigTest, EveryScoreReadsBackAsTheSameScore) {
+  cGame& g = Start();
+  const struct {
+    float score;
+    const char* written;  // null: only that it reads back
+  } cases[] = {
+      {61.25f, "61.250"},
+      {0.5f, "0.500"},
+      // Below half a thousandth three decimals would write 0.000, which never enters a table.
+      {0.0004f, nullptr},
+      {1e-30f, nullptr},
+      {12.3456789f, nullptr},
+      {123456.7f, nullptr},
+  };
+  int n = 0;
+  for (const auto& c : cases) g.AddHighScore("challenge_0" + cString::FromInt(n++, 0), "Ann", c.score);
+  ASSERT_TRUE(g.SaveConfig());
+  const std::string config = User("config.tsc");
+  Run("reset");
+  Step(0.0f);
+  n = 0;
+  for (const auto& c : cases) {
+    const std::string key = "challenge_0" + std::to_string(n++);
+    SCOPED_TRACE(key);
+    if (c.written) {
+      EXPECT_NE(config.find("HighScore " + key + " \"Ann\" " + c.written + "\r\n"), std::string::npos);
+    }
+    ASSERT_FALSE(Scores(key.c_str()).empty()) << config;
+    EXPECT_EQ(Scores(key.c_str())[0], c.score) << config;
+  }
+}
+
 TEST_F(ConfigTest, WithoutASoundDeviceTheStoredVolumesAreKept) {
   platform.GetAudio().SetDevice(false);
   AddUser("config.tsc", Lines({"screensize 320 240", "fullscreen 0", "SFXVolume 0.25", "MusicVolume 0.5"}));

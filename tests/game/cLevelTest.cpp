@@ -203,6 +203,21 @@ TEST_F(LevelTest, AScriptLineInTheQueueGoesToItsEnd) {
   EXPECT_TRUE(level->IsStarted());
 }
 
+TEST_F(LevelTest, ALineThatQueuesItselfAgainWaitsForTheNextStep) {
+  // The script the line runs queues the line once more.
+  AddData("Scripts/again.tsc", Lines({"Script \"run Scripts/again\"", "echo again"}));
+  cLevel* level = Play(Lines({"Script \"run Scripts/again\"", "Script \"echo after\""}));
+  level->RunLoadScript();
+  EXPECT_EQ(Count("again"), 1);
+  EXPECT_EQ(Count("after"), 1) << "the lines queued before it still run";
+  EXPECT_EQ(Queue(level), (std::vector<std::string>{"run Scripts/again"}));
+  for (int step = 2; step <= 4; ++step) {
+    Frame(level, 0.01f);
+    EXPECT_EQ(Count("again"), step);
+    EXPECT_EQ(Queue(level), (std::vector<std::string>{"run Scripts/again"}));
+  }
+}
+
 TEST_F(LevelTest, ASkipCutsWaitsShortFadesAndEndsAtTheNextPlayerStep) {
   cLevel* level = Play(Lines({"Script \"movie 1\"", "Script \"wait 30\"", "Script \"talk 2 HINT_SKIPPED\"",
                               "Script \"wait 30\"", "Script \"waituntilinteraction\"", "Script \"echo never\""}));

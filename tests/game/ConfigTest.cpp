@@ -68,6 +68,7 @@ TEST_F(ConfigTest, TheConfigurationHoldsTheScreenTheTablesTheVolumesAndThePlayer
 
   // Read again at a reset, the tables hold what the file holds and no more.
   Run("reset");
+  Step(0.0f);
   EXPECT_EQ(Scores("challenge_01"), (std::vector<float>{61.25f, 0, 0, 0, 0}));
   ASSERT_TRUE(g.SaveConfig());
   EXPECT_EQ(User("config.tsc"), expected);
@@ -94,6 +95,7 @@ TEST_F(ConfigTest, EveryPlayerNameAndKeyReadsBackAsItWasMeant) {
   EXPECT_NE(config.find("HighScore \"odd key, this\" \"Bo\" 5.000\r\n"), std::string::npos) << config;
 
   Run("reset");
+  Step(0.0f);
   auto* table = g.GetHighScores().FindAs<cGame::cHighScores>("level_1_01");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->m_Entries[0].name, "");

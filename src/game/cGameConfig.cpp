@@ -109,6 +109,12 @@ bool cGame::SaveConfig() {
 }
 
 void cGame::SetProfile(const cString& fileName) {
+  // A profile file naming a profile ("LastProfile") would delete the one
+  // loading under its own load, or load itself without end.
+  if (cProfile::IsLoading()) {
+    Log("Cannot set profile to '" + fileName + "'. A profile is loading.", 2);
+    return;
+  }
   Log("Setting profile to '" + fileName + "'.", 0);
   delete m_Profile;
   m_Profile = TNEW cProfile();

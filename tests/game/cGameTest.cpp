@@ -196,4 +196,20 @@ TEST_F(GameTest, LastProfileTakesOnlyAProfileOfTheUserFolder) {
   EXPECT_EQ(g.GetProfile()->GetStringProperty("PlayerName"), "Ann");
 }
 
+TEST_F(GameTest, AProfileFileThatNamesAProfileLoadsAloneAndSaysWhy) {
+  AddUser("config.tsc", Lines({"screensize 320 240", "fullscreen 0", "LastProfile profile0"}));
+  AddUser("profile1.tsc", Lines({"sp \"PlayerName\" \"Bo\""}));
+  for (const char* named : {"profile0", "profile1"}) {
+    SCOPED_TRACE(named);
+    TearDown();
+    AddUser("profile0.tsc", Lines({"sp \"PlayerName\" \"Ann\"", (std::string("*/LastProfile ") + named).c_str()}));
+    cGame& g = Start();
+    ASSERT_NE(g.GetProfile(), nullptr);
+    EXPECT_EQ(g.GetProfile()->GetFileName(), "profile0") << "the configuration's player";
+    EXPECT_EQ(g.GetProfile()->GetStringProperty("PlayerName"), "Ann");
+    EXPECT_GE(Count(std::string("Game[GAME]: Warning: Cannot set profile to '") + named + "'. A profile is loading."), 1);
+    EXPECT_NE(User("config.tsc").find("LastProfile profile0\r\n"), std::string::npos);
+  }
+}
+
 }  // namespace

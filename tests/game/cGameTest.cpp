@@ -167,14 +167,19 @@ TEST_F(GameTest, QuitFadesToBlackForASecondAndASecondQuitEndsAtOnce) {
   EXPECT_TRUE(again.IsQuitRequested());
 }
 
-TEST_F(GameTest, ClosingTheWindowSavesThePlayerFirst) {
+TEST_F(GameTest, ClosingTheWindowSavesThePlayerFirstAndKeepsASavedDayOnOffer) {
   AddUser("profile0.tsc", Lines({"MissionInProgress 1", "sp \"PlayerName\" \"Ann\""}));
+  AddUser("profile0_level.tsc", Lines({"Script \"waitforload\""}));
+  AddUser("profile0_world.tsc", "");
   AddUser("config.tsc", Lines({"screensize 320 240", "fullscreen 0", "LastProfile profile0"}));
   cGame& g = Start();
   ASSERT_NE(g.GetProfile(), nullptr);
+  const int saves = Count("profile0[PROFILE]: Profile 'profile0' = 'Ann' saved.");
   g.RequestQuit();
   EXPECT_EQ(g.GetTargetState(), cGame::kStateQuitting);
-  EXPECT_EQ(User("profile0.tsc").rfind("MissionInProgress 0\r\n", 0), 0u) << User("profile0.tsc");
+  EXPECT_EQ(Count("profile0[PROFILE]: Profile 'profile0' = 'Ann' saved."), saves + 1);
+  // Quit from the menus, the saved day is offered again at the next start.
+  EXPECT_EQ(User("profile0.tsc").rfind("MissionInProgress 1\r\n", 0), 0u) << User("profile0.tsc");
 }
 
 TEST_F(GameTest, LastProfileTakesOnlyAProfileOfTheUserFolder) {

@@ -105,13 +105,8 @@ TEST_F(MenuRunTest, ADaySavedContinuedAndSavedAgainTenTimesKeepsItsFiles) {
   std::ofstream(user + "profile0.tsc", std::ios::binary)
       << "MissionInProgress 0\r\nSetLevelState \"level_1_09\" 1\r\nsp \"PlayerName\" \"Ann\"\r\n";
   std::ofstream(user + "config.tsc", std::ios::binary) << "screensize 320 240\r\nfullscreen 0\r\nLastProfile profile0\r\n";
-  game = TNEW cGame();
-  game->Init();
-  ASSERT_TRUE(game->IsInitialised());
-  game->GetConsole()->SetEchoToStderr(false);
+  ASSERT_NO_FATAL_FAILURE(StartUntil(cMenuInterface::kStateMain));
   cMenuInterface* menu = game->GetMenu();
-  for (int i = 0; i < 400 && menu->GetState() != cMenuInterface::kStateMain; ++i) Step(0.05f);
-  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMain);
   Advance(2.1f);
   ClickOn(menu->GetFlower(cMenuInterface::kFlowerPlay));
   Advance(2.2f);

@@ -292,10 +292,12 @@ void cInterpreter::RunSystemCommand(cCommand& command) {
   switch (command.GetId()) {
     case kEnter: {
       cModule* child = m_Current->FindChild(arg1);
-      if (child)
+      if (child) {
         m_Current = child;
-      else
+      } else {
         Log("Submodule '" + arg1 + "' not found.", 2);
+        m_EnterMissed = true;
+      }
       break;
     }
     case kExit:
@@ -441,11 +443,11 @@ void cInterpreter::Run(const cString& name, cModule* module) {
         skipping += step;
         continue;
       }
-      cModule* before = m_Current;
+      m_EnterMissed = false;
       if (Execute(nullptr, line)) break;
       // A ">" that found no module leaves the current one: the block's lines
       // would land on it, and its "<" would leave it for its parent.
-      if (step > 0 && m_Current == before) skipping = 1;
+      if (step > 0 && m_EnterMissed) skipping = 1;
     }
   }
   if (module) {

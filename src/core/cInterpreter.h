@@ -107,6 +107,8 @@ class cInterpreter : public cModule {
   };
   sRemembered* m_Remembered = nullptr;
   int32_t m_RunDepth = 0;
+  // The last "enter" found no module: a script skips the block it opens.
+  bool m_EnterMissed = false;
   cSortedList m_Texts;
   cSortedList m_Chars;
   cModule* m_Root = nullptr;

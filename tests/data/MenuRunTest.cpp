@@ -98,7 +98,7 @@ TEST_F(MenuRunTest, AFreshStartLeadsThroughTheNameEntryAndTheMainMenuToALevelOnT
 }
 
 // A night level whose day begins with a twenty-second dusk: saved in its first
-// seconds, while the light still changes, its pests and bees out on the field.
+// seconds, while the light still changes, its bees out on the field.
 // Saved, continued and saved again through the menus ten times, with no play
 // between a continue and the next save, the saved day's files stay as they were.
 TEST_F(MenuRunTest, ADaySavedContinuedAndSavedAgainTenTimesKeepsItsFiles) {
@@ -112,11 +112,20 @@ TEST_F(MenuRunTest, ADaySavedContinuedAndSavedAgainTenTimesKeepsItsFiles) {
   Advance(2.2f);
   ClickOn(menu->GetMissionMarker("level_1_09"));
   ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMission);
-  ASSERT_NO_FATAL_FAILURE(Settle());
+  // The recording device keeps every draw: frames that wait for a load in
+  // real time, and the long story, let go of them as they go.
+  const auto step = [this](float seconds) {
+    Step(seconds);
+    ForgetRecords();
+  };
+  ASSERT_TRUE(StepWithJobsUntil(step, [this] { return IsLoadOver(*game); }, 60));
 
   // Through the story to the shop, then the day.
   cGameInterface* hud = game->GetWorld()->GetHUD();
-  for (int i = 0; i < 600 && hud->GetMode() != cGameInterface::kModeShop; ++i) StepThenJobs(0.05f);
+  for (int i = 0; i < 600 && hud->GetMode() != cGameInterface::kModeShop; ++i) {
+    StepThenJobs(0.05f);
+    ForgetRecords();
+  }
   ASSERT_EQ(hud->GetMode(), cGameInterface::kModeShop);
   Advance(1.0f);
   ClickOn(hud->GetStartButton());
@@ -134,6 +143,7 @@ TEST_F(MenuRunTest, ADaySavedContinuedAndSavedAgainTenTimesKeepsItsFiles) {
   std::vector<std::pair<std::string, std::string>> saves;
   for (int cycle = 0; cycle <= 10; ++cycle) {
     SCOPED_TRACE(cycle);
+    ForgetRecords();
     // SAVE AND QUIT from the pause menu, the world held still.
     press(kKeyEscape);
     ASSERT_EQ(menu->GetState(), cMenuInterface::kStatePause);
@@ -144,7 +154,7 @@ TEST_F(MenuRunTest, ADaySavedContinuedAndSavedAgainTenTimesKeepsItsFiles) {
     if (cycle == 10) break;
 
     // Back at the main menu over its own field, PLAY asks to continue; YES does.
-    ASSERT_NO_FATAL_FAILURE(Settle());
+    ASSERT_TRUE(StepWithJobsUntil(step, [this] { return IsLoadOver(*game); }, 60));
     for (int i = 0; i < 100 && menu->GetState() != cMenuInterface::kStateMain; ++i) Step(0.05f);
     ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMain);
     Advance(2.1f);
@@ -153,15 +163,15 @@ TEST_F(MenuRunTest, ADaySavedContinuedAndSavedAgainTenTimesKeepsItsFiles) {
     Advance(1.1f);
     ClickOn(menu->GetYesButton());
     ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMission);
-    // The load, and its fade to the field; the frame that enters play takes no time.
+    // The load, and the fade out of its load screen; the frame that enters
+    // play takes no time. Full white while the game still loads is the end of
+    // that fade: the next frame plays.
     cFader* middle = cInterface::GetInterface()->GetMiddleFader();
-    bool fading = false;
-    ASSERT_TRUE(StepWithJobsUntil([this](float seconds) { Step(seconds); },
+    ASSERT_TRUE(StepWithJobsUntil(step,
                                   [&] {
-                                    const bool leaving = game->GetTargetState() == cGame::kStatePlaying &&
-                                                         game->GetState() == cGame::kStateLoading;
-                                    fading = fading || (leaving && middle->GetState() == cFader::kFadingOut);
-                                    return fading && leaving && middle->GetState() != cFader::kFadingOut;
+                                    return game->GetTargetState() == cGame::kStatePlaying &&
+                                           game->GetState() == cGame::kStateLoading &&
+                                           middle->GetState() == cFader::kFull;
                                   },
                                   60, 0.05f));
     Step(0.0f);

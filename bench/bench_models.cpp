@@ -1,6 +1,7 @@
 // Converting a text model of many nodes: each node names its parent, an
 // earlier node of a tree sixteen wide, so the conversion finds every parent
-// by its name. Run with a growing node count to see how the time grows.
+// by its name. Sorting the grass of a world, as every load does. Run with a
+// growing count to see how the time grows.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 
 #include "core/cFileSystem.h"
 #include "graphics/cAnimatedObject.h"
+#include "graphics/cFoliage.h"
 #include "platform/headless/cHeadlessPlatform.h"
 
 namespace {
@@ -47,6 +49,30 @@ void BM_ConvertTextModel(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ConvertTextModel)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity()->Unit(benchmark::kMillisecond);
+
+// Blades scattered over a field as the world's foliage controls add them, in
+// groups; sorted once by their depth, as each world load sorts them.
+void BM_SortBlades(benchmark::State& state) {
+  cHeadlessPlatform platform;
+  platform.Install();
+  const auto blades = static_cast<int32_t>(state.range(0));
+  cFoliage foliage;
+  for (auto _ : state) {
+    state.PauseTiming();
+    foliage.Clear();
+    for (int32_t added = 0; added < blades; added += 1000) {
+      const int32_t count = blades - added < 1000 ? blades - added : 1000;
+      const float x = static_cast<float>(added % 7000) * 0.05f;
+      foliage.AddBladesInRect(count, 0, 1.0f, 2.0f, 0xFFFFFFFFu, 0, x, x + 50.0f, -150.0f, 150.0f, 0.0f,
+                              cVector{0.0f, 1.0f, 0.0f});
+    }
+    state.ResumeTiming();
+    foliage.SortBlades();
+    benchmark::DoNotOptimize(foliage.GetDrawOrder(0));
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SortBlades)->Arg(1000)->Arg(4000)->Arg(16000)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

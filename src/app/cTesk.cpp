@@ -79,7 +79,12 @@ void cTesk::ExecuteCommand(cCommand* command) {
       m_Windowed = value == 0.0f;
       break;
     case kReset:
-      Reset();
+      // Never inside the line: the reset deletes what runs it, and the
+      // configuration it runs may hold the line again.
+      if (m_Starting)
+        Log("Cannot reset. The application is starting or resetting.", 2);
+      else
+        m_ResetPending = true;
       break;
     case kHide:
     case kShow:
@@ -135,6 +140,7 @@ void cTesk::Init() {
   }
 
   m_ResetPending = false;
+  m_Starting = true;
   OpenEditorLink();
   m_Console = TNEW cConsole();
   m_Console->Init();
@@ -177,6 +183,7 @@ void cTesk::Init() {
     // The fatal box has been shown: without a device there is nothing to draw.
     m_Failed = true;
     m_QuitRequested = true;
+    m_Starting = false;
     AddChild(m_FileSystem);
     AddChild(m_Interpreter);
     return;
@@ -199,6 +206,7 @@ void cTesk::Init() {
   }
   AddChild(m_FileSystem);
   AddChild(m_Interpreter);
+  m_Starting = false;
 }
 
 void cTesk::RunConfiguration() {
@@ -294,9 +302,11 @@ bool cTesk::Frame() {
     const bool embedded = cScreen::GetHostSurface() != 0 && ::IsEditorRunning();
     if (window->IsMinimised() || (!window->IsForeground() && !embedded)) dt = 0.0f;
   }
-  if (m_ResetPending) {
-    ExecuteLine(this, "reset");
+  // A queued world load needs the frames to reach its loading state: the
+  // reset waits for the queue to drain, and the frames go on meanwhile.
+  if (m_ResetPending && (!m_JobHandler || m_JobHandler->GetQueueLength() == 0)) {
     m_ResetPending = false;
+    Reset();
     return false;
   }
   if (m_Initialised && m_Renderer) {
@@ -319,6 +329,7 @@ bool cTesk::Frame() {
 
 void cTesk::Reset() {
   while (m_JobHandler && m_JobHandler->GetQueueLength() > 0) PlatformSleep(100);
+  m_Starting = true;
   ShutdownApplication();
   if (m_SoundManager) {
     m_EffectVolume = m_SoundManager->GetSFXVolume();
@@ -339,10 +350,12 @@ void cTesk::Reset() {
   if (!m_ScreenCreated) {
     m_Failed = true;
     m_QuitRequested = true;
+    m_Starting = false;
     return;
   }
   CreateSoundManager();
   InitApplication();
+  m_Starting = false;
 }
 
 void cTesk::Shutdown() {

@@ -76,7 +76,9 @@ class cTesk : public cModule, public cWorker, public cLogForwarder {
   // Start-up ended without a screen: the fatal box was shown and the program must end.
   bool HasFailed() const { return m_Failed; }
   bool IsScreenCreated() const { return m_ScreenCreated; }
+  // The next frame step runs the reset, once no job is queued.
   void SetResetPending() { m_ResetPending = true; }
+  bool IsResetPending() const { return m_ResetPending; }
   bool IsCustomCursors() const { return m_CustomCursors; }
   bool IsWindowed() const { return m_Windowed; }
   int32_t GetScreenWidth() const { return m_ScreenWidth; }
@@ -128,4 +130,6 @@ class cTesk : public cModule, public cWorker, public cLogForwarder {
   int32_t m_ScreenHeight = 0;
   bool m_CustomCursors = true;
   bool m_ResetPending = false;
+  // Start-up or a reset runs: a reset asked for now is refused.
+  bool m_Starting = false;
 };

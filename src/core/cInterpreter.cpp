@@ -292,10 +292,12 @@ void cInterpreter::RunSystemCommand(cCommand& command) {
   switch (command.GetId()) {
     case kEnter: {
       cModule* child = m_Current->FindChild(arg1);
-      if (child)
+      if (child) {
         m_Current = child;
-      else
+      } else {
         Log("Submodule '" + arg1 + "' not found.", 2);
+        m_EnterMissed = true;
+      }
       break;
     }
     case kExit:
@@ -400,6 +402,21 @@ void cInterpreter::RunNested(const cCommand& command, bool onlyIfExists) {
   --m_RunDepth;
 }
 
+int32_t cInterpreter::BlockStep(const cString& line) {
+  const char* text = line.GetText();
+  int32_t start = 0;
+  while (text[start] == ' ' || text[start] == '\t') ++start;
+  int32_t end = start;
+  while (text[end] && text[end] != ' ' && text[end] != '\t' && text[end] != ',') ++end;
+  const auto is = [&](const char* word) {
+    const auto n = static_cast<int32_t>(std::strlen(word));
+    return end - start == n && std::memcmp(text + start, word, n) == 0;
+  };
+  if (is(">") || is("enter")) return 1;
+  if (is("<") || is("exit")) return -1;
+  return 0;
+}
+
 void cInterpreter::Run(const cString& name, cModule* module) {
   cFileSystem* files = cFileSystem::GetInstance();
   if (!files) {
@@ -417,9 +434,20 @@ void cInterpreter::Run(const cString& name, cModule* module) {
   } else {
     file->Seek(0);
     cString line;
+    // Inside a block whose module is missing: how many of its "<" are still to come.
+    int32_t skipping = 0;
     while (!file->IsEof()) {
       file->ReadLine(line);
+      const int32_t step = BlockStep(line);
+      if (skipping > 0) {
+        skipping += step;
+        continue;
+      }
+      m_EnterMissed = false;
       if (Execute(nullptr, line)) break;
+      // A ">" that found no module leaves the current one: the block's lines
+      // would land on it, and its "<" would leave it for its parent.
+      if (step > 0 && m_EnterMissed) skipping = 1;
     }
   }
   if (module) {

@@ -90,6 +90,9 @@ class cInterpreter : public cModule {
   cCommand* FindTemplate(const cString& type, const cString& name) const;
   void RunSystemCommand(cCommand& command);
   void RunNested(const cCommand& command, bool onlyIfExists);
+  // 1 for a line that enters a module (">", "enter"), -1 for one that leaves
+  // it ("<", "exit"), 0 for any other.
+  static int32_t BlockStep(const cString& line);
   cString PropertyLine(const cString& label, cProperty* property);
 
   cSortedList m_Commands;
@@ -104,6 +107,8 @@ class cInterpreter : public cModule {
   };
   sRemembered* m_Remembered = nullptr;
   int32_t m_RunDepth = 0;
+  // The last "enter" found no module: a script skips the block it opens.
+  bool m_EnterMissed = false;
   cSortedList m_Texts;
   cSortedList m_Chars;
   cModule* m_Root = nullptr;

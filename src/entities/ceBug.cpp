@@ -117,8 +117,9 @@ void ceBug::RegisterCommands() {
 void ceBug::ExecuteCommand(cCommand* command) {
   switch (command->GetId()) {
     case kSetBugClassCommand:
-      // A saved bug: its properties follow, so its script does not run.
-      m_BugClass = command->GetArgText(0);
+      // A saved bug: its properties follow, so its script does not run. An
+      // empty quoted class gives no argument and stays empty, not the default.
+      m_BugClass = command->GetGivenCount() == 0 && command->GetEmptyQuoteAt() == 0 ? cString() : command->GetArgText(0);
       m_Worker = IsWorkerClass(m_BugClass);
       m_ClassLoaded = true;
       SetSuspended(false);
@@ -245,7 +246,8 @@ void ceBug::CommitProperty(cProperty* property) {
 
 cString ceBug::Save(const cString& indent, bool withChildren) {
   if (!IsSaveable()) return cString();
-  cString out = indent + "SetBugClass " + m_BugClass + "\r\n";
+  const cString& bugClass = GetPendingJobs() > 0 && !m_PendingClass.IsEmpty() ? m_PendingClass : m_BugClass;
+  cString out = indent + "SetBugClass \"" + bugClass + "\"\r\n";
   for (const sCommand* command : m_Queue) {
     const cBody* target = command->target;
     out += indent + "Queue " + cString::FromInt(command->state, 0) + " " + (target ? target->GetName() : "null") +
@@ -270,6 +272,7 @@ void ceBug::SetBugClass(const cString& bugClass, bool asynchronous) {
     // Under the frame lock: the script and the model loads share the
     // interpreter and the resources with the main thread.
     cTesk* app = cTesk::GetApplication();
+    m_PendingClass = bugClass;
     jobs->AddJob(this, kSetBugClassJob, "SetBugClass " + bugClass, app ? app->GetFrameLock() : nullptr);
     return;
   }

@@ -293,6 +293,8 @@ class ceBug : public ceActive, public cWorker {
   void DropEatenSeed(cGameWorld* world, const cVector& at);
 
   cString m_BugClass;
+  // The class the last queued class job sets: a save made before it runs names it.
+  cString m_PendingClass;
   bool m_CanFly = false;
   bool m_CanGather = false;
   float m_Speed = 10.0f;

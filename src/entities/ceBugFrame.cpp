@@ -282,8 +282,9 @@ void ceBug::PlaceShadow() {
       cMatrix ground;
       ground.SetTranslation({world.m[12], world.m[13], -1.0f});
       MatrixMultiply(m_Shadow->GetLocalMatrix(), ground, inverse);
+      // A height that is no number (a save's nan) passes the clamp: the cut takes it to 0.
       const float alpha = std::clamp(3.0f * world.m[14] + 160.0f, 0.0f, 255.0f);
-      m_Shadow->SetColor(static_cast<uint32_t>(static_cast<int32_t>(alpha)) << 24);
+      m_Shadow->SetColor(static_cast<uint32_t>(TruncateToInt(alpha)) << 24);
     }
     m_Marker->SetPosition(0.0f, 0.0f, -1.0f);
   } else {

@@ -206,7 +206,8 @@ void cGame::Update(float dt) {
   UpdateState();
   if (m_State == kStatePlaying && m_World) {
     if (m_Editor) m_Editor->Update(dt);
-    if (m_Level && !m_World->IsPaused()) m_Level->Update(dt);
+    // A load on its way brings its own level: its queue waits for its world.
+    if (m_Level && !m_World->IsPaused() && !IsLoadPending()) m_Level->Update(dt);
     m_World->Update(dt, dt);
     m_World->Transform(cMatrix::Identity(), true);
   }

@@ -86,6 +86,8 @@ class cGame : public cTesk {
   int32_t GetState() const { return m_State.load(); }
   int32_t GetTargetState() const { return m_TargetState.load(); }
   bool IsInFrame() const { return m_InFrame.load(); }
+  // A world load is queued or under way: the level's rules wait for it.
+  bool IsLoadPending() const;
   bool IsMenuLevel();
 
   // The place 0-4 the score takes in the key's table, or kNoPlace.
@@ -125,6 +127,9 @@ class cGame : public cTesk {
   bool WaitForLoadingState();
   // The target state becomes the state unless a quit is asked for; false then.
   bool MoveTarget(int32_t state);
+  // True, with a line, when a level's or a world's script asks for a load
+  // while it loads: the level would be reset under its own load.
+  bool RefuseLoad(const cString& what);
 
   cSortedList m_HighScores;
   cSortedList m_Levels;
@@ -143,6 +148,9 @@ class cGame : public cTesk {
   // A transition's first half has been started and waits for its fade.
   std::atomic<bool> m_Phase{false};
   std::atomic<bool> m_InFrame{false};
+  // A world is being cleared and built; a level script is running to load a level.
+  std::atomic<bool> m_WorldLoading{false};
+  bool m_LevelLoading = false;
   // Taken by the shell around every frame, and by a world load while it
   // clears and builds the world.
   cLock m_FrameLock;

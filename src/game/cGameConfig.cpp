@@ -2,6 +2,7 @@
 // current player.
 
 #include "app/entry.h"
+#include "base/Numbers.h"
 #include "core/cFileSystem.h"
 #include "core/cInterpreter.h"
 #include "game/cGame.h"
@@ -32,6 +33,19 @@ cString NameWord(const cString& name) {
 }
 
 cString Line(const cString& command, float value) { return command + " " + cString::FromFloat(0, value, 2) + "\r\n"; }
+
+// Three decimals, or as many more as it takes to read back as the same
+// score: a challenge time below half a thousandth would read back as 0, and
+// a 0 never enters a table.
+cString ScoreWord(float score) {
+  constexpr int32_t kLeastDecimals = 3, kMostDecimals = 60;
+  cString word;
+  for (int32_t decimals = kLeastDecimals; decimals <= kMostDecimals; ++decimals) {
+    word = cString::FromFloat(0, score, decimals);
+    if (static_cast<float>(ParseDecimal(word.GetText())) == score) break;
+  }
+  return word;
+}
 }  // namespace
 
 int32_t cGame::AddHighScore(const cString& key, const cString& name, float score) {
@@ -70,7 +84,7 @@ bool cGame::SaveConfig() {
     const auto* table = m_HighScores.GetAs<cHighScores>(t);
     const cString key = KeyWord(table->GetName());
     for (const cHighScores::sEntry& entry : table->m_Entries)
-      text += "HighScore " + key + " " + NameWord(entry.name) + " " + cString::FromFloat(0, entry.score, 3) + "\r\n";
+      text += "HighScore " + key + " " + NameWord(entry.name) + " " + ScoreWord(entry.score) + "\r\n";
   }
   // Without a sound device the manager plays at nothing: the stored volumes
   // stay the player's, rather than a 0 that would silence the next start.
@@ -95,6 +109,12 @@ bool cGame::SaveConfig() {
 }
 
 void cGame::SetProfile(const cString& fileName) {
+  // A profile file naming a profile ("LastProfile") would delete the one
+  // loading under its own load, or load itself without end.
+  if (cProfile::IsLoading()) {
+    Log("Cannot set profile to '" + fileName + "'. A profile is loading.", 2);
+    return;
+  }
   Log("Setting profile to '" + fileName + "'.", 0);
   delete m_Profile;
   m_Profile = TNEW cProfile();

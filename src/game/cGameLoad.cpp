@@ -54,14 +54,26 @@ bool Exists(cFileSystem* files, const cString& path) {
 void cGame::OnJob(cJob* job) {
   switch (job->GetId()) {
     case kLoadWorldJob:
-      LoadWorld(job->GetArgText(0), false, false);
-      break;
     case kLoadWorldSaveJob:
-      LoadWorld(job->GetArgText(0), false, true);
+      LoadWorld(job->GetArgText(0), false, job->GetId() == kLoadWorldSaveJob);
       break;
     default:
       break;
   }
+}
+
+// The game's jobs are its world loads.
+bool cGame::IsLoadPending() const { return GetPendingJobs() > 0 || m_WorldLoading; }
+
+bool cGame::RefuseLoad(const cString& what) {
+  // Asked for by the script of the load itself. From the main thread while
+  // the job thread builds a world it is no nesting: the level is reset under
+  // the frame lock, and its world queues behind the one being built.
+  cJobHandler* jobs = GetJobHandler();
+  const bool here = !jobs || !jobs->HasThread() || jobs->IsJobThread();
+  if (!m_LevelLoading && !(m_WorldLoading && here)) return false;
+  Log("Cannot load " + what + ". A level or a world is loading.", 2);
+  return true;
 }
 
 bool cGame::MoveTarget(int32_t state) {
@@ -92,9 +104,21 @@ bool cGame::WaitForLoadingState() {
 void cGame::LoadWorld(const cString& name, bool asynchronous, bool saved) {
   cJobHandler* jobs = GetJobHandler();
   if (asynchronous && jobs && !jobs->IsJobThread() && jobs->HasThread()) {
+    // Queued behind a load that runs, it starts once that one is over.
     jobs->AddJob(this, saved ? kLoadWorldSaveJob : kLoadWorldJob, (saved ? "LoadWorldSave " : "LoadWorld ") + name);
     return;
   }
+  // A world file (or a script it runs) that loads a world, itself or another:
+  // the load under way would be cleared under its own feet, without end.
+  if (m_WorldLoading) {
+    Log("Cannot load world '" + name + "'. A world is loading.", 2);
+    return;
+  }
+  struct sLoading {
+    std::atomic<bool>& flag;
+    explicit sLoading(std::atomic<bool>& f) : flag(f) { flag = true; }
+    ~sLoading() { flag = false; }
+  } loading(m_WorldLoading);
   // A quit asked for meanwhile is never written over.
   if (!MoveTarget(kStateLoading)) {
     cTesk::RequestQuit();
@@ -139,13 +163,17 @@ void cGame::LoadWorld(const cString& name, bool asynchronous, bool saved) {
 }
 
 void cGame::LoadLevel(const cString& name) {
+  // The level in play, or the one loading, would be reset under the load.
+  if (RefuseLoad("level '" + name + "'")) return;
   {
     cLockGuard guard(m_FrameLock);
     if (m_Level)
       m_Level->Reset();
     else
       m_Level = TNEW cLevel();
+    m_LevelLoading = true;
     m_Level->Load(name, false);
+    m_LevelLoading = false;
   }
   LoadWorld(m_Level->GetWorldName(), true, false);
 }
@@ -157,10 +185,13 @@ void cGame::LoadGame() {
     Log("Cannot load game of profile '" + key + "'. A profile is a file of the user folder.", 2);
     return;
   }
+  if (RefuseLoad("game of profile '" + key + "'")) return;
   {
     cLockGuard guard(m_FrameLock);
     m_Level->Reset();
+    m_LevelLoading = true;
     m_Level->Load(key + "_level", true);
+    m_LevelLoading = false;
   }
   LoadWorld(key + "_world", true, true);
 }

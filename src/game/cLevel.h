@@ -6,6 +6,7 @@
 // at waits. The level writes its whole state as a script that, run again on a
 // reset level, restores it.
 
+#include "base/Numbers.h"
 #include "base/cArray.h"
 #include "core/cModule.h"
 #include "core/cSortedList.h"
@@ -199,7 +200,7 @@ class cLevel : public cModule {
   // An arrow over the target (null for a screen text) with the text of the id.
   void ShowArrow(const char* id, cBody* target, const cVector& at, bool inWorld, float size);
   void ForgetArrow();
-  int32_t Stage(const char* name) { return static_cast<int32_t>(GetProperty(name)); }
+  int32_t Stage(const char* name) { return TruncateToInt(GetProperty(name)); }
   void SetStage(const char* name, int32_t value) { SetProperty(name, static_cast<float>(value)); }
   float* BoundNumber(int32_t id);
   // The day's rules, each frame of a running day.

@@ -177,11 +177,16 @@ void cLevel::SpawnWeed(int32_t count) {
   cArray<ceFlower*> empty;
   for (int32_t pass = 0; pass < count && flowers; ++pass) {
     empty.Clear();
+    bool placeable = false;
     for (int32_t i = 0; i < flowers->GetCount(); ++i) {
       auto* flower = dynamic_cast<ceFlower*>(flowers->GetMember(i));
-      if (flower && flower->GetState() == ceFlower::kEmpty) empty.Add(flower);
+      if (!flower || flower->GetState() != ceFlower::kEmpty) continue;
+      empty.Add(flower);
+      placeable = placeable || flower->GetPendingJobs() == 0;
     }
-    if (empty.GetCount() == 0) continue;
+    // Every empty place has its weed on the way, or there is none: no pass
+    // can place another, however many are asked for.
+    if (!placeable) break;
     // A place whose change is still on its way stays empty and may be drawn again.
     ceFlower* flower = empty[Pick(m_Seed, empty.GetCount())];
     if (flower->GetState() == ceFlower::kEmpty) flower->SetFlowerIndex(ceFlower::kWeed, true);

@@ -216,7 +216,8 @@ void cLevel::LessonMessages(int32_t lesson) {
   if (lesson != 1 || hud->IsTalking()) return;
   const int32_t u = Stage(kPowerUp);
   const bool rainSlot = Stage("PowerUpType0") == kRainKind;
-  int32_t found = 0;
+  // Wide enough for four pieces a save wrote as huge numbers.
+  int64_t found = 0;
   for (const char* piece : {"PowerUpFound00", "PowerUpFound01", "PowerUpFound02", "PowerUpFound03"})
     found += Stage(piece);
   if (u == 1 && rainSlot && found < 4) {

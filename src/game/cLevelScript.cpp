@@ -388,7 +388,11 @@ void cLevel::RunLoadScript() {
   ApplyLight();
   m_Instant = true;
   m_ScriptState = kRunning;
-  while (m_Queue.GetCount() > 0 && m_Instant && m_ScriptState == kRunning) RunFirstQueued();
+  // Lines queued by the lines run here wait for the next step: a line that
+  // queues itself again would otherwise hold the load for good.
+  for (int32_t left = m_Queue.GetCount(); left > 0 && m_Queue.GetCount() > 0 && m_Instant && m_ScriptState == kRunning;
+       --left)
+    RunFirstQueued();
 }
 
 void cLevel::StepScript(float dt) {
@@ -417,7 +421,9 @@ void cLevel::StepScript(float dt) {
       if (cGameInterface* hud = GetHUD(); hud && hud->GetMode() != cGameInterface::kModeShop) m_ScriptState = kRunning;
       break;
     case kRunning:
-      while (m_Queue.GetCount() > 0 && m_ScriptState == kRunning) RunFirstQueued();
+      // As in the load: what these lines queue runs from the next frame on.
+      for (int32_t left = m_Queue.GetCount(); left > 0 && m_Queue.GetCount() > 0 && m_ScriptState == kRunning; --left)
+        RunFirstQueued();
       break;
     default:
       break;

@@ -145,7 +145,14 @@ void cProfile::ApplyDefaultUnlocks() {
   }
 }
 
+namespace {
+int32_t g_Loading = 0;
+}  // namespace
+
+bool cProfile::IsLoading() { return g_Loading > 0; }
+
 void cProfile::Load(const cString& fileName) {
+  ++g_Loading;
   Reset();
   m_FileName = fileName;
   SetName(fileName);
@@ -160,6 +167,7 @@ void cProfile::Load(const cString& fileName) {
     Save(false);
   }
   if (file) files->Close(file);
+  --g_Loading;
 }
 
 bool cProfile::Save(bool missionInProgress) {

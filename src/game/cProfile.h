@@ -52,6 +52,8 @@ class cProfile : public cModule {
   void ApplyDefaultUnlocks();
   // Reads the profile's file, or makes it with the defaults when there is none.
   void Load(const cString& fileName);
+  // A profile's file is being read, by any profile.
+  static bool IsLoading();
   // Writes the file from scratch; false, with a line, when it did not reach the disk.
   bool Save(bool missionInProgress);
   using cModule::Save;

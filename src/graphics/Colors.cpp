@@ -3,11 +3,11 @@
 uint32_t LerpColor(uint32_t from, uint32_t to, float t) {
   if (!(t > 0.0f)) t = 0.0f;  // NaN too
   if (t > 1.0f) t = 1.0f;
-  const uint32_t w = static_cast<uint32_t>(t * 255.0f);
   uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
-    const uint32_t a = (from >> shift) & 0xFF, b = (to >> shift) & 0xFF;
-    out |= ((a * (255 - w) + b * w) >> 8) << shift;
+    const auto a = static_cast<float>((from >> shift) & 0xFF), b = static_cast<float>((to >> shift) & 0xFF);
+    // Rounded to the nearest step: at 0 and 1 the ends come out as they went in.
+    out |= static_cast<uint32_t>(a + (b - a) * t + 0.5f) << shift;
   }
   return out;
 }

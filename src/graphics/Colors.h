@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-// Each channel, alpha included: (from x (255 - w) + to x w) >> 8 with
-// w = trunc(t x 255), t held to 0..1; so a channel of 255 comes out 254.
+// Each channel, alpha included: from + (to - from) x t to the nearest step,
+// t held to 0..1; t = 0 gives `from` and t = 1 gives `to`, exactly.
 uint32_t LerpColor(uint32_t from, uint32_t to, float t);
 // Grey toward the mean of red, green and blue; alpha kept.
 uint32_t DesaturateColor(uint32_t color);

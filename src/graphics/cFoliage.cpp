@@ -1,5 +1,6 @@
 #include "graphics/cFoliage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Log.h"
@@ -113,15 +114,16 @@ bool cFoliage::AddBladesInRect(int32_t count, int32_t tile, float minSize, float
 
 void cFoliage::SortBlades() {
   const int32_t n = m_Order.GetCount();
-  for (int32_t i = 0; i + 1 < n; ++i) {
-    for (int32_t j = i + 1; j < n; ++j) {
-      if (m_Blades[m_Order[j]].base.y < m_Blades[m_Order[i]].base.y) {
-        const int32_t t = m_Order[i];
-        m_Order[i] = m_Order[j];
-        m_Order[j] = t;
-      }
-    }
-  }
+  if (n < 2) return;
+  // A world's thousands of blades in n log n. A base that is no number (a
+  // world file's nan) sorts last: the order stays a strict one.
+  const sBlade* blades = &m_Blades[0];
+  const auto before = [blades](int32_t a, int32_t b) {
+    const float ya = blades[a].base.y, yb = blades[b].base.y;
+    return ya < yb || (std::isnan(yb) && !std::isnan(ya));
+  };
+  int32_t* order = &m_Order[0];
+  std::sort(order, order + n, before);
   m_Dirty = true;
 }
 

@@ -263,11 +263,13 @@ void cMenuInterface::OnQuit() {
   cGame* game = cGame::Get();
   cProfile* profile = game ? game->GetProfile() : nullptr;
   if (!profile) return;
-  // A mission, paused or not, is kept for the next start; in the menus only the player is.
-  if ((m_State == kStateMission || m_State == kStatePause) && m_SaveQuit->IsEnabled())
+  // A mission, paused or not, is kept for the next start; in the menus only
+  // the player is, with a day saved earlier still on offer: its files are there.
+  const bool mission = m_State == kStateMission || m_State == kStatePause;
+  if (mission && m_SaveQuit->IsEnabled())
     game->SaveGame();
   else
-    profile->Save(false);
+    profile->Save(!mission && m_State != kStateResults && profile->IsMissionInProgress());
 }
 
 // ---------------------------------------------------------------------------

@@ -429,6 +429,9 @@ TEST_F(TeskTest, AModuleThatGoesIsNeverCurrentAgainAndTheNextLineRunsAboveIt) {
   Execute("root");
   Execute("enter Renderer");
   Execute("*/reset");
+  EXPECT_EQ(tesk.shutdowns, 0) << "the line only asks: the next frame step resets";
+  tesk.Frame();
+  EXPECT_EQ(tesk.shutdowns, 1);
   EXPECT_EQ(interpreter->GetCurrentModule(), &tesk);
   before = Lines().size();
   Execute("echo \"after the reset\"");
@@ -498,25 +501,59 @@ TEST_F(TeskTest, AResetWithoutASoundDeviceKeepsVolumesOfZero) {
   Execute("MusicVolume 0.4");
   EXPECT_FLOAT_EQ(tesk.GetStoredMusicVolume(), 0.4f);
   Execute("reset");
+  tesk.Frame();
   EXPECT_EQ(tesk.GetStoredMusicVolume(), 0.0f);
   EXPECT_EQ(tesk.GetStoredSFXVolume(), 0.0f);
 }
 
-TEST_F(TeskTest, ResetWaitsForTheQueuedJobsFirst) {
+TEST_F(TeskTest, AResetWaitsForTheQueuedJobsWhileTheFramesGoOn) {
   cHookedTesk& tesk = Start();
   cHoldingWorker worker;
   cTesk::GetJobHandler()->AddJob(&worker, 1, "hold");
   ASSERT_TRUE(WaitFor(worker.started));
-  std::thread letGo([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    worker.Note("let go");
-    worker.release = true;
-  });
   Execute("reset");
-  worker.Note("reset done");
-  letGo.join();
-  EXPECT_EQ(worker.Events(), (std::vector<std::string>{"let go", "job done", "reset done"}));
+  tesk.updates.clear();
+  for (int frame = 0; frame < 2; ++frame) {
+    clock.Advance(10);
+    EXPECT_FALSE(tesk.Frame());
+  }
+  EXPECT_EQ(tesk.shutdowns, 0) << "not while a job is queued";
+  // A queued world load reaches its loading state only through the frames.
+  EXPECT_EQ(tesk.updates.size(), 2u);
+  EXPECT_TRUE(tesk.IsResetPending());
+  worker.release = true;
+  ASSERT_TRUE(WaitForNoJobs());
+  tesk.Frame();
   EXPECT_EQ(tesk.shutdowns, 1);
+  EXPECT_FALSE(tesk.IsResetPending());
+  EXPECT_EQ(worker.Events(), (std::vector<std::string>{"job done"}));
+}
+
+TEST_F(TeskTest, AResetAskedForWhileTheApplicationStartsOrResetsIsRefused) {
+  // A configuration holding the line would otherwise reset at every start, and reset again inside the reset.
+  const std::string refusal = "Game[GAME]: Warning: Cannot reset. The application is starting or resetting.";
+  for (const char* line : {"reset", "*/reset"}) {
+    SCOPED_TRACE(line);
+    TearDown();
+    platform.GetHostLink().ClearSent();
+    WriteConfig(std::string(line) + "\r\necho \"configured\"\r\n");
+    cHookedTesk& tesk = Start();
+    ASSERT_TRUE(tesk.IsInitialised());
+    EXPECT_EQ(Count(refusal), 1);
+    EXPECT_EQ(Count("configured"), 1) << "the configuration goes on";
+    EXPECT_FALSE(tesk.IsResetPending());
+    tesk.Frame();
+    EXPECT_EQ(tesk.shutdowns, 0);
+
+    // Asked for in play, it runs once; the configuration it runs asks again and is refused.
+    Execute("reset");
+    tesk.Frame();
+    tesk.Frame();
+    EXPECT_EQ(tesk.shutdowns, 1);
+    EXPECT_EQ(tesk.inits, 2);
+    EXPECT_EQ(Count(refusal), 2);
+    EXPECT_EQ(tesk.updates.size(), 2u) << "the reset's own frame goes no further; the next plays";
+  }
 }
 
 TEST_F(TeskTest, ASecondInstanceBringsTheFirstForwardAndQuitsWithoutCreatingAnything) {

@@ -273,20 +273,48 @@ TEST_F(SaveTest, TextsWithQuotesDoNotSurviveASaveAndLineBreaksBecomeBlanks) {
   }
 }
 
-TEST_F(SaveTest, ABlockForAMissingChildActsOnTheEnclosingModule) {
-  // The save names Flower1, which the fresh tree lacks.
+TEST_F(SaveTest, ABlockForAMissingChildIsSkippedWholeAndTheBlocksAfterItLoad) {
+  // After the blocks of Flower1 and Garden (with Bee and Sting in it) comes Zoo's.
+  flower->label = "flower label";
+  cTestNode* zoo = tree.Add("Zoo", "NODE", root);
+  zoo->speed = 6.0f;
   work.Write("Data/missing.tsc", root->Save("", true).GetText());
-  cTestTree fresh;
-  cTestNode* root2 = fresh.Add("Root", "TESK");
-  cTestNode* garden2 = fresh.Add("Garden", "NODE", root2);
-  cTestNode* bee2 = fresh.Add("Bee", "NODE", garden2);
-  cTestNode* sting2 = fresh.Add("Sting", "NODE", bee2);
-  interpreter.SetRoot(root2);
-  EXPECT_EQ(Run("missing", root2), (tLines{Interpreter(2, "Submodule 'Flower1' not found."),
-                                           Interpreter(2, "Cannot exit from root.")}));
-  EXPECT_EQ(root2->label, "none") << "the missing child's lines landed on the root";
-  EXPECT_EQ(bee2->speed, 4.0f) << "the script went on";
-  EXPECT_EQ(sting2->label, "");
+  struct sCase {
+    const char* what;
+    bool flower, garden;  // the fresh tree has them
+    tLines log;
+  };
+  const sCase cases[] = {
+      {"a missing block", false, true, {Interpreter(2, "Submodule 'Flower1' not found.")}},
+      {"a missing block with blocks inside", true, false, {Interpreter(2, "Submodule 'Garden' not found.")}},
+      {"two", false, false,
+       {Interpreter(2, "Submodule 'Flower1' not found."), Interpreter(2, "Submodule 'Garden' not found.")}},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The saved module lies below the root, as a world lies below the game.
+    cTestTree fresh;
+    cTestNode* top = fresh.Add("Top", "TESK");
+    cTestNode* root2 = fresh.Add("Root", "TESK", top);
+    cTestNode* flower2 = c.flower ? fresh.Add("Flower1", "FLOWER", root2) : nullptr;
+    cTestNode* bee2 = nullptr;
+    if (c.garden) {
+      bee2 = fresh.Add("Bee", "NODE", fresh.Add("Garden", "NODE", root2));
+      fresh.Add("Sting", "NODE", bee2);
+    }
+    cTestNode* zoo2 = fresh.Add("Zoo", "NODE", root2);
+    interpreter.SetRoot(top);
+    EXPECT_EQ(Run("missing", root2), c.log);
+    EXPECT_EQ(root2->label, "root label") << "no line of a missing block lands on the module around it";
+    EXPECT_EQ(top->label, "none");
+    if (flower2) {
+      EXPECT_EQ(flower2->label, "flower label");
+    }
+    if (bee2) {
+      EXPECT_EQ(bee2->speed, 4.0f);
+    }
+    EXPECT_EQ(zoo2->speed, 6.0f) << "the block after it loads";
+  }
   interpreter.SetRoot(root);
 }
 

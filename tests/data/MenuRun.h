@@ -171,16 +171,22 @@ class MenuRun : public ShippedDataGame {
     return out;
   }
 
-  // From the start-up screens as a new player: the name typed, the main menu,
-  // PLAY, and the level's marker clicked on the map; its load waited for.
-  void NewPlayerStartsLevel(const std::string& name, const char* level) {
+  // The game started, its frames run through the start-up screens until the menu is in the state.
+  void StartUntil(int32_t state) {
     game = TNEW cGame();
     game->Init();
     ASSERT_TRUE(game->IsInitialised());
     game->GetConsole()->SetEchoToStderr(false);
     cMenuInterface* menu = game->GetMenu();
-    for (int i = 0; i < 400 && menu->GetState() != cMenuInterface::kStateCreatePlayer; ++i) Step(0.05f);
-    ASSERT_EQ(menu->GetState(), cMenuInterface::kStateCreatePlayer);
+    for (int i = 0; i < 400 && menu->GetState() != state; ++i) Step(0.05f);
+    ASSERT_EQ(menu->GetState(), state);
+  }
+
+  // From the start-up screens as a new player: the name typed, the main menu,
+  // PLAY, and the level's marker clicked on the map; its load waited for.
+  void NewPlayerStartsLevel(const std::string& name, const char* level) {
+    ASSERT_NO_FATAL_FAILURE(StartUntil(cMenuInterface::kStateCreatePlayer));
+    cMenuInterface* menu = game->GetMenu();
     Advance(1.6f);
     Type(name);
     PressKey(kKeyEnter);

@@ -2,6 +2,9 @@
 // queue and job scores, the frame's timers and flight, their looks and the
 // speed effects.
 
+#include <cmath>
+#include <limits>
+
 #include "core/cJob.h"
 #include "entities/ceAnimated.h"
 #include "entities/ceBug.h"
@@ -135,7 +138,7 @@ TEST_F(BugTest, ASpawnedBugWaitsForItsClassJobAndTakesItsHealthAndBobFromIt) {
 TEST_F(BugTest, ASaveHoldsTheClassAndQueueAndAReloadRestoresThemWithoutTheScript) {
   ceBug* bee = Bee("bee1");
   const cString empty = bee->Save(cString(), true);
-  EXPECT_EQ(std::string(empty.GetText()).rfind("SetBugClass bee\r\n\r\nsp \"", 0), 0u) << empty.GetText();
+  EXPECT_EQ(std::string(empty.GetText()).rfind("SetBugClass \"bee\"\r\n\r\nsp \"", 0), 0u) << empty.GetText();
 
   ceFlower* a = Flower("A", ceFlower::kPlanned);
   bee->QueueCommand(8, a);
@@ -147,7 +150,7 @@ TEST_F(BugTest, ASaveHoldsTheClassAndQueueAndAReloadRestoresThemWithoutTheScript
   EXPECT_EQ(bee->GetStringProperty("TextColorTop"), "ff8040");
   bee->SpeedUp(10.0f);
   const cString text = bee->Save(cString(), true);
-  EXPECT_EQ(std::string(text.GetText()).rfind("SetBugClass bee\r\nQueue 8 A\r\nQueue 9 null\r\n\r\n", 0), 0u);
+  EXPECT_EQ(std::string(text.GetText()).rfind("SetBugClass \"bee\"\r\nQueue 8 A\r\nQueue 9 null\r\n\r\n", 0), 0u);
 
   auto* copy = static_cast<ceBug*>(World()->SpawnEntity("bee2", "BUG"));
   ASSERT_NE(copy, nullptr);
@@ -170,6 +173,37 @@ TEST_F(BugTest, ASaveHoldsTheClassAndQueueAndAReloadRestoresThemWithoutTheScript
   EXPECT_FLOAT_EQ(bee->GetSpeedUpTimer(), 45.0f);
   EXPECT_FLOAT_EQ(bee->GetAcceleration(), 320.0f);
   EXPECT_FLOAT_EQ(bee->GetDirectionFactor(), 10.0f);
+}
+
+TEST_F(BugTest, ASaveNamesTheClassAPendingJobSetsAndAnyClassReadsBackAsWritten) {
+  ceBug* trained = Bee("trained");
+  // Saved before their class jobs ran: a new bee, and a bee on its way to a new class.
+  Block();
+  ceBug* fresh = World()->SpawnBug("fresh", "bee", 0, "");
+  ASSERT_NE(fresh, nullptr);
+  trained->SetBugClass("bee_smart", true);
+  for (const auto& [bug, bugClass] : {std::pair{fresh, "bee"}, std::pair{trained, "bee_smart"}}) {
+    const cString text = bug->Save(cString(), true);
+    EXPECT_EQ(std::string(text.GetText()).rfind("SetBugClass \"" + std::string(bugClass) + "\"\r\n", 0), 0u)
+        << text.GetText();
+    auto* copy = static_cast<ceBug*>(World()->SpawnEntity(cString("copy_") + bugClass, "BUG"));
+    RunLines(copy, text);
+    EXPECT_EQ(copy->GetBugClass(), bugClass);
+    EXPECT_TRUE(copy->IsWorker()) << "a bee comes back a worker";
+  }
+  Release();
+  EXPECT_EQ(trained->GetBugClass(), "bee_smart");
+
+  // A class with a blank or a comma, and none at all, read back as they were.
+  int copies = 0;
+  for (const char* bugClass : {"bee", "bee strong, new", ""}) {
+    SCOPED_TRACE(bugClass);
+    ExecuteLine(trained, cString("SetBugClass \"") + bugClass + "\"");
+    ASSERT_EQ(trained->GetBugClass(), bugClass);
+    auto* copy = static_cast<ceBug*>(World()->SpawnEntity("read" + cString::FromInt(copies++, 0), "BUG"));
+    RunLines(copy, trained->Save(cString(), true));
+    EXPECT_EQ(copy->GetBugClass(), bugClass);
+  }
 }
 
 TEST_F(BugTest, JobScoresFollowTheBeesStateQueueAndClass) {
@@ -375,7 +409,10 @@ TEST_F(BugTest, APointerOnABugLightsItUpAndOnlyAPestShowsItsMarker) {
 TEST_F(BugTest, ShadowMaterialsAndCarriedPropsFollowTheBug) {
   ceBug* bee = Bee("bee1");
   // The shadow fades as a flyer rises (up is -z), and lies on the ground.
-  for (const auto& [z, alpha] : {std::pair{-20.0f, 100u}, {-60.0f, 0u}, {40.0f, 255u}}) {
+  // A height a save wrote as no number or beyond every float gives a shadow at an end.
+  const float huge = std::numeric_limits<float>::infinity();
+  for (const auto& [z, alpha] :
+       {std::pair{-20.0f, 100u}, {-60.0f, 0u}, {40.0f, 255u}, {std::nanf(""), 0u}, {-huge, 0u}, {huge, 255u}}) {
     bee->SetPosition(5.0f, 6.0f, z);
     bee->SetBugState(ceBug::kInTraining);
     Step(0.02f);
@@ -383,6 +420,7 @@ TEST_F(BugTest, ShadowMaterialsAndCarriedPropsFollowTheBug) {
     EXPECT_EQ(bee->GetShadow()->GetColor() >> 24, alpha) << z;
     EXPECT_EQ(bee->GetShadow()->GetColor() & 0xFFFFFFu, 0u);
   }
+  bee->SetPosition(5.0f, 6.0f, -20.0f);
   bee->HideShadow();
   bee->SetBugClass("bee", false);
   EXPECT_FALSE(bee->GetShadow()->IsVisible()) << "hidden for good";

@@ -82,8 +82,8 @@ TEST_F(CollectibleTest, EachClassHasItsLooksAndAPacketItsKindsColour) {
   EXPECT_LT(packet->GetMainSprite()->GetFrame(), 4);
   EXPECT_FLOAT_EQ(packet->GetRadius(), 2.5f);
   // Kind 2's colour 00FF8040, paled toward white: three tenths of it in the glow, half in the image.
-  EXPECT_EQ(Now(packet->GetGlowSprite()), 0x40FED8C5u);
-  EXPECT_EQ(Now(packet->GetMainSprite()), 0xFFFEBF9Fu) << "an alpha of 00 less 01 is FF";
+  EXPECT_EQ(Now(packet->GetGlowSprite()), 0x40FFD9C6u);
+  EXPECT_EQ(Now(packet->GetMainSprite()), 0xFFFFC0A0u) << "an alpha of 00 less 01 is FF";
   EXPECT_FALSE(packet->IsClickable());
 
   ceCollectible* drop = Make(ceCollectible::kNectar, 2, "drop");

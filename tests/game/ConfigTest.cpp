@@ -68,6 +68,7 @@ TEST_F(ConfigTest, TheConfigurationHoldsTheScreenTheTablesTheVolumesAndThePlayer
 
   // Read again at a reset, the tables hold what the file holds and no more.
   Run("reset");
+  Step(0.0f);
   EXPECT_EQ(Scores("challenge_01"), (std::vector<float>{61.25f, 0, 0, 0, 0}));
   ASSERT_TRUE(g.SaveConfig());
   EXPECT_EQ(User("config.tsc"), expected);
@@ -94,6 +95,7 @@ TEST_F(ConfigTest, EveryPlayerNameAndKeyReadsBackAsItWasMeant) {
   EXPECT_NE(config.find("HighScore \"odd key, this\" \"Bo\" 5.000\r\n"), std::string::npos) << config;
 
   Run("reset");
+  Step(0.0f);
   auto* table = g.GetHighScores().FindAs<cGame::cHighScores>("level_1_01");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->m_Entries[0].name, "");
@@ -105,6 +107,38 @@ TEST_F(ConfigTest, EveryPlayerNameAndKeyReadsBackAsItWasMeant) {
   ASSERT_NE(odd, nullptr);
   EXPECT_EQ(odd->m_Entries[0].name, "Bo");
   EXPECT_EQ(g.GetHighScores().GetCount(), 2);
+}
+
+TEST_F(ConfigTest, EveryScoreReadsBackAsTheSameScore) {
+  cGame& g = Start();
+  const struct {
+    float score;
+    const char* written;  // null: only that it reads back
+  } cases[] = {
+      {61.25f, "61.250"},
+      {0.5f, "0.500"},
+      // Below half a thousandth three decimals would write 0.000, which never enters a table.
+      {0.0004f, nullptr},
+      {1e-30f, nullptr},
+      {12.3456789f, nullptr},
+      {123456.7f, nullptr},
+  };
+  int n = 0;
+  for (const auto& c : cases) g.AddHighScore("challenge_0" + cString::FromInt(n++, 0), "Ann", c.score);
+  ASSERT_TRUE(g.SaveConfig());
+  const std::string config = User("config.tsc");
+  Run("reset");
+  Step(0.0f);
+  n = 0;
+  for (const auto& c : cases) {
+    const std::string key = "challenge_0" + std::to_string(n++);
+    SCOPED_TRACE(key);
+    if (c.written) {
+      EXPECT_NE(config.find("HighScore " + key + " \"Ann\" " + c.written + "\r\n"), std::string::npos);
+    }
+    ASSERT_FALSE(Scores(key.c_str()).empty()) << config;
+    EXPECT_EQ(Scores(key.c_str())[0], c.score) << config;
+  }
 }
 
 TEST_F(ConfigTest, WithoutASoundDeviceTheStoredVolumesAreKept) {

@@ -218,6 +218,17 @@ TEST_F(HazardsTest, AWeedTakesOneEmptyPlaceAndNoneWhenNoPlaceIsEmpty) {
   for (ceFlower* place : places) place->SetState(ceFlower::kGrowing);
   Level()->SpawnWeed(3);
   EXPECT_EQ(cJobHandler::GetInstance()->GetQueueLength(), 0);
+  // However many are asked for, the passes end when no place is left to take a weed.
+  Level()->SpawnWeed(2000000000);
+  EXPECT_EQ(cJobHandler::GetInstance()->GetQueueLength(), 0);
+  for (ceFlower* place : places) {
+    place->SetFlowerIndex(-1, false);
+    place->SetState(ceFlower::kEmpty);
+  }
+  Level()->SpawnWeed(100000);
+  EXPECT_LT(cJobHandler::GetInstance()->GetQueueLength(), 1000) << "a pass for every place, not for every weed asked";
+  ASSERT_TRUE(StepUntil([] { return cJobHandler::GetInstance()->GetQueueLength() == 0; }));
+  for (ceFlower* place : places) EXPECT_EQ(place->GetFlowerIndex(), ceFlower::kWeed);
 }
 
 // The level sends hazards by itself: each timer is wound up to a time between

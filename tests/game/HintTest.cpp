@@ -20,11 +20,12 @@ class HintTest : public WorldFixture {
             Lines({"sp \"ItemClass\" \"gym\"", "sp \"Price\" 100", "sp \"WorldID\" \"meadow\""}));
   }
   // The meadow played in the lesson; the first hint step after the start has run.
-  cLevel* Play(int32_t lesson, bool player = false) {
+  // `extra` lines of the level script come after the lesson's.
+  cLevel* Play(int32_t lesson, bool player = false, const std::string& extra = std::string()) {
     AddData("Scripts/Levels/fixture.tsc",
             Lines({"sp \"Type\" \"normal\"", "sp \"World\" \"meadow\"", "sp \"DayTime\" 600",
-                   ("sp \"TutorialLevel\" " + std::to_string(lesson)).c_str(), "Script \"waitforload\"",
-                   "Script \"start\""}));
+                   ("sp \"TutorialLevel\" " + std::to_string(lesson)).c_str()}) +
+                extra + Lines({"Script \"waitforload\"", "Script \"start\""}));
     Start();
     if (player) {
       game->SetProfile("profile0");
@@ -158,6 +159,23 @@ TEST_F(HintTest, ThePowerUpMessagesFollowTheRainSlotItsPiecesAndTheShower) {
   next("HINT_BOX_POWERUP_02", 3.0f);
   ExecuteLine(level, "rain");
   next("HINT_BOX_POWERUP_03", 4.0f);
+}
+
+TEST_F(HintTest, AStageASaveWroteAsNoNumberOrAsAHugeOneIsCutToAWholeStage) {
+  // No number is stage 0: the lesson begins at the seed bag.
+  cLevel* level = Play(1, false, Lines({"sp \"CompletionLevel_Planting\" nan"}));
+  EXPECT_EQ(ArrowId(level), "HINT_ARROW_PICKSEED");
+
+  // Four pieces each found a huge number of times are found, and count no lower for it.
+  TearDown();
+  level = Play(1, false,
+               Lines({"sp \"CompletionLevel_Planting\" 3", "sp \"CompletionLevel_PowerUp\" 1",
+                      "sp \"PowerUpType0\" 0", "sp \"PowerUpFound00\" 1e39", "sp \"PowerUpFound01\" 1e39",
+                      "sp \"PowerUpFound02\" 1e39", "sp \"PowerUpFound03\" 1e39"}));
+  NextSecond();
+  EXPECT_FLOAT_EQ(level->GetProperty("CompletionLevel_PowerUp"), 1.0f) << "no call to look for the pieces";
+  EXPECT_NE(Hud()->GetWaitingMessage(), "HINT_BOX_POWERUP_01");
+  EXPECT_NE(Hud()->GetCurrentMessage(), "HINT_BOX_POWERUP_01");
 }
 
 TEST_F(HintTest, TheShopLessonPointsAtWhatTheMoneyBuysUntilTheTimerStartsAndThenAtAPest) {

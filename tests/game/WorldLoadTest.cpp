@@ -199,6 +199,134 @@ TEST_F(WorldLoadTest, AGameIsSavedOnlyOnceItsLevelHasStartedAndLoadsBackStarted)
   EXPECT_TRUE(HasChild("wp0"));
 }
 
+TEST_F(WorldLoadTest, ALoadAskedForInADayRunsTheNewLevelsScriptOnlyOnceItsWorldIsThere) {
+  AddUser("profile0.tsc", Lines({"sp \"PlayerName\" \"Ann\""}));
+  AddUser("config.tsc", Lines({"screensize 320 240", "fullscreen 0", "LastProfile profile0"}));
+  Start();
+  LoadAndPlay("LoadLevel fixture");
+  Play();
+  ASSERT_EQ(Count("after-load"), 1);
+
+  // From the console in the running day: the old world fades out first, and
+  // the new level's lines wait for the new one.
+  int32_t loadPartIn = -1;
+  Run("LoadLevel fixture");
+  ASSERT_TRUE(StepUntil([&] {
+    if (loadPartIn < 0 && Count("load-part") == 2) loadPartIn = game->GetState();
+    return IsLoadOver(*game);
+  }));
+  EXPECT_EQ(loadPartIn, cGame::kStateLoading) << "its load part ran with its world";
+  EXPECT_EQ(Count("after-load"), 1) << "the rest waits for the day";
+  Play();
+  EXPECT_EQ(Count("after-load"), 2);
+
+  // A saved day continued in the running day keeps its wait whole.
+  AddUser("profile0_level.tsc", Lines({"sp \"OriginalName\" \"fixture\"", "Script \"waitforload\"",
+                                       "Script \"wait 11.50\"", "Script \"echo resumed\""}));
+  AddUser("profile0_world.tsc", Meadow());
+  game->LoadGame();
+  ASSERT_TRUE(StepUntil([&] { return IsLoadOver(*game); }));
+  EXPECT_EQ(Count("resumed"), 0);
+  Play();
+  Step(0.02f);
+  EXPECT_EQ(game->GetLevel()->GetScriptState(), cLevel::kTimedWait);
+  EXPECT_GT(game->GetLevel()->GetWaitValue(), 11.0f);
+  EXPECT_EQ(Count("resumed"), 0);
+}
+
+TEST_F(WorldLoadTest, AWorldOrLevelThatLoadsItselfLoadsOnceAndSaysWhy) {
+  AddUser("profile0.tsc", Lines({"MissionInProgress 1", "sp \"PlayerName\" \"Ann\""}));
+  AddUser("config.tsc", Lines({"screensize 320 240", "fullscreen 0", "LastProfile profile0"}));
+  const std::string fixture =
+      Lines({"sp \"Type\" \"normal\"", "sp \"World\" \"meadow\"", "sp \"DayTime\" 600", "Script \"echo load-part\"",
+             "Script \"waitforload\"", "Script \"start\""});
+  const std::string world = "Game[GAME]: Warning: Cannot load world '";
+  const std::string level = "Game[GAME]: Warning: Cannot load level 'fixture'. A level or a world is loading.";
+  const struct {
+    const char* what;
+    std::string file, text;  // the file that asks
+    const char* line;        // what the player asks for
+    std::string refusal;
+  } cases[] = {
+      {"a world loading itself", "Data/Worlds/meadow.tsc", Meadow() + Lines({"*/LoadWorld meadow"}), "LoadLevel fixture",
+       world + "meadow'. A world is loading."},
+      {"a world loading a level", "Data/Worlds/meadow.tsc", Meadow() + Lines({"*/LoadLevel fixture"}),
+       "LoadLevel fixture", level},
+      {"a level loading itself", "Data/Scripts/Levels/fixture.tsc", fixture + Lines({"*/LoadLevel fixture"}),
+       "LoadLevel fixture", level},
+      {"a saved world loading itself", std::string(kUser) + "profile0_world.tsc",
+       Meadow() + Lines({"*/LoadWorldSave profile0_world"}), "LoadGame", world + "profile0_world'. A world is loading."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    AddData("Worlds/meadow.tsc", Meadow());
+    AddData("Scripts/Levels/fixture.tsc", fixture);
+    AddUser("profile0_level.tsc", Lines({"sp \"OriginalName\" \"fixture\"", "Script \"echo load-part\"",
+                                         "Script \"waitforload\""}));
+    AddUser("profile0_world.tsc", Meadow());
+    platform.GetFiles().AddFile(c.file.c_str(), c.text);
+    Start();
+    if (std::string(c.line) == "LoadGame") {
+      LoadAndPlay("LoadLevel fixture");
+      game->LoadGame();
+      ASSERT_TRUE(StepUntil([&] { return IsLoadOver(*game); }));
+    } else {
+      LoadAndPlay(c.line);
+    }
+    // A level's script runs at the start too, for the map: it asks there as well.
+    EXPECT_GE(Count(c.refusal), 1);
+    EXPECT_EQ(game->GetState(), cGame::kStatePlaying);
+    EXPECT_TRUE(HasChild("wp0")) << "the world is whole";
+    EXPECT_EQ(game->GetLevel()->GetLevelName(), "fixture");
+  }
+}
+
+TEST_F(WorldLoadTest, AResetAskedForWhileALevelLoadsOrItsQueueRunsComesAfterTheLoadAtTheNextFrame) {
+  AddUser("profile0.tsc", Lines({"MissionInProgress 1", "sp \"PlayerName\" \"Ann\""}));
+  AddUser("config.tsc", Lines({"screensize 320 240", "fullscreen 0", "LastProfile profile0"}));
+  AddUser("profile0_world.tsc", Meadow());
+  for (const bool saved : {true, false}) {
+    SCOPED_TRACE(saved ? "in a saved level" : "a queued line");
+    TearDown();
+    AddUser("profile0_level.tsc", Lines({"sp \"OriginalName\" \"fixture\"", "*/reset", "Script \"echo saved-part\"",
+                                         "Script \"waitforload\""}));
+    AddData("Scripts/Levels/fixture.tsc",
+            Lines({"sp \"Type\" \"normal\"", "sp \"World\" \"meadow\"", "sp \"DayTime\" 600",
+                   "Script \"waitforload\"", "Script \"start\"", "Script \"*/reset\"", "Script \"echo after\""}));
+    Start();
+    LoadAndPlay("LoadLevel fixture");
+    if (saved)
+      game->LoadGame();
+    else
+      Play();
+    ASSERT_TRUE(StepUntil([&] { return Count("init ran") == 2; }));
+    EXPECT_EQ(game->GetLevel(), nullptr) << "the reset made the game anew";
+    EXPECT_TRUE(game->IsInitialised());
+    // What was under way when the line asked ran to its end first.
+    if (saved)
+      EXPECT_EQ(Count("saved-part"), 1) << "the saved day's world was built with its level";
+    else
+      EXPECT_EQ(Count("after"), 1) << "the queue went on to its end";
+  }
+}
+
+TEST_F(WorldLoadTest, ABlockForAnEntityThatIsNotThereIsSkippedAndTheBlocksAfterItLoad) {
+  // A spawn line damaged or an entity that failed to spawn: its block is there, its entity is not.
+  std::string damaged = Meadow();
+  damaged.replace(damaged.find("> \"wp0\""), 0,
+                  Lines({"> \"gone\"", "\tsp \"Position\" 1 2 3", "\t> \"part\"", "\t\tsp \"Width\" 7", "\t\t<", "\t<", ""}));
+  AddData("Worlds/damaged.tsc", damaged);
+  Start();
+  LoadAndPlay("LoadWorld damaged");
+  EXPECT_EQ(Count("Interpreter[INTERPRETER]: Warning: Submodule 'gone' not found."), 1);
+  EXPECT_EQ(CountHolding("Cannot set property"), 0);
+  EXPECT_FLOAT_EQ(World()->GetProperty("Width"), 300.0f) << "the block's lines stay out of the world";
+  EXPECT_TRUE(Near(World()->FindEntity("wp0")->GetPosition(), {10.0f, 20.0f, -5.0f}));
+  EXPECT_EQ(World()->FindEntity("wp0")->GetConnection(0), World()->FindEntity("wp1"));
+  EXPECT_EQ(World()->GetJar(0)->GetState(), ceJar::kAtFillingSpot) << "the last block loaded too";
+}
+
 TEST_F(WorldLoadTest, AReadOnlyLevelSaveLeavesTheWorldUnwrittenAndNoMissionInTheProfile) {
   AddUser("profile0.tsc", Lines({"sp \"PlayerName\" \"Ann\""}));
   AddUser("config.tsc", Lines({"screensize 320 240", "fullscreen 0", "LastProfile profile0"}));

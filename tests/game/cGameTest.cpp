@@ -167,14 +167,19 @@ TEST_F(GameTest, QuitFadesToBlackForASecondAndASecondQuitEndsAtOnce) {
   EXPECT_TRUE(again.IsQuitRequested());
 }
 
-TEST_F(GameTest, ClosingTheWindowSavesThePlayerFirst) {
+TEST_F(GameTest, ClosingTheWindowSavesThePlayerFirstAndKeepsASavedDayOnOffer) {
   AddUser("profile0.tsc", Lines({"MissionInProgress 1", "sp \"PlayerName\" \"Ann\""}));
+  AddUser("profile0_level.tsc", Lines({"Script \"waitforload\""}));
+  AddUser("profile0_world.tsc", "");
   AddUser("config.tsc", Lines({"screensize 320 240", "fullscreen 0", "LastProfile profile0"}));
   cGame& g = Start();
   ASSERT_NE(g.GetProfile(), nullptr);
+  const int saves = Count("profile0[PROFILE]: Profile 'profile0' = 'Ann' saved.");
   g.RequestQuit();
   EXPECT_EQ(g.GetTargetState(), cGame::kStateQuitting);
-  EXPECT_EQ(User("profile0.tsc").rfind("MissionInProgress 0\r\n", 0), 0u) << User("profile0.tsc");
+  EXPECT_EQ(Count("profile0[PROFILE]: Profile 'profile0' = 'Ann' saved."), saves + 1);
+  // Quit from the menus, the saved day is offered again at the next start.
+  EXPECT_EQ(User("profile0.tsc").rfind("MissionInProgress 1\r\n", 0), 0u) << User("profile0.tsc");
 }
 
 TEST_F(GameTest, LastProfileTakesOnlyAProfileOfTheUserFolder) {
@@ -194,6 +199,22 @@ TEST_F(GameTest, LastProfileTakesOnlyAProfileOfTheUserFolder) {
   g.SetProfile("profile0");
   EXPECT_NE(g.GetProfile(), first);
   EXPECT_EQ(g.GetProfile()->GetStringProperty("PlayerName"), "Ann");
+}
+
+TEST_F(GameTest, AProfileFileThatNamesAProfileLoadsAloneAndSaysWhy) {
+  AddUser("config.tsc", Lines({"screensize 320 240", "fullscreen 0", "LastProfile profile0"}));
+  AddUser("profile1.tsc", Lines({"sp \"PlayerName\" \"Bo\""}));
+  for (const char* named : {"profile0", "profile1"}) {
+    SCOPED_TRACE(named);
+    TearDown();
+    AddUser("profile0.tsc", Lines({"sp \"PlayerName\" \"Ann\"", (std::string("*/LastProfile ") + named).c_str()}));
+    cGame& g = Start();
+    ASSERT_NE(g.GetProfile(), nullptr);
+    EXPECT_EQ(g.GetProfile()->GetFileName(), "profile0") << "the configuration's player";
+    EXPECT_EQ(g.GetProfile()->GetStringProperty("PlayerName"), "Ann");
+    EXPECT_GE(Count(std::string("Game[GAME]: Warning: Cannot set profile to '") + named + "'. A profile is loading."), 1);
+    EXPECT_NE(User("config.tsc").find("LastProfile profile0\r\n"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -92,10 +92,28 @@ TEST_F(LevelTest, TheSaveRestoresTheLevelWhenRunOnAResetOne) {
 
 TEST_F(LevelTest, ALightTransitionIsSavedAsItsRestAndStartsFromTheOldTarget) {
   cLevel* level = Play(Lines({"setlight 4 ff000000 40404040 ff808080 1 90 0 0 10 500"}));
+  ASSERT_TRUE(level->IsLightChanging());
+  // Saved as it starts, and saved again from that save, the light is the start's:
+  // a save and a continue never darken it.
+  const std::string start = "setlight 0 ffffffff 20242424 ffffffff 0.70 60.00 0.00 30.00 0.00 1000.00";
+  cString saved = level->Save(cString(), false);
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    SCOPED_TRACE(cycle);
+    EXPECT_EQ(std::string(saved.GetText()).rfind(start + "\r\n", 0), 0u) << saved.GetText();
+    AddUser("profile0_level.tsc", saved.GetText());
+    cLevel restored;
+    restored.Load("profile0_level", true);
+    restored.RunLoadScript();
+    const cString again = restored.Save(cString(), false);
+    EXPECT_EQ(std::string(again.GetText()), saved.GetText());
+    saved = again;
+  }
+
   Frame(level, 1.0f);
   ASSERT_TRUE(level->IsLightChanging());
   const std::string text = level->Save(cString(), false).GetText();
-  EXPECT_EQ(text.rfind(Lines({"setlight 0 febfbfbf 272a2a2a fededede 0.77 67.50 0.00 22.50 2.50 875.00",
+  // A quarter of the way: ff toward 00 is bf, 20 toward 40 is 28, 24 toward 40 is 2b.
+  EXPECT_EQ(text.rfind(Lines({"setlight 0 ffbfbfbf 282b2b2b ffdfdfdf 0.77 67.50 0.00 22.50 2.50 875.00",
                               "Script \"setlight 3.00 ff000000 40404040 ff808080 1.00 90.00 0.00 0.00 10.00 500.00\"",
                               "Script \"waitforload\""}),
                        0),
@@ -183,6 +201,21 @@ TEST_F(LevelTest, AScriptLineInTheQueueGoesToItsEnd) {
   Frame(level, 1.5f);
   Frame(level, 0.01f);
   EXPECT_TRUE(level->IsStarted());
+}
+
+TEST_F(LevelTest, ALineThatQueuesItselfAgainWaitsForTheNextStep) {
+  // The script the line runs queues the line once more.
+  AddData("Scripts/again.tsc", Lines({"Script \"run Scripts/again\"", "echo again"}));
+  cLevel* level = Play(Lines({"Script \"run Scripts/again\"", "Script \"echo after\""}));
+  level->RunLoadScript();
+  EXPECT_EQ(Count("again"), 1);
+  EXPECT_EQ(Count("after"), 1) << "the lines queued before it still run";
+  EXPECT_EQ(Queue(level), (std::vector<std::string>{"run Scripts/again"}));
+  for (int step = 2; step <= 4; ++step) {
+    Frame(level, 0.01f);
+    EXPECT_EQ(Count("again"), step);
+    EXPECT_EQ(Queue(level), (std::vector<std::string>{"run Scripts/again"}));
+  }
 }
 
 TEST_F(LevelTest, ASkipCutsWaitsShortFadesAndEndsAtTheNextPlayerStep) {

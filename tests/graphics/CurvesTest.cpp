@@ -6,6 +6,7 @@
 
 #include "core/cInterpreter.h"
 #include "graphics/cCharacteristic.h"
+#include "graphics/Colors.h"
 #include "graphics/cColorGradient.h"
 #include "graphics/cpsFlow.h"
 #include "support/LogCapture.h"
@@ -106,6 +107,28 @@ TEST(CurvesTest, AColourGradientInterpolatesEveryChannelAndTruncates) {
   gradient.AddColor(0.0f, 0xFF000000u);
   EXPECT_EQ(gradient.GetKeyCount(), 2);
   EXPECT_EQ(gradient.GetColor(0.0f), 0xFF000000u);
+}
+
+TEST(CurvesTest, ABlendGivesItsEndsExactlyAndRoundsBetweenThem) {
+  const struct {
+    uint32_t from, to;
+    float t;
+    uint32_t color;
+  } cases[] = {
+      // A light written through a blend at 0 keeps every channel, however often it is saved.
+      {0xFEFEFEFEu, 0x00000000u, 0.0f, 0xFEFEFEFEu},
+      {0xFFFFFFFFu, 0x20242424u, 0.0f, 0xFFFFFFFFu},
+      // A fade ends on its target, ff included.
+      {0x00000000u, 0xFFFFFFFFu, 1.0f, 0xFFFFFFFFu},
+      {0x20242424u, 0xFFFFF4E0u, 1.0f, 0xFFFFF4E0u},
+      // Halfway between 00 and ff is 127.5, to the nearest step 128; 10 and 20 give 18.
+      {0x00102000u, 0xFF2010FFu, 0.5f, 0x80181880u},
+      // Beyond the ends, and no number, hold to them.
+      {0x11223344u, 0x55667788u, -1.0f, 0x11223344u},
+      {0x11223344u, 0x55667788u, 2.0f, 0x55667788u},
+      {0x11223344u, 0x55667788u, std::nanf(""), 0x11223344u},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LerpColor(c.from, c.to, c.t), c.color) << std::hex << c.from << " " << c.t;
 }
 
 TEST(CurvesTest, ScriptsClearAndFillTheCurvesOfAFlow) {

@@ -118,7 +118,7 @@ TEST(QuadTest, AFadeOfTheModelColourDrivesTheSprite) {
   sprite.FadeColor(0xFFFF0000, 1.0f);
   sprite.Update(0.5f);
   sprite.Prepare(cMatrix(), true);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Quad(sprite)[i].color, 0xFE7E007Fu) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Quad(sprite)[i].color, 0xFF800080u) << i;
   sprite.Update(0.5f);
   sprite.Prepare(cMatrix(), true);
   EXPECT_EQ(Quad(sprite)[0].color, 0xFFFF0000u);

@@ -215,6 +215,20 @@ TEST_F(FoliageTest, SortingDrawsTheBladesFromTheSmallestYOn) {
   foliage.Prepare(cMatrix(), true);
   for (int32_t i = 0; i < 18; ++i)
     EXPECT_FLOAT_EQ(Vertices(foliage)[4 * i].y, foliage.GetBlade(foliage.GetDrawOrder(i)).corners[0].y) << i;
+
+  // Blades a world file placed at no number come last, the others in order before them.
+  cFoliage odd;
+  const float nan = std::nanf("");
+  ASSERT_TRUE(odd.AddBladesInRect(3, 0, 1, 1, 0xFFFFFFFFu, 0, 0, 1, nan, nan, 0, cVector{0, 1, 0}));
+  ASSERT_TRUE(odd.AddBladesInRect(20, 0, 1, 1, 0xFFFFFFFFu, 0, 0, 100, 0, 100, 0, cVector{0, 1, 0}));
+  odd.SortBlades();
+  for (int32_t i = 0; i < 23; ++i) {
+    const float y = odd.GetBlade(odd.GetDrawOrder(i)).base.y;
+    EXPECT_EQ(std::isnan(y), i >= 20) << i;
+    if (i > 0 && i < 20) {
+      EXPECT_LE(odd.GetBlade(odd.GetDrawOrder(i - 1)).base.y, y) << i;
+    }
+  }
 }
 
 TEST_F(FoliageTest, ClearingLeavesNothingToDrawAndARefillStartsOver) {

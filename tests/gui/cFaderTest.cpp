@@ -70,7 +70,7 @@ TEST_F(FaderTest, AnImagePanelFadesItsTintAndHidesWhenItEndsClear) {
   image->FadeToColor(0x00FFFFFF, 1.0f);
   EXPECT_TRUE(image->IsFading());
   image->Update(0.5f, 0.5f);
-  EXPECT_EQ(image->GetSprite()->GetColor() >> 24, 0x7Fu);
+  EXPECT_EQ(image->GetSprite()->GetColor() >> 24, 0x80u);
   EXPECT_FALSE(image->IsHidden());
   image->Update(0.5f, 0.5f);
   EXPECT_FALSE(image->IsFading());

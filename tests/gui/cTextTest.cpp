@@ -207,7 +207,7 @@ TEST_F(TextTest, AFadeToClearHidesTheTextAndANewFadeShowsIt) {
   t->FadeColors(0x00FFFFFF, 0x00808080, 1.0f);
   t->Update(0.5f, 0.5f);
   EXPECT_FALSE(t->IsHidden());
-  EXPECT_EQ(t->GetColor() >> 24, 0x7Fu);
+  EXPECT_EQ(t->GetColor() >> 24, 0x80u);
   t->Update(0.6f, 0.6f);
   EXPECT_TRUE(t->IsHidden());
   EXPECT_EQ(t->GetColor() >> 24, 0u);

@@ -262,11 +262,18 @@ TEST_F(MenuNavigationTest, TheResultsLeadBackToWhereTheyCameFromAndTryAgainRepla
 }
 
 TEST_F(MenuNavigationTest, ClosingTheWindowSavesTheGameDuringAMissionAndThePlayerInTheMenus) {
-  cGame& g = StartAtMainMenu();
-  Player()->Save(true);
-  g.RequestQuit();
-  EXPECT_EQ(User("profile0.tsc").rfind("MissionInProgress 0\r\n", 0), 0u) << "in the menus: the player only";
-  EXPECT_EQ(User("profile0_level.tsc"), "<missing>");
+  // In the menus only the player is written; a day saved earlier stays on
+  // offer, unless the day was played on to its results.
+  for (const bool results : {false, true}) {
+    SCOPED_TRACE(results ? "results" : "main menu");
+    TearDown();
+    cGame& g = StartAtMainMenu();
+    Player()->Save(true);
+    if (results) Menu()->SetState(cMenuInterface::kStateResults);
+    g.RequestQuit();
+    EXPECT_EQ(User("profile0.tsc").rfind(results ? "MissionInProgress 0\r\n" : "MissionInProgress 1\r\n", 0), 0u);
+    EXPECT_EQ(User("profile0_level.tsc"), "<missing>");
+  }
 
   for (const tState state : {cMenuInterface::kStateMission, cMenuInterface::kStatePause}) {
     SCOPED_TRACE(state);

@@ -320,7 +320,7 @@ TEST_F(HudTest, AFadeOfNoTimeCoversAtOnceEvenAfterAFadeToClear) {
   EXPECT_EQ(Color(cover), 0xFF000000u);
   hud->Fade(0x00000000u, 2.0f);
   Advance(1.0f);
-  EXPECT_EQ(Color(cover) >> 24, 0x7Fu) << "half way";
+  EXPECT_EQ(Color(cover) >> 24, 0x80u) << "half way";
   Advance(1.125f);
   EXPECT_EQ(Color(cover), 0u);
   EXPECT_TRUE(cover->IsHidden()) << "a fade that ends clear parks the cover";

@@ -119,7 +119,9 @@ int32_t cLevel::PlaceBonusSpot(int32_t kind, bool show) {
 void cLevel::BonusSpots(int32_t count, bool show, int32_t kind) {
   const int32_t lesson = TruncateToInt(GetProperty("TutorialLevel"));
   if (lesson == 1 || lesson == 2) return;
-  for (int32_t i = 0; i < count; ++i) PlaceBonusSpot(kind, show);
+  // Stops once no place is left: a count is a wish, not a number of passes.
+  for (int32_t i = 0; i < count; ++i)
+    if (PlaceBonusSpot(kind, show) == -1) return;
 }
 
 void cLevel::UpdateWeather(float dt) {

@@ -170,6 +170,10 @@ TEST_F(DayRulesTest, ABonusSpotIsAnnouncedOverItsPlaceWhenTheScriptOrALoadMakesO
   ExecuteLine(restored, "sp \"Save_InstantIndex\" 3");
   EXPECT_EQ(restored->GetInstantIndex(), 3);
   EXPECT_TRUE(shownAt({70.0f, 10.0f, 0.0f}));
+
+  // A count beyond the places left stops when none is left, at once.
+  OnLevel({"bonusspot 2000000000 0 1"});
+  EXPECT_EQ(BonusSpots(), 4) << "every place holds one";
 }
 
 TEST_F(DayRulesTest, SeedsLeftInTheBagsPayFiveEachInTheDaysLastTwoSeconds) {

@@ -1,21 +1,14 @@
 // A saved day of any content: the input's two parts, split at the first NUL
 // byte, are a player's level save and world save. The game loads them as it
-// loads a saved game and plays a few frames of the day, then it is cleared.
+// loads a saved game and plays a few frames of the day.
 
-#include <cstdint>
-#include <string>
 #include <vector>
 
-#include "cFuzzGame.h"
+#include "FuzzEntry.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  FuzzGame();
-  return 0;
-}
+void FuzzSetUp(cFuzzGame&) {}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (cFuzzGame::IsAvoided(data, size)) return -1;
-  cFuzzGame& fuzz = FuzzGame();
+void FuzzOne(cFuzzGame& fuzz, const uint8_t* data, size_t size) {
   const std::vector<std::string> parts = cFuzzGame::Parts(data, size, 2);
   const std::string player = cFuzzGame::kProfile;
   fuzz.PutUser(player + ".tsc", "sp \"PlayerName\" \"Ann\"\r\nMissionInProgress 1\r\n");
@@ -26,6 +19,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game.SetLevel(TNEW cLevel());
   game.LoadGame();
   fuzz.Frames(2, 0.5f, false);
-  fuzz.Clear();
-  return 0;
 }

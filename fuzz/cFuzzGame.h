@@ -24,6 +24,7 @@
 #include "game/cGameWorld.h"
 #include "game/cLevel.h"
 #include "game/cProfile.h"
+#include "gui/cFader.h"
 #include "gui/cInterface.h"
 #include "interface/cMenuInterface.h"
 #include "platform/headless/cHeadlessPlatform.h"
@@ -59,6 +60,7 @@ class cFuzzGame {
   // the shell runs them, and with drawn the last one drawn as well. Drawing
   // every frame would take most of an input's time.
   void Frames(int32_t count, float seconds, bool drawn) {
+    EnterPlay();
     for (int32_t i = 0; i < count; ++i) {
       m_Platform.GetClock().Advance(static_cast<int64_t>(seconds * 1000.0f));
       if (drawn && i + 1 == count) {
@@ -67,6 +69,17 @@ class cFuzzGame {
       }
       m_Game->Update(seconds);
       if (cInterface* ui = m_Game->GetInterface()) ui->Update(seconds);
+    }
+  }
+
+  // Into play at once after a load: the fades between the load screen and
+  // the day are no input's doing, and would take the frames an input has.
+  void EnterPlay() {
+    cInterface* ui = m_Game->GetInterface();
+    cFader* middle = ui ? ui->GetMiddleFader() : nullptr;
+    for (int32_t i = 0; i < 3 && m_Game->GetState() != m_Game->GetTargetState(); ++i) {
+      m_Game->UpdateState();
+      if (middle) middle->Update(kFadeSkip, kFadeSkip);
     }
   }
 
@@ -149,6 +162,8 @@ class cFuzzGame {
 
  private:
   static constexpr int32_t kScreen = 64;
+  // Longer than any fade.
+  static constexpr float kFadeSkip = 10.0f;
   static constexpr const char* kConfig = "screensize 64 64\r\nfullscreen 0\r\ncustomcursors 0\r\n";
 
   void Start() {

@@ -2,8 +2,8 @@
 // <folder>/saved_day, <folder>/world and <folder>/level: the shipped level
 // scripts as they are, the shipped worlds cut into small pieces (the world's
 // properties with one entity of each kind, and the items' and jars' blocks),
-// and a day of the first level that the game plays and saves itself, with
-// the configuration and the profile it writes on the way.
+// and a day of the first level that the game plays with a plain player and
+// saves itself, with the configuration and the profile it writes on the way.
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +15,7 @@
 
 #include "WorldParts.h"
 #include "cFuzzGame.h"
+#include "support/FieldPlayer.h"
 
 namespace {
 
@@ -83,7 +84,15 @@ int main(int argc, char** argv) {
   game.LoadLevel("level_1_01");
   for (int i = 0; i < 400 && !(game.GetLevel() && game.GetLevel()->IsStarted()); ++i) fuzz.Frames(1, 0.25f, true);
   const bool started = game.GetLevel() && game.GetLevel()->IsStarted();
-  fuzz.Frames(80, 0.25f, true);
+  // A minute of the day as a plain player plays it: seeds planted and
+  // growing, the bees on their errands.
+  cFieldHand hand([&fuzz](float seconds) { fuzz.Frames(1, seconds, true); });
+  cFieldPlayer player(hand);
+  for (float played = 0.0f; started && played < 60.0f; played += 0.2f) {
+    player.Turn();
+    fuzz.Frames(1, 0.2f, true);
+    fuzz.Forget();
+  }
   game.SaveGame();
   game.SaveConfig();
   std::string level, world, profile, config;

@@ -82,15 +82,15 @@ int main(int argc, char** argv) {
   game.AddHighScore("challenge_01", "Ann", 61.25f);
   game.AddHighScore("challenge_01", "Bo", 75.5f);
   game.LoadLevel("level_1_01");
-  for (int i = 0; i < 400 && !(game.GetLevel() && game.GetLevel()->IsStarted()); ++i) fuzz.Frames(1, 0.25f, false);
+  for (int i = 0; i < 400 && !(game.GetLevel() && game.GetLevel()->IsStarted()); ++i) fuzz.Frames(1, 0.25f);
   const bool started = game.GetLevel() && game.GetLevel()->IsStarted();
   // A minute of the day as a plain player plays it: seeds planted and
   // growing, the bees on their errands.
-  cFieldHand hand([&fuzz](float seconds) { fuzz.Frames(1, seconds, false); });
+  cFieldHand hand([&fuzz](float seconds) { fuzz.Frames(1, seconds); });
   cFieldPlayer player(hand);
   for (float played = 0.0f; started && played < 60.0f; played += 0.2f) {
     player.Turn();
-    fuzz.Frames(1, 0.2f, false);
+    fuzz.Frames(1, 0.2f);
     fuzz.Forget();
   }
   game.SaveGame();

@@ -9,5 +9,5 @@ void FuzzSetUp(cFuzzGame& fuzz) { fuzz.DropScenery(); }
 void FuzzOne(cFuzzGame& fuzz, const uint8_t* data, size_t size) {
   fuzz.PutData("Scripts/Levels/fuzz.tsc", std::string(reinterpret_cast<const char*>(data), size));
   fuzz.Game().LoadLevel("fuzz");
-  fuzz.Frames(3, 0.7f, false);
+  fuzz.Frames(3, 0.7f);
 }

@@ -18,5 +18,5 @@ void FuzzOne(cFuzzGame& fuzz, const uint8_t* data, size_t size) {
   game.SetProfile(cFuzzGame::kProfile);
   game.SetLevel(TNEW cLevel());
   game.LoadGame();
-  fuzz.Frames(2, 0.5f, false);
+  fuzz.Frames(2, 0.5f);
 }

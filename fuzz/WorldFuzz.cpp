@@ -10,5 +10,5 @@ void FuzzSetUp(cFuzzGame&) {}
 void FuzzOne(cFuzzGame& fuzz, const uint8_t* data, size_t size) {
   fuzz.PutData("Worlds/fuzz.tsc", std::string(reinterpret_cast<const char*>(data), size));
   fuzz.Game().LoadWorld("fuzz", false, false);
-  fuzz.Frames(2, 0.4f, true);
+  fuzz.Frames(2, 0.4f);
 }

@@ -57,16 +57,12 @@ class cFuzzGame {
   void Run(const std::string& line) { m_Game->GetInterpreter()->Execute(nullptr, line.c_str()); }
 
   // Frames of that many seconds: the game's and the interface's steps, as
-  // the shell runs them, and with drawn the last one drawn as well. Drawing
-  // every frame would take most of an input's time.
-  void Frames(int32_t count, float seconds, bool drawn) {
+  // the shell runs them, without drawing. A drawn frame would take most of
+  // an input's time in the load screen's blur, which no input changes.
+  void Frames(int32_t count, float seconds) {
     EnterPlay();
     for (int32_t i = 0; i < count; ++i) {
       m_Platform.GetClock().Advance(static_cast<int64_t>(seconds * 1000.0f));
-      if (drawn && i + 1 == count) {
-        m_Game->Frame();
-        break;
-      }
       m_Game->Update(seconds);
       if (cInterface* ui = m_Game->GetInterface()) ui->Update(seconds);
     }

@@ -78,9 +78,12 @@ bool cHeadlessFileService::ResolvePath(const cString& root, const cString& name,
           entry = segment;
           return true;
         }
+        // Only an entry of the same letters can be chosen.
         std::vector<cString> entries;
         ForEachEntryLocked(key, [&](const std::string& path, const sHeadlessNode&) {
-          entries.emplace_back(LeafName(cString(path.c_str())));
+          const size_t slash = path.rfind('/');
+          const char* leaf = path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+          if (EqualsFolded(leaf, segment.GetText())) entries.emplace_back(leaf);
         });
         int32_t i = ChooseEntry(entries, segment);
         if (i >= 0) entry = entries[i];

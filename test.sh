@@ -27,8 +27,9 @@ run_config build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_config build-asan -DCMAKE_BUILD_TYPE=Debug -DTESK_SANITIZE=ON
 
-# The fuzz targets as libFuzzer programs, when clang is there: each runs for
-# a bounded time (TESK_FUZZ_SECONDS) and fails on any crash or sanitizer report.
+# The fuzz targets as libFuzzer programs, when clang is there: together they
+# run for a bounded time (TESK_FUZZ_SECONDS, each its share) and fail on any
+# crash or sanitizer report.
 fuzzer_works() {
   command -v clang++ >/dev/null 2>&1 || return 1
   local probe
@@ -41,8 +42,9 @@ fuzzer_works() {
 }
 if command -v clang >/dev/null 2>&1 && fuzzer_works; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_FUZZ=ON \
-    -DTESK_BENCH=OFF -DTESK_FUZZ_SECONDS="${TESK_FUZZ_SECONDS:-30}"
-  cmake --build build-fuzz -j "$jobs" --target fuzz_seeds fuzz_texture_cache fuzz_jpeg
+    -DTESK_BENCH=OFF -DTESK_FUZZ_SECONDS="${TESK_FUZZ_SECONDS:-180}"
+  cmake --build build-fuzz -j "$jobs" --target fuzz_seeds fuzz_game_seeds fuzz_texture_cache fuzz_jpeg \
+    fuzz_profile fuzz_saved_day fuzz_world fuzz_level
   ctest --test-dir build-fuzz -L fuzz --output-on-failure -j 2
 else
   echo "No clang with libFuzzer here: the fuzz targets ran their seeds only."

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/headless/cHeadlessFileService.h"
 
@@ -29,6 +30,26 @@ TEST_F(HeadlessFileServiceTest, NamesResolveByTheDiskRules) {
   EXPECT_EQ(Resolve("Data", "..\\User"), "<refused>");
   files.AddFolder("Data/Scripts/New");
   EXPECT_EQ(Resolve("Data", "scripts\\new\\a.tsc"), "Data/Scripts/New/a.tsc");
+}
+
+// The folder's own entries only, whatever sorts beside or below them.
+TEST_F(HeadlessFileServiceTest, AFolderListsItsOwnEntriesAmongNeighboursOfLikeNames) {
+  for (const char* path : {"Data/Models/a.t3d", "Data/Models/Bugs/bee.t3d", "Data/Models.bak", "Data/Models0/x",
+                           "Data/models/b.t3d", "Data/Model", "top.txt"})
+    files.AddFile(path, "x");
+  const auto list = [&](const char* folder, bool withFolders) {
+    std::vector<cString> names;
+    files.ListFolder(folder, "*", names, withFolders);
+    std::string out;
+    for (const cString& name : names) out += std::string(name.GetText()) + " ";
+    return out;
+  };
+  EXPECT_EQ(list("Data", true), "Model Models models Models.bak Models0 ");
+  EXPECT_EQ(list("Data/Models", true), "a.t3d Bugs ");
+  EXPECT_EQ(list("Data/Models", false), "a.t3d ");
+  EXPECT_EQ(list(".", true), "Data top.txt ");
+  EXPECT_EQ(Resolve("Data", "models\\b.t3d"), "Data/models/b.t3d");
+  EXPECT_EQ(Resolve("Data", "MODELS\\bugs\\BEE.t3d"), "Data/Models/Bugs/bee.t3d");
 }
 
 TEST_F(HeadlessFileServiceTest, FilesReadWriteAndSaveInMemory) {

@@ -11,6 +11,30 @@ std::string cHeadlessFileService::ParentKey(const std::string& key) {
   return key.substr(0, slash);
 }
 
+template <typename tVisit>
+void cHeadlessFileService::ForEachEntryLocked(const std::string& key, tVisit visit) const {
+  if (key == ".") {
+    for (const auto& [path, node] : m_Nodes)
+      if (path != key && path.find('/') == std::string::npos) visit(path, *node);
+    return;
+  }
+  // The keys below a folder lie together in the map's order, and so do those
+  // below each of its folders, which are stepped over: a large disk is not
+  // walked whole for every name looked up.
+  const std::string prefix = key == "/" ? key : key + "/";
+  auto it = m_Nodes.lower_bound(prefix);
+  while (it != m_Nodes.end() && it->first.compare(0, prefix.size(), prefix) == 0) {
+    const size_t slash = it->first.find('/', prefix.size());
+    if (slash == std::string::npos) {
+      if (it->first.size() > prefix.size()) visit(it->first, *it->second);
+      ++it;
+    } else {
+      // '0' comes right after '/'.
+      it = m_Nodes.lower_bound(it->first.substr(0, slash) + '0');
+    }
+  }
+}
+
 bool cHeadlessFileService::IsFolderLocked(const std::string& key) const {
   if (key == "." || key == "/") return true;
   auto it = m_Nodes.find(key);
@@ -49,10 +73,18 @@ bool cHeadlessFileService::ResolvePath(const cString& root, const cString& name,
       [this](const cString& folder, const cString& segment, cString& entry) {
         const std::string key = PathKey(folder);
         if (!IsFolderLocked(key)) return false;
-        std::vector<cString> entries;
-        for (const auto& [path, node] : m_Nodes) {
-          if (path != key && ParentKey(path) == key) entries.emplace_back(LeafName(cString(path.c_str())));
+        // The exact spelling wins: found without listing the folder.
+        if (m_Nodes.count(PathKey(JoinPath(folder, segment)))) {
+          entry = segment;
+          return true;
         }
+        // Only an entry of the same letters can be chosen.
+        std::vector<cString> entries;
+        ForEachEntryLocked(key, [&](const std::string& path, const sHeadlessNode&) {
+          const size_t slash = path.rfind('/');
+          const char* leaf = path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+          if (EqualsFolded(leaf, segment.GetText())) entries.emplace_back(leaf);
+        });
         int32_t i = ChooseEntry(entries, segment);
         if (i >= 0) entry = entries[i];
         return i >= 0;
@@ -130,11 +162,11 @@ bool cHeadlessFileService::ListFolder(const cString& folder, const cString& patt
   if (TakeFaultLocked(eFileOp::List, folder, fault)) return false;
   const std::string key = PathKey(folder);
   if (!IsFolderLocked(key)) return false;
-  for (const auto& [path, node] : m_Nodes) {
-    if (path == key || ParentKey(path) != key || (node->folder && !withFolders)) continue;
+  ForEachEntryLocked(key, [&](const std::string& path, const sHeadlessNode& node) {
+    if (node.folder && !withFolders) return;
     cString leaf = LeafName(cString(path.c_str()));
     if (MatchPattern(pattern.GetText(), leaf.GetText())) names.push_back(leaf);
-  }
+  });
   std::sort(names.begin(), names.end(),
             [](const cString& a, const cString& b) { return CompareFolded(a.GetText(), b.GetText()) < 0; });
   return true;

@@ -78,6 +78,9 @@ class cHeadlessFileService : public cFileService {
   using tNode = std::shared_ptr<sHeadlessNode>;
 
   static std::string ParentKey(const std::string& key);
+  // Calls visit(key, node) for each entry right below the folder.
+  template <typename tVisit>
+  void ForEachEntryLocked(const std::string& key, tVisit visit) const;
   bool IsFolderLocked(const std::string& key) const;
   bool MakeFolderLocked(const std::string& key);
   bool TakeFaultLocked(eFileOp op, const cString& path, sFileFault& fault);

@@ -1,0 +1,120 @@
+// Writes the seeds of the game's fuzz targets into <folder>/profile,
+// <folder>/saved_day, <folder>/world and <folder>/level: the shipped level
+// scripts as they are, the shipped worlds cut into small pieces (the world's
+// properties with one entity of each kind, and the items' and jars' blocks),
+// and a day of the first level that the game plays with a plain player and
+// saves itself, with the configuration and the profile it writes on the way.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "WorldParts.h"
+#include "cFuzzGame.h"
+#include "support/FieldPlayer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Write(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  return static_cast<bool>(out);
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    return 2;
+  }
+  const fs::path root = argv[1];
+  const fs::path data = TESK_FUZZ_DATA;
+  for (const char* target : {"profile", "saved_day", "world", "level"}) fs::create_directories(root / target);
+  bool ok = true;
+
+  for (const auto& entry : fs::directory_iterator(data / "Scripts" / "Levels"))
+    ok = ok && Write(root / "level" / entry.path().filename(), Read(entry.path()));
+
+  int pieces = 0;
+  for (const auto& entry : fs::directory_iterator(data / "Worlds")) {
+    const sWorldParts world = sWorldParts::Split(Read(entry.path()));
+    const std::string stem = entry.path().stem().string();
+    std::map<std::string, bool> kinds;
+    for (const auto& [line, kind] : world.spawns) {
+      if (kinds[kind]) continue;
+      kinds[kind] = true;
+      const auto block = world.blocks.find(sWorldParts::NameOf(line));
+      const std::string text = world.head + line + (block == world.blocks.end() ? "" : block->second);
+      ok = ok && Write(root / "world" / (stem + "_" + kind + ".tsc"), text);
+      ++pieces;
+    }
+    // The items and jars every world has only take their blocks.
+    std::string presets = world.head;
+    for (const std::string& name : world.order) {
+      bool spawned = false;
+      for (const auto& spawn : world.spawns) spawned = spawned || sWorldParts::NameOf(spawn.first) == name;
+      if (!spawned) presets += world.blocks.at(name);
+    }
+    ok = ok && Write(root / "world" / (stem + "_presets.tsc"), presets);
+  }
+  if (pieces == 0) {
+    std::fprintf(stderr, "%s: no world found in %s\n", argv[0], data.c_str());
+    return 1;
+  }
+
+  // The first level played by the game into its day and saved there.
+  cFuzzGame& fuzz = FuzzGame();
+  cGame& game = fuzz.Game();
+  fuzz.PutUser("profile0.tsc", "sp \"PlayerName\" \"Ann\"\r\n");
+  game.SetProfile(cFuzzGame::kProfile);
+  game.AddHighScore("challenge_01", "Ann", 61.25f);
+  game.AddHighScore("challenge_01", "Bo", 75.5f);
+  game.LoadLevel("level_1_01");
+  for (int i = 0; i < 400 && !(game.GetLevel() && game.GetLevel()->IsStarted()); ++i) fuzz.Frames(1, 0.25f);
+  const bool started = game.GetLevel() && game.GetLevel()->IsStarted();
+  // A minute of the day as a plain player plays it: seeds planted and
+  // growing, the bees on their errands.
+  cFieldHand hand([&fuzz](float seconds) { fuzz.Frames(1, seconds); });
+  cFieldPlayer player(hand);
+  for (float played = 0.0f; started && played < 60.0f; played += 0.2f) {
+    player.Turn();
+    fuzz.Frames(1, 0.2f);
+    fuzz.Forget();
+  }
+  game.SaveGame();
+  game.SaveConfig();
+  std::string level, world, profile, config;
+  cHeadlessFileService& files = fuzz.Platform().GetFiles();
+  const std::string user = cFuzzGame::kUser;
+  if (!started || !files.GetFile((user + "profile0_level.tsc").c_str(), level) ||
+      !files.GetFile((user + "profile0_world.tsc").c_str(), world) ||
+      !files.GetFile((user + "profile0.tsc").c_str(), profile) ||
+      !files.GetFile((user + "config.tsc").c_str(), config)) {
+    std::fprintf(stderr, "%s: the game saved no day\n", argv[0]);
+    return 1;
+  }
+  const std::string nul(1, '\0');
+  ok = ok && Write(root / "saved_day" / "level_1_01.day", level + nul + world);
+  // The same day with its world cut down to the level's own lines, which are quick to load.
+  ok = ok && Write(root / "saved_day" / "level_1_01_bare.day", level + nul + sWorldParts::Split(world).head);
+  ok = ok && Write(root / "profile" / "played.cfg", config + nul + profile);
+  ok = ok && Write(root / "profile" / "new.cfg", "screensize 800 600\r\nfullscreen 0\r\nLastProfile profile0\r\n" +
+                                                     nul + "sp \"PlayerName\" \"Ann\"\r\n");
+  if (!ok) {
+    std::fprintf(stderr, "%s: cannot write the seeds into %s\n", argv[0], argv[1]);
+    return 1;
+  }
+  return 0;
+}

@@ -392,6 +392,8 @@ std::vector<sWorldPoint> FlowerPlaces(const sWorld& world) {
   return out;
 }
 
+constexpr float kLeanWidth = 60.0f, kLeanHeight = 40.0f;
+
 std::string ShortName(const std::string& model) { return model.substr(model.rfind('/') + 1); }
 
 bool WriteWorld(sJobContext& context, const sWorld& world) {
@@ -506,14 +508,17 @@ bool WriteWorld(sJobContext& context, const sWorld& world) {
   line("sp \"FogEnd\" " + Number(1000));
   line("sp \"FogStart\" " + Number(0));
   line("sp \"FogType\" " + Number(0));
-  line("sp \"Height\" " + Number(200));
+  // How far the camera leans after the pointer (the world's placement rule):
+  // little enough that what the pointer travels to stays under it, and a
+  // width within which the rule's stronger lean to the right never starts.
+  line("sp \"Height\" " + Number(kLeanHeight));
   line("sp \"MaxCamDistance\" " + Number(300));
   line("sp \"MaxYaw\" " + Number(1.5f));
   line("sp \"MinAngle\" " + Number(0.8975979f));
   line("sp \"MinCamDistance\" " + Number(150));
   line("sp \"Offset\" " + Number(0) + " " + Number(-50) + " " + Number(0));
   line("sp \"Position\" " + Number(0) + " " + Number(0) + " " + Number(0));
-  line("sp \"Width\" " + Number(280));
+  line("sp \"Width\" " + Number(kLeanWidth));
   line("");
   for (const sEntity& e : entities) line("SpawnEntity \"" + e.name + "\" \"" + e.type + "\"");
   for (const sEntity& e : entities) {

@@ -422,6 +422,13 @@ TEST_P(FieldClickTest, APointerBroughtOntoWhatIsDrawnReachesItWhileTheCameraKeep
       float px = 0, py = 0;
       PointerFor(*World(), target.body->GetPosition(), px, py);
       std::printf("    its position shows at %.0f %.0f\n", px * width / cRenderer::Get()->GetVirtualWidth(), py * height / 1200.0f);
+      if (auto* j = dynamic_cast<ceJar*>(target.body)) {
+        float hx, hy;
+        PointerFor(*World(), j->GetPosition(), hx, hy);
+        PointAt({hx * width / cRenderer::Get()->GetVirtualWidth(), hy * height / 1200.0f});
+        std::printf("    at its centre %.0f %.0f: %d, physics at %.1f %.1f %.1f body %.1f %.1f %.1f\n", hx * width / cRenderer::Get()->GetVirtualWidth(), hy * height / 1200.0f, Reaches(j) ? 1 : 0,
+                    j->cPhysicsEntity::GetPosition().x, j->cPhysicsEntity::GetPosition().y, j->cPhysicsEntity::GetPosition().z, j->GetWorldPosition().x, j->GetWorldPosition().y, j->GetWorldPosition().z);
+      }
       if (auto* f = dynamic_cast<ceFlower*>(target.body)) {
         cFieldHand plain([this](float seconds) { Step(seconds); });
         const cVector d0 = f->GetDetector(0)->GetPosition();

@@ -41,7 +41,7 @@ const sYard kYard = {
     },
     // The belt: jars come out of a shed at its far end, stop at their spots
     // by the funnel and leave into a hut at its near end.
-    {-49.0f, 6.5f, 8.0f, 88.0f, -50.0f, {4.0f, 16.0f, 28.0f}, {56.0f, 68.0f, 80.0f}, {-42.0f, -42.0f, -42.0f}},
+    {-49.0f, 6.5f - kJarMiddle, 8.0f, 88.0f, -50.0f, {4.0f, 16.0f, 28.0f}, {56.0f, 68.0f, 80.0f}, {-42.0f, -42.0f, -42.0f}},
     {22.5f, 22.5f, -6.5f},
 };
 
@@ -71,3 +71,7 @@ bool FindItemPlace(const std::string& item, sItemPlace& place) {
 }
 
 sWorldPoint OnBelt(float deep) { return Ground(kYard.conveyor.across, deep, kYard.conveyor.height); }
+
+sWorldPoint JarOnBelt(float deep) {
+  return Ground(kYard.conveyor.across, deep, kYard.conveyor.height + kJarMiddle);
+}

@@ -445,9 +445,9 @@ bool WriteWorld(sJobContext& context, const sWorld& world) {
   const sConveyor& c = Yard().conveyor;
   for (int32_t j = 0; j < 3; ++j) {
     const std::string base = "jar" + std::to_string(j + 1) + "_";
-    entities.push_back(Waypoint(base + "a_start", OnBelt(c.start[j]), 0, 0, false, j + 1, {base + "b_spot"}));
-    entities.push_back(Waypoint(base + "b_spot", OnBelt(c.spot[j]), 0, 0, false, j + 4, {base + "c_end"}));
-    entities.push_back(Waypoint(base + "c_end", OnBelt(c.end[j]), 0, 0, false, 0, {}));
+    entities.push_back(Waypoint(base + "a_start", JarOnBelt(c.start[j]), 0, 0, false, j + 1, {base + "b_spot"}));
+    entities.push_back(Waypoint(base + "b_spot", JarOnBelt(c.spot[j]), 0, 0, false, j + 4, {base + "c_end"}));
+    entities.push_back(Waypoint(base + "c_end", JarOnBelt(c.end[j]), 0, 0, false, 0, {}));
   }
   for (size_t i = 0; i < world.seeds.size(); ++i) {
     entities.push_back(Waypoint(Numbered("seed", i), Ground(world.seeds[i].across, world.seeds[i].deep), 0, 0, true, 0, {}));

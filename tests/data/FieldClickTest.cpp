@@ -191,6 +191,7 @@ struct sTarget {
   std::string name;
   cBody* body;      // what is hidden to find its draws
   cBody* reaches;   // what a click on it must reach
+  cBody* plot = nullptr;  // a flower place's plot of soil
 };
 
 class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterface<sCase> {
@@ -246,6 +247,7 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
         if (auto* child = dynamic_cast<cBody*>(body->GetChild(i))) hide(child);
     };
     hide(target.body);
+    if (target.plot) hide(target.plot);
     const std::vector<sDrawRecord> without = Draws();
     for (const auto& [body, shown] : tree) body->SetVisible(shown);
     std::multiset<uint64_t> rest;
@@ -350,7 +352,8 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
       if (!child->IsShown()) continue;
       const std::string name = child->GetName().GetText();
       if (auto* flower = dynamic_cast<ceFlower*>(child); flower && flower->GetState() == ceFlower::kEmpty) {
-        out.push_back({name, flower, flower});
+        // "flower07" stands on "plot07".
+        out.push_back({name, flower, flower, World()->FindEntity(("plot" + name.substr(6)).c_str())});
       } else if (auto* item = dynamic_cast<ceItem*>(child); item && item->GetMouseDetector()) {
         out.push_back({name, item, item});
       } else if (auto* jar = dynamic_cast<ceJar*>(child)) {
@@ -383,6 +386,9 @@ TEST_P(FieldClickTest, APointerBroughtOntoWhatIsDrawnReachesItWhileTheCameraKeep
   std::string worstName;
   for (const sTarget& target : targets) {
     SCOPED_TRACE(target.name);
+    if (dynamic_cast<ceFlower*>(target.body)) {
+      EXPECT_NE(target.plot, nullptr) << "a place shows its plot";
+    }
     PointAt(middle);
     sPoint rest;
     if (!DrawnMiddle(target, rest)) {

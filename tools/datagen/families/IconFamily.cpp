@@ -294,12 +294,14 @@ void Blob(cairo_t* c, int w, int) {
 }
 
 // The place marker's ring.
+// The place marker's ripple, drawn flat on a dark plot: a broad bright ring
+// in a soft glow, so that it shows on the soil from the play camera.
 void Bubble(cairo_t* c, int w, int) {
-  cairo_arc(c, w / 2.0, w / 2.0, w * 0.4, 0, 2 * kPi);
-  Stroke(c, 0x50FFFFFF, w * 0.14, true);
-  Stroke(c, 0xFFFFFFFF, w * 0.06);
-  cairo_arc(c, w / 2.0, w / 2.0, w * 0.3, 0, 2 * kPi);
-  Stroke(c, 0x60FFFFFF, w * 0.025);
+  cairo_arc(c, w / 2.0, w / 2.0, w * 0.38, 0, 2 * kPi);
+  Stroke(c, 0x90FFF4C0, w * 0.2, true);
+  Stroke(c, 0xFFFFFFFF, w * 0.1);
+  cairo_arc(c, w / 2.0, w / 2.0, w * 0.22, 0, 2 * kPi);
+  Stroke(c, 0xA0FFFFFF, w * 0.05);
 }
 
 // ---------------------------------------------------------------------------

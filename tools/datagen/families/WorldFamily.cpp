@@ -394,6 +394,8 @@ std::vector<sWorldPoint> FlowerPlaces(const sWorld& world) {
 
 constexpr float kLeanWidth = 60.0f, kLeanHeight = 40.0f;
 
+std::string PlotModel(const sWorld& world) { return std::string("Worlds/") + world.name + "_plot"; }
+
 std::string ShortName(const std::string& model) { return model.substr(model.rfind('/') + 1); }
 
 bool WriteWorld(sJobContext& context, const sWorld& world) {
@@ -438,6 +440,8 @@ bool WriteWorld(sJobContext& context, const sWorld& world) {
     sEntity flower{Numbered("flower", i), "FLOWER", {}};
     flower.Point("Position", places[i]);
     entities.push_back(flower);
+    // Each place is a plot of its own: what a player takes for the place is the place.
+    entities.push_back(Static(Numbered("plot", i), PlotModel(world), places[i], Facing(0.0f), false));
   }
 
   // Each conveyor jar's path: its start in the shed, its filling spot, the
@@ -624,21 +628,66 @@ bool MakeSky(sJobContext& context, const sTheme& theme) {
   return WriteModel(context, std::string("Worlds/sky_") + theme.name, "world", rig, mesh, "dome", picture);
 }
 
-// The beds: dark soil under each bed's places, edged with stones, and the
-// trodden paths of the pests between them.
-bool MakeBeds(sJobContext& context, const sWorld& world, int32_t index) {
-  const sTheme& theme = kThemeTable[world.theme];
-  cAtlas atlas;
-  const uint32_t seed = static_cast<uint32_t>(index + 1);
-  const int32_t soil = atlas.Add(64, 64, [&theme, seed](float s, float t) {
-    // Rows of furrows, darker in their dips.
+// The soil of the beds and plots: rows of furrows, darker in their dips.
+int32_t AddSoil(cAtlas& atlas, const sTheme& theme, uint32_t seed) {
+  return atlas.Add(64, 64, [&theme, seed](float s, float t) {
     const float furrow = 0.5f + 0.5f * std::cos(t * kPi * 10.0f);
     uint32_t c = ShadeColor(theme.soil, kSunlit * (0.8f + 0.3f * furrow));
     return shape::Mottle(c, s, t, seed, 0.12f, 5.0f);
   });
-  const int32_t stones = atlas.Add(32, 16, [&theme](float s, float t) {
+}
+
+int32_t AddStones(cAtlas& atlas, const sTheme& theme) {
+  return atlas.Add(32, 16, [&theme](float s, float t) {
     return shape::Mottle(ShadeColor(theme.edge, kSunlit), s, t, 4, 0.15f, 6.0f);
   });
+}
+
+// A flower place's plot, about its origin: a round of dug soil no wider than
+// the place's detector, ringed by small stones.
+bool MakePlot(sJobContext& context, const sWorld& world, int32_t index) {
+  const sTheme& theme = kThemeTable[world.theme];
+  cAtlas atlas;
+  const int32_t soil = AddSoil(atlas, theme, static_cast<uint32_t>(index + 11));
+  const int32_t stones = AddStones(atlas, theme);
+  cImage picture(128, 128);
+  std::vector<std::array<float, 4>> rects;
+  const std::string texture = "plot_wld" + std::to_string(index + 1);
+  if (!WriteAtlas(context, atlas, texture, 128, picture, rects)) return false;
+  auto mesh = std::make_shared<cMesh>();
+  const int32_t skin = mesh->AddCluster("plot", texture);
+  constexpr float kRadius = 3.1f;
+  auto round = [&](float s, float r) {
+    const float a = -s * 2.0f * kPi;
+    return sVec3{kRadius * r * std::cos(a), 0.1f - 0.04f * r, kRadius * r * std::sin(a)};
+  };
+  sPlacement where;
+  where.cluster = skin, where.region = soil;
+  mesh->AddSurface(where, round, [&](float s, float t) { return round(s, t) - sVec3{0, 1, 0}; }, 24, 3);
+  constexpr int32_t kStones = 14;
+  for (int32_t i = 0; i < kStones; ++i) {
+    const float s = (i + 0.5f) / kStones, a = s * 2.0f * kPi;
+    const float size = 0.42f + 0.16f * ValueNoise2(s * 30.0f, static_cast<float>(index), 8);
+    sPlacement stone;
+    stone.at = {(kRadius + 0.25f) * std::cos(a), 0.0f, (kRadius + 0.25f) * std::sin(a)};
+    stone.turn = {-90, s * 720.0f, 0}, stone.size = {size * 1.3f, size, size * 0.55f};
+    stone.cluster = skin, stone.region = stones;
+    mesh->Ellipsoid(stone, 8, 5);
+  }
+  mesh->PlaceInAtlas(rects);
+  cRig rig;
+  rig.Add("plot", -1, {});
+  return WriteModel(context, PlotModel(world), "world", rig, mesh, "soil", picture);
+}
+
+// The beds of a backdrop: dark soil edged with stones (a played world's
+// places are plots of their own); and the trodden paths of the pests.
+bool MakeBeds(sJobContext& context, const sWorld& world, int32_t index) {
+  const sTheme& theme = kThemeTable[world.theme];
+  cAtlas atlas;
+  const uint32_t seed = static_cast<uint32_t>(index + 1);
+  const int32_t soil = AddSoil(atlas, theme, seed);
+  const int32_t stones = AddStones(atlas, theme);
   const int32_t path = atlas.Add(64, 16, [&theme, seed](float s, float t) {
     // Trodden earth, frayed at its edges into the grass.
     const float edge = std::fabs(t - 0.5f) * 2.0f + 0.35f * (ValueNoise2(s * 24.0f, t * 3.0f, seed) - 0.5f);
@@ -670,6 +719,7 @@ bool MakeBeds(sJobContext& context, const sWorld& world, int32_t index) {
     }
   }
   for (const sBed& bed : world.beds) {
+    if (world.places) break;
     const float halfA = (bed.columns * bed.spacing) * 0.5f + 1.2f, halfD = (bed.rows * bed.spacing) * 0.5f + 1.2f;
     const sVec3 c = ToModel(Ground(bed.centre.across, bed.centre.deep, 0.08f));
     // A soft-cornered patch: a superellipse of the view's axes.
@@ -708,5 +758,9 @@ void AddWorldJobs(cJobList& jobs) {
     jobs.Add(std::string("beds ") + world.name,
              [&world, i](sJobContext& context) { return MakeBeds(context, world, static_cast<int32_t>(i)); });
     jobs.Add(std::string("world ") + world.name, [&world](sJobContext& context) { return WriteWorld(context, world); });
+    if (world.places) {
+      jobs.Add(std::string("plot ") + world.name,
+               [&world, i](sJobContext& context) { return MakePlot(context, world, static_cast<int32_t>(i)); });
+    }
   }
 }

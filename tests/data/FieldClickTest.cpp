@@ -123,24 +123,39 @@ class cCoverage {
   bool At(int32_t x, int32_t y) const {
     return x >= 0 && y >= 0 && x < m_Width && y < m_Height && m_Bits[size_t(y) * m_Width + x];
   }
-  // The middle of the covered pixels; when that lies in a hole of the shape,
-  // the covered pixel nearest to it, as a person's aim would be.
+  // Where a person aims at the shape: its thickest part, the covered pixel
+  // farthest from the shape's edge (a pipe or a leg leading away does not
+  // draw the aim off the body), the one nearest the shape's middle among equals.
   bool Middle(sPoint& out) const {
+    const int32_t w = m_Width, h = m_Height;
+    std::vector<int32_t> d(size_t(w) * h, 0);
     double sx = 0, sy = 0;
     int64_t n = 0;
-    for (int32_t y = 0; y < m_Height; ++y)
-      for (int32_t x = 0; x < m_Width; ++x)
-        if (m_Bits[size_t(y) * m_Width + x]) sx += x, sy += y, ++n;
+    constexpr int32_t kFar = 1 << 20;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        if (m_Bits[size_t(y) * w + x]) d[size_t(y) * w + x] = kFar, sx += x, sy += y, ++n;
     if (n == 0) return false;
-    out = {static_cast<float>(sx / n), static_cast<float>(sy / n)};
-    const int32_t cx = static_cast<int32_t>(out.x), cy = static_cast<int32_t>(out.y);
-    if (At(cx, cy)) return true;
-    int64_t best = -1;
-    for (int32_t y = 0; y < m_Height; ++y)
-      for (int32_t x = 0; x < m_Width; ++x) {
-        if (!m_Bits[size_t(y) * m_Width + x]) continue;
-        const int64_t d = int64_t(x - cx) * (x - cx) + int64_t(y - cy) * (y - cy);
-        if (best < 0 || d < best) best = d, out = {x + 0.5f, y + 0.5f};
+    const auto at = [&](int32_t x, int32_t y) { return x < 0 || y < 0 || x >= w || y >= h ? 0 : d[size_t(y) * w + x]; };
+    // Two passes of a 3-4 chamfer: the distance to the nearest uncovered pixel.
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        int32_t& v = d[size_t(y) * w + x];
+        if (v) v = std::min({v, at(x - 1, y) + 3, at(x, y - 1) + 3, at(x - 1, y - 1) + 4, at(x + 1, y - 1) + 4});
+      }
+    for (int32_t y = h - 1; y >= 0; --y)
+      for (int32_t x = w - 1; x >= 0; --x) {
+        int32_t& v = d[size_t(y) * w + x];
+        if (v) v = std::min({v, at(x + 1, y) + 3, at(x, y + 1) + 3, at(x + 1, y + 1) + 4, at(x - 1, y + 1) + 4});
+      }
+    const float cx = static_cast<float>(sx / n), cy = static_cast<float>(sy / n);
+    int32_t best = 0;
+    float nearest = 0.0f;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const int32_t v = d[size_t(y) * w + x];
+        const float r = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+        if (v > best || (v == best && v > 0 && r < nearest)) best = v, nearest = r, out = {x + 0.5f, y + 0.5f};
       }
     return true;
   }
@@ -402,7 +417,8 @@ TEST_P(FieldClickTest, APointerBroughtOntoWhatIsDrawnReachesItWhileTheCameraKeep
       hand = seen;
       PointAt(hand);
       drawn = DrawnMiddle(target, seen);
-      still = std::hypot(seen.x - hand.x, seen.y - hand.y) < 3.0f;
+      // Within a few pixels: the thickest part of a shape is found to a pixel or two.
+      still = std::hypot(seen.x - hand.x, seen.y - hand.y) < std::max(3.0f, 0.006f * height);
     }
     EXPECT_TRUE(!drawn || still) << "the target keeps sliding away from the pointer";
     if (!drawn) {

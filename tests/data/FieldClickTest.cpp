@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,7 +39,6 @@
 #include "interface/cGameInterface.h"
 #include "interface/cMenuInterface.h"
 #include "platform/headless/cHeadlessDevice.h"
-#include "support/FieldPointer.h"
 #include "support/GameRun.h"
 #include "support/ShippedDataGame.h"
 
@@ -102,6 +102,7 @@ class cCoverage {
     float wvp[16];
     Multiply(m, draw.state.projection.m, wvp);
     const size_t vertices = draw.vertices.size() / draw.stride;
+    const uint32_t cull = draw.state.Get(eRenderState::CullMode);
     for (size_t i = 0; i + 2 < draw.indices.size(); i += 3) {
       float sx[3], sy[3];
       bool front = true;
@@ -116,7 +117,11 @@ class cCoverage {
         sx[k] = (x / w * 0.5f + 0.5f) * m_Width;
         sy[k] = (0.5f - y / w * 0.5f) * m_Height;
       }
-      if (front) Fill(sx, sy);
+      if (!front) continue;
+      // The device's culling: on the screen, y down, a positive cross is a clockwise turn.
+      const float cross = (sx[1] - sx[0]) * (sy[2] - sy[0]) - (sx[2] - sx[0]) * (sy[1] - sy[0]);
+      if ((cull == eCull::CCW && cross < 0.0f) || (cull == eCull::CW && cross > 0.0f)) continue;
+      Fill(sx, sy);
     }
   }
   int64_t Count() const { return std::count(m_Bits.begin(), m_Bits.end(), true); }
@@ -430,47 +435,16 @@ TEST_P(FieldClickTest, APointerBroughtOntoWhatIsDrawnReachesItWhileTheCameraKeep
                         << ", " << seen.y << " under it";
     EXPECT_LT(dy, 0.1f) << "drawn at " << rest.x << ", " << rest.y << " with the pointer in the middle, at " << seen.x
                         << ", " << seen.y << " under it";
-    if (getenv("TESK_FIELD_TABLE"))
-      std::printf("%-16s rest %6.0f %6.0f  under %6.0f %6.0f  moved %.3f %.3f  %s\n", target.name.c_str(), rest.x, rest.y,
-                  seen.x, seen.y, dx, dy, Reaches(target.reaches) ? "reached" : "MISSED");
-    if (getenv("TESK_FIELD_TABLE")) {
-      int n = 0;
-      for (int i = 0; i < 10; ++i) { Step(0.05f); n += Reaches(target.reaches); }
-      std::printf("    reached in %d of 10 frames\n", n);
-    }
-    if (getenv("TESK_FIELD_TABLE") && !Reaches(target.reaches)) {
-      cInterfaceObject* over = cInterface::GetInterface()->GetHoveredObject();
-      cBody* pick = World()->GetRayCast()->GetPickedBody();
-      float px = 0, py = 0;
-      PointerFor(*World(), target.body->GetPosition(), px, py);
-      std::printf("    its position shows at %.0f %.0f\n", px * width / cRenderer::Get()->GetVirtualWidth(), py * height / 1200.0f);
-      if (auto* j = dynamic_cast<ceJar*>(target.body)) {
-        float hx, hy;
-        PointerFor(*World(), j->GetPosition(), hx, hy);
-        PointAt({hx * width / cRenderer::Get()->GetVirtualWidth(), hy * height / 1200.0f});
-        std::printf("    at its centre %.0f %.0f: %d, physics at %.1f %.1f %.1f body %.1f %.1f %.1f\n", hx * width / cRenderer::Get()->GetVirtualWidth(), hy * height / 1200.0f, Reaches(j) ? 1 : 0,
-                    j->cPhysicsEntity::GetPosition().x, j->cPhysicsEntity::GetPosition().y, j->cPhysicsEntity::GetPosition().z, j->GetWorldPosition().x, j->GetWorldPosition().y, j->GetWorldPosition().z);
-      }
-      if (auto* f = dynamic_cast<ceFlower*>(target.body)) {
-        cFieldHand plain([this](float seconds) { Step(seconds); });
-        const cVector d0 = f->GetDetector(0)->GetPosition();
-        float hx, hy;
-        PointerFor(*World(), d0, hx, hy);
-        std::printf("    plain hand at %.0f %.0f: %d\n", hx * width / cRenderer::Get()->GetVirtualWidth(), hy * height / 1200.0f, plain.ClickAt(d0, f) ? 1 : 0);
-        const cVector d = f->GetDetector(0)->GetPosition();
-        std::printf("    detector at %.1f %.1f %.1f, flower at %.1f %.1f %.1f contacts %d\n", d.x, d.y, d.z, f->GetPosition().x,
-                    f->GetPosition().y, f->GetPosition().z, World()->GetRayCast()->GetContactCount());
-      }
-      std::printf("    over %s, picked %s of %s\n", over ? over->GetName().GetText() : "-", pick ? pick->GetName().GetText() : "-",
-                  World()->GetHoveredEntity() ? World()->GetHoveredEntity()->GetName().GetText() : "-");
-    }
     if (std::max(dx, dy) > worst) worst = std::max(dx, dy), worstName = target.name;
     EXPECT_GE(seen.x, 0.0f);
     EXPECT_GE(seen.y, 0.0f);
     EXPECT_LT(seen.x, width);
     EXPECT_LT(seen.y, height);
-    EXPECT_TRUE(Reaches(target.reaches)) << "a click at " << seen.x << ", " << seen.y << " of " << width << " x "
-                                         << height << " misses it";
+    if (!Reaches(target.reaches)) {
+      const cBody* instead = World()->GetHoveredEntity();
+      ADD_FAILURE() << "a click at " << seen.x << ", " << seen.y << " of " << width << " x " << height
+                    << " misses it for " << (instead ? instead->GetName().GetText() : "nothing");
+    }
     ForgetRecords();
   }
   std::printf("%s at %d x %d: %zu targets, the most one moved %.3f of the screen (%s)\n", level.c_str(), width, height,

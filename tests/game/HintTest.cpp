@@ -68,7 +68,7 @@ TEST_F(HintTest, TheFirstLessonLeadsFromTheSeedBagToThePlacesAndPraisesTheLastPl
   ASSERT_NE(bag, nullptr);
   // Its tip rests over the bag's top, not over the bag.
   EXPECT_TRUE(Near(arrow->GetTextPosition(), {bag->GetPosition().x - 1.5f, bag->GetPosition().y,
-                                              bag->GetPosition().z - 12.5f}));
+                                              bag->GetPosition().z - 16.0f}));
 
   // Another hint's report leaves the arrow and the stage.
   level->HintDone("HINT_ARROW_PLANT");

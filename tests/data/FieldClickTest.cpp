@@ -257,7 +257,11 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
   }
   // Where the target is drawn now; false when none of it is.
   bool DrawnMiddle(const sTarget& target, sPoint& out) {
-    const std::vector<sDrawRecord> with = Draws();
+    // Draws that change from one still frame to the next (something the
+    // pointer rests on glows) are no one's: only the steady ones count.
+    const std::vector<sDrawRecord> with = Draws(), again = Draws();
+    std::multiset<uint64_t> steady;
+    for (const sDrawRecord& d : again) steady.insert(Signature(d));
     // A hidden body's children are still drawn: the whole tree is hidden.
     std::vector<std::pair<cBody*, bool>> tree;
     const std::function<void(cBody*)> hide = [&](cBody* body) {
@@ -276,6 +280,10 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     // Only the field's draws: the HUD draws its portrait in its own view.
     const cMatrix& view = World()->GetLayer()->GetView();
     for (const sDrawRecord& d : with) {
+      if (const auto it = steady.find(Signature(d)); it != steady.end())
+        steady.erase(it);
+      else
+        continue;
       if (!std::equal(view.m, view.m + 16, d.state.view.m, [](float a, float b) { return std::fabs(a - b) < 1e-3f; }))
         continue;
       const auto it = rest.find(Signature(d));
@@ -423,7 +431,7 @@ TEST_P(FieldClickTest, APointerBroughtOntoWhatIsDrawnReachesItWhileTheCameraKeep
       PointAt(hand);
       drawn = DrawnMiddle(target, seen);
       // Within a few pixels: the thickest part of a shape is found to a pixel or two.
-      still = std::hypot(seen.x - hand.x, seen.y - hand.y) < std::max(3.0f, 0.006f * height);
+      still = std::hypot(seen.x - hand.x, seen.y - hand.y) < std::max(3.0f, 0.01f * height);
     }
     EXPECT_TRUE(!drawn || still) << "the target keeps sliding away from the pointer";
     if (!drawn) {

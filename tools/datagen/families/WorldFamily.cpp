@@ -55,9 +55,6 @@ struct sBed {
   sSpot centre;
   int32_t columns, rows;
   float spacing;
-  // Every other row moved half a place across, so that no place stands
-  // straight behind another, whose detector would hide it.
-  bool staggered = false;
 };
 
 // A waypoint of the pests' paths. Walking pests start at a "start" and walk
@@ -159,8 +156,7 @@ const std::vector<sWorld> kPlayable = {
     // The second world: a riverside orchard; the creek runs behind the field.
     {"world_2",
      kRiverside,
-     // The far beds, seen flatter, are staggered.
-     {{{-12.0f, -5.0f}, 2, 2, 9.0f}, {{18.0f, -5.0f}, 2, 2, 9.0f}, {{-10.0f, 25.0f}, 2, 2, 9.0f, true}, {{20.0f, 25.0f}, 2, 2, 9.0f, true}},
+     {{{-12.0f, -5.0f}, 2, 2, 9.0f}, {{18.0f, -5.0f}, 2, 2, 9.0f}, {{-10.0f, 25.0f}, 2, 2, 9.0f}, {{20.0f, 25.0f}, 2, 2, 9.0f}},
      {{3.0f, -7.0f}, {3.0f, 10.0f}, {-12.0f, 10.0f}, {18.0f, 10.0f}, {5.0f, 38.0f}, {-26.0f, -18.0f}},
      {
          {"bridge_start", 10.0f, 118.0f, true, false, {"bridge"}},
@@ -387,7 +383,9 @@ std::vector<sWorldPoint> FlowerPlaces(const sWorld& world) {
   for (const sBed& bed : world.beds) {
     for (int32_t r = 0; r < bed.rows; ++r) {
       for (int32_t c = 0; c < bed.columns; ++c) {
-        const float shift = bed.staggered ? ((r % 2) - 0.5f) * 0.5f * bed.spacing : 0.0f;
+        // A bed of rows has every other row moved half a place across, so that
+        // no place stands straight behind another, whose detector would hide it.
+        const float shift = bed.rows > 1 ? ((r % 2) - 0.5f) * 0.5f * bed.spacing : 0.0f;
         const float across = bed.centre.across + (c - (bed.columns - 1) * 0.5f) * bed.spacing + shift;
         const float deep = bed.centre.deep + (r - (bed.rows - 1) * 0.5f) * bed.spacing;
         out.push_back(Ground(across, deep));

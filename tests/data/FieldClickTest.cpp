@@ -16,11 +16,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/cJobHandler.h"
 #include "entities/ceBug.h"
 #include "entities/ceCamera.h"
 #include "entities/ceCollectible.h"
@@ -228,6 +231,18 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
   }
 
   cGameWorld* World() const { return game->GetWorld(); }
+  // A frame, then real time for the jobs it queued (a bee's class, a
+  // sound), as a running game gives them: however loaded the machine, the
+  // world then plays the same.
+  void Frame(float seconds) {
+    Step(seconds);
+    // The recording device keeps every draw until told to let go of them.
+    ForgetRecords();
+    const cJobHandler* jobs = cJobHandler::GetInstance();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (jobs && jobs->GetQueueLength() > 0 && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
   // The frame drawn again as it stands: no time passes, nothing moves.
   std::vector<sDrawRecord> Draws() {
     cHeadlessDevice* device = platform.GetRender().GetDevice();
@@ -248,12 +263,12 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
                          static_cast<int16_t>(std::lround(at.y * 1200.0f / height)));
     // Frames of two of the world's fixed steps: one of 0.01 s may end just short of a step.
     for (int i = 0; i < 3; ++i) {
-      Step(0.02f);
+      Frame(0.02f);
       ceCamera* camera = World()->GetCamera();
       camera->SetEye(camera->GetEye(), true);
       camera->SetLookAt(camera->GetLookAtTarget(), true);
     }
-    for (int i = 0; i < 4; ++i) Step(0.05f);
+    for (int i = 0; i < 4; ++i) Frame(0.05f);
   }
   // Where the target is drawn now; false when none of it is.
   bool DrawnMiddle(const sTarget& target, sPoint& out) {
@@ -344,7 +359,7 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
       // A level that opens its shop first waits for START.
       if (hud->GetMode() == cGameInterface::kModeShop && hud->GetStartButton() && hud->GetStartButton()->IsEnabled())
         hud->SetMode(cGameInterface::kModeDay);
-      Step(0.05f);
+      Frame(0.05f);
     }
     ASSERT_TRUE(played->IsStarted());
     // No order's text sweeps over the field.
@@ -369,7 +384,7 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
         if (World()->GetJar(slot)->GetState() != ceJar::kAtFillingSpot) return false;
       return true;
     };
-    for (int i = 0; i < 1200 && !atSpots(); ++i) Step(0.05f);
+    for (int i = 0; i < 1200 && !atSpots(); ++i) Frame(0.05f);
     EXPECT_TRUE(atSpots()) << "the jars stop at their filling spots";
     ForgetRecords();
   }
@@ -393,6 +408,56 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     return out;
   }
 
+  // The pointer brought from the middle of the screen onto the target,
+  // following it as the view leans: the target moves by less than a tenth
+  // of the screen and a click there reaches it. How far it moved, or -1.
+  float BringThePointerOnto(const sTarget& target) {
+    SCOPED_TRACE(target.name);
+    PointAt({width / 2.0f, height / 2.0f});
+    sPoint rest;
+    if (!DrawnMiddle(target, rest)) {
+      ADD_FAILURE() << "nothing of it is drawn";
+      return -1.0f;
+    }
+    sPoint hand = rest, seen = rest;
+    bool drawn = true, still = false;
+    for (int i = 0; i < 12 && drawn && !still; ++i) {
+      hand = seen;
+      PointAt(hand);
+      drawn = DrawnMiddle(target, seen);
+      // Within a few pixels: the thickest part of a shape is found to a pixel or two.
+      still = std::hypot(seen.x - hand.x, seen.y - hand.y) < std::max(3.0f, 0.01f * height);
+    }
+    if (!drawn) {
+      ADD_FAILURE() << "it left the screen";
+      return -1.0f;
+    }
+    EXPECT_TRUE(still) << "the target keeps sliding away from the pointer";
+    const float dx = std::fabs(seen.x - rest.x) / width, dy = std::fabs(seen.y - rest.y) / height;
+    EXPECT_LT(std::max(dx, dy), 0.1f) << "drawn at " << rest.x << ", " << rest.y << " with the pointer in the middle, at "
+                                      << seen.x << ", " << seen.y << " under it";
+    EXPECT_TRUE(seen.x >= 0.0f && seen.y >= 0.0f && seen.x < width && seen.y < height);
+    if (!Reaches(target.reaches)) {
+      const cBody* instead = World()->GetHoveredEntity();
+      ADD_FAILURE() << "a click at " << seen.x << ", " << seen.y << " of " << width << " x " << height
+                    << " misses it for " << (instead ? instead->GetName().GetText() : "nothing");
+    }
+    ForgetRecords();
+    return std::max(dx, dy);
+  }
+  // The farthest any of the targets moved, with its name.
+  std::string BringThePointerOntoEach(const std::vector<sTarget>& targets) {
+    float worst = 0.0f;
+    std::string name;
+    for (const sTarget& target : targets) {
+      const float moved = BringThePointerOnto(target);
+      if (moved > worst) worst = moved, name = target.name;
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "%.3f of the screen (%s)", worst, name.c_str());
+    return line;
+  }
+
   std::string level;
   int32_t width = 0, height = 0;
 };
@@ -404,59 +469,17 @@ TEST_P(FieldClickTest, APointerBroughtOntoWhatIsDrawnReachesItWhileTheCameraKeep
   for (const sTarget& t : targets) {
     ++kinds[dynamic_cast<ceFlower*>(t.body) ? "flower" : dynamic_cast<ceItem*>(t.body) ? "item"
             : dynamic_cast<ceJar*>(t.body)  ? "jar" : "packet"];
+    if (dynamic_cast<ceFlower*>(t.body)) {
+      EXPECT_NE(t.plot, nullptr) << t.name << ": a place shows its plot";
+    }
   }
   EXPECT_GE(kinds["flower"], 12);
   EXPECT_GE(kinds["item"], 12);
   EXPECT_EQ(kinds["jar"], 4);
   EXPECT_GE(kinds["packet"], 2);
-  const sPoint middle{width / 2.0f, height / 2.0f};
-  float worst = 0.0f;
-  std::string worstName;
-  for (const sTarget& target : targets) {
-    SCOPED_TRACE(target.name);
-    if (dynamic_cast<ceFlower*>(target.body)) {
-      EXPECT_NE(target.plot, nullptr) << "a place shows its plot";
-    }
-    PointAt(middle);
-    sPoint rest;
-    if (!DrawnMiddle(target, rest)) {
-      ADD_FAILURE() << "nothing of it is drawn";
-      continue;
-    }
-    // The hand moves onto the target and follows it as the view leans.
-    sPoint hand = rest, seen = rest;
-    bool drawn = true, still = false;
-    for (int i = 0; i < 12 && drawn && !still; ++i) {
-      hand = seen;
-      PointAt(hand);
-      drawn = DrawnMiddle(target, seen);
-      // Within a few pixels: the thickest part of a shape is found to a pixel or two.
-      still = std::hypot(seen.x - hand.x, seen.y - hand.y) < std::max(3.0f, 0.01f * height);
-    }
-    EXPECT_TRUE(!drawn || still) << "the target keeps sliding away from the pointer";
-    if (!drawn) {
-      ADD_FAILURE() << "it left the screen";
-      continue;
-    }
-    const float dx = std::fabs(seen.x - rest.x) / width, dy = std::fabs(seen.y - rest.y) / height;
-    EXPECT_LT(dx, 0.1f) << "drawn at " << rest.x << ", " << rest.y << " with the pointer in the middle, at " << seen.x
-                        << ", " << seen.y << " under it";
-    EXPECT_LT(dy, 0.1f) << "drawn at " << rest.x << ", " << rest.y << " with the pointer in the middle, at " << seen.x
-                        << ", " << seen.y << " under it";
-    if (std::max(dx, dy) > worst) worst = std::max(dx, dy), worstName = target.name;
-    EXPECT_GE(seen.x, 0.0f);
-    EXPECT_GE(seen.y, 0.0f);
-    EXPECT_LT(seen.x, width);
-    EXPECT_LT(seen.y, height);
-    if (!Reaches(target.reaches)) {
-      const cBody* instead = World()->GetHoveredEntity();
-      ADD_FAILURE() << "a click at " << seen.x << ", " << seen.y << " of " << width << " x " << height
-                    << " misses it for " << (instead ? instead->GetName().GetText() : "nothing");
-    }
-    ForgetRecords();
-  }
-  std::printf("%s at %d x %d: %zu targets, the most one moved %.3f of the screen (%s)\n", level.c_str(), width, height,
-              targets.size(), worst, worstName.c_str());
+  const std::string worst = BringThePointerOntoEach(targets);
+  std::printf("%s at %d x %d: %zu targets; the most one moved %s\n", level.c_str(), width, height, targets.size(),
+              worst.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWorldAndScreen, FieldClickTest, ::testing::ValuesIn(Cases()),

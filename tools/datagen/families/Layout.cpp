@@ -33,7 +33,7 @@ const sYard kYard = {
         {"bin_w1",         55.0f,   2.0f, -20.0f},
         {"bin_w2",         55.0f,   2.0f, -20.0f},
         {"hive_w1",        48.0f,  22.0f, -25.0f},
-        {"hive_w1_rest",   36.0f,  42.0f, -30.0f},  // clear of the hive, which would stand in front of it
+        {"hive_w1_rest",   42.0f,  48.0f, -30.0f},  // clear of the hive, which would stand in front of it
         {"gym_w1",         30.0f,  58.0f, -10.0f},
         {"lab_w1",        -14.0f,  62.0f, 10.0f},
         {"funnel_w1",     -37.0f,  18.0f, 0.0f},

@@ -239,8 +239,9 @@ const std::vector<sWorld> kPlayable = {
      {{{-14.0f, -6.0f}, 2, 2, 9.0f},
       {{20.0f, -6.0f}, 2, 2, 9.0f},
       {{3.0f, 14.0f}, 2, 2, 9.0f},
-      {{-14.0f, 34.0f}, 2, 2, 9.0f},
-      {{20.0f, 34.0f}, 2, 2, 9.0f}},
+      // No deeper: seen flatter, their far rows would hide behind the near ones.
+      {{-14.0f, 30.0f}, 2, 2, 9.0f},
+      {{20.0f, 30.0f}, 2, 2, 9.0f}},
      {{3.0f, -6.0f}, {-14.0f, 14.0f}, {20.0f, 14.0f}, {3.0f, 34.0f}, {-28.0f, -20.0f}, {34.0f, 48.0f}},
      {
          {"canyon_start", 40.0f, 88.0f, true, false, {"mesa"}},
@@ -384,10 +385,14 @@ std::vector<sWorldPoint> FlowerPlaces(const sWorld& world) {
     for (int32_t r = 0; r < bed.rows; ++r) {
       for (int32_t c = 0; c < bed.columns; ++c) {
         // A bed of rows has every other row moved half a place across, so that
-        // no place stands straight behind another, whose detector would hide it.
-        const float shift = bed.rows > 1 ? ((r % 2) - 0.5f) * 0.5f * bed.spacing : 0.0f;
+        // no place stands straight behind another, whose detector would hide
+        // it; the far row moves toward the middle of the view, where the
+        // lines of sight to it leave the near row's places aside.
+        const float toMiddle = bed.centre.across > 3.0f ? -1.0f : 1.0f;
+        const float shift = bed.rows > 1 ? ((r % 2) - 0.5f) * 0.5f * bed.spacing * toMiddle : 0.0f;
         const float across = bed.centre.across + (c - (bed.columns - 1) * 0.5f) * bed.spacing + shift;
-        const float deep = bed.centre.deep + (r - (bed.rows - 1) * 0.5f) * bed.spacing;
+        // Rows a quarter farther apart than places in a row: the view is flatter along them.
+        const float deep = bed.centre.deep + (r - (bed.rows - 1) * 0.5f) * bed.spacing * 1.25f;
         out.push_back(Ground(across, deep));
       }
     }

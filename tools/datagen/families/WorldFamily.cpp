@@ -124,7 +124,7 @@ const std::vector<sWorld> kPlayable = {
      {{36.0f, 120.0f, 28.0f}, {-30.0f, 126.0f, 32.0f}},
      {{-27.0f, -21.0f, 1}, {40.0f, 46.0f, 1}, {-25.0f, 47.0f, 1}, {36.0f, -25.0f, 1}, {5.0f, 44.0f, 2}},
      {
-         {"Props/windmill", 72.0f, 118.0f, -25.0f, true},
+         {"Props/windmill", 72.0f, 82.0f, -25.0f, true},
          {"Worlds/tree_round", -62.0f, 104.0f, 0.0f, false},
          {"Worlds/tree_round", 96.0f, 66.0f, 70.0f, false},
          {"Worlds/tree_round", 118.0f, 150.0f, 20.0f, false},

@@ -26,7 +26,7 @@ constexpr float kArrowSize = 2.5f;
 // hint's holder stands half of that above the top of what its target draws,
 // so the arrow's tip rests just over the target and never covers it.
 constexpr float kOverPlace = -8.75f;   // an empty place: its plot and ripple
-constexpr float kOverBag = -16.0f;     // a seed bag, from its foot
+constexpr float kOverBag = -14.5f;     // a seed bag, from its foot
 constexpr float kOverFlower = -21.0f;  // a flower and the need icons above it
 constexpr float kOverJar = -13.25f;    // a jar, from its middle, and its lid
 constexpr float kOverPiece = -9.25f;   // a packet or piece lying on the ground
@@ -184,7 +184,7 @@ bool cLevel::FindFirstLessonArrow() {
   };
   // Planting.
   if (p == 0 || (p == 1 && !selected)) {
-    if (ceItem* bag = world->FindSeedItem(1)) return arrow("HINT_ARROW_PICKSEED", bag, {-1.5f, 0.0f, kOverBag});
+    if (ceItem* bag = world->FindSeedItem(1)) return arrow("HINT_ARROW_PICKSEED", bag, {0.0f, 0.0f, kOverBag});
   } else if (p == 1 || p == 2) {
     if (ceFlower* place = flower([](ceFlower* f) { return f->GetState() == ceFlower::kEmpty; }))
       return arrow(p == 1 ? "HINT_ARROW_PLANT" : "HINT_ARROW_PLANTMORE", place, {1.0f, 0.0f, kOverPlace});

@@ -67,8 +67,8 @@ TEST_F(HintTest, TheFirstLessonLeadsFromTheSeedBagToThePlacesAndPraisesTheLastPl
   ceItem* bag = World()->FindSeedItem(1);
   ASSERT_NE(bag, nullptr);
   // Its tip rests over the bag's top, not over the bag.
-  EXPECT_TRUE(Near(arrow->GetTextPosition(), {bag->GetPosition().x - 1.5f, bag->GetPosition().y,
-                                              bag->GetPosition().z - 16.0f}));
+  EXPECT_TRUE(Near(arrow->GetTextPosition(), {bag->GetPosition().x, bag->GetPosition().y,
+                                              bag->GetPosition().z - 14.5f}));
 
   // Another hint's report leaves the arrow and the stage.
   level->HintDone("HINT_ARROW_PLANT");

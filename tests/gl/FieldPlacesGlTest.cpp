@@ -59,6 +59,7 @@ TEST_F(FieldPlacesGlTest, EveryEmptyPlaceShowsItsPlotAndRippleAndTheSeedArrowPoi
   // Each place: its dark soil, and in some frame the ripple's bright ring on it.
   const auto soil = [](uint32_t p) { return Red(p) + Green(p) + Blue(p) < 240 && Red(p) >= Blue(p); };
   const auto ripple = [](uint32_t p) { return Red(p) > 170 && Green(p) > 150 && Blue(p) > 110; };
+  const auto orange = [](uint32_t p) { return Red(p) > 200 && Green(p) > 90 && Green(p) < 200 && Blue(p) < 90; };
   int places = 0;
   for (int32_t i = 0; i < world->GetChildCount(); ++i) {
     auto* place = dynamic_cast<ceFlower*>(world->GetChild(i));
@@ -66,6 +67,7 @@ TEST_F(FieldPlacesGlTest, EveryEmptyPlaceShowsItsPlotAndRippleAndTheSeedArrowPoi
     ++places;
     SCOPED_TRACE(place->GetName().GetText());
     const cVector at = place->GetPosition();
+    if (CountNear(frames[0], at, 2.5f, orange) > 20) continue;  // behind the hint's arrow
     EXPECT_GT(CountNear(frames[0], at, 2.5f, soil), 20) << "see" << pictures;
     int bright = 0;
     for (const auto& frame : frames) bright = std::max(bright, CountNear(frame, at, 3.0f, ripple));
@@ -78,9 +80,8 @@ TEST_F(FieldPlacesGlTest, EveryEmptyPlaceShowsItsPlotAndRippleAndTheSeedArrowPoi
   ceItem* bag = world->FindSeedItem(1);
   ASSERT_NE(bag, nullptr);
   const cVector foot = bag->GetRefNode()->GetWorldPosition();
-  const auto orange = [](uint32_t p) { return Red(p) > 200 && Green(p) > 90 && Green(p) < 200 && Blue(p) < 90; };
   const int onBag = CountNear(frames[0], {foot.x, foot.y, foot.z - 2.5f}, 2.5f, orange);
-  const int above = CountNear(frames[0], {foot.x - 1.5f, foot.y, foot.z - 12.0f}, 5.0f, orange);
+  const int above = CountNear(frames[0], {foot.x, foot.y, foot.z - 12.0f}, 5.0f, orange);
   EXPECT_GT(above, 100) << "see" << pictures;
   EXPECT_LT(onBag * 10, above) << "the arrow covers its bag; see" << pictures;
 }

@@ -18,14 +18,14 @@ constexpr float kDeepX = 0.6644f, kDeepY = -0.7474f;
 const sYard kYard = {
     {
         // item           across  deep   turn
-        {"seedbag_0",     -24.0f, -31.0f, 0.0f},
-        {"seedbag_1",     -16.0f, -31.0f, 0.0f},
-        {"seedbag_2",      -8.0f, -31.0f, 0.0f},
-        {"seedbag_3",       0.0f, -31.0f, 0.0f},
-        {"seedbag_4",       8.0f, -31.0f, 0.0f},
-        {"seedbag_5",      16.0f, -31.0f, 0.0f},
-        {"seedbag_6",      24.0f, -31.0f, 0.0f},
-        {"seedbag_7",      32.0f, -31.0f, 0.0f},
+        {"seedbag_0",     -24.0f, -29.5f, 0.0f},
+        {"seedbag_1",     -16.0f, -29.5f, 0.0f},
+        {"seedbag_2",      -8.0f, -29.5f, 0.0f},
+        {"seedbag_3",       0.0f, -29.5f, 0.0f},
+        {"seedbag_4",       8.0f, -29.5f, 0.0f},
+        {"seedbag_5",      16.0f, -29.5f, 0.0f},
+        {"seedbag_6",      24.0f, -29.5f, 0.0f},
+        {"seedbag_7",      32.0f, -29.5f, 0.0f},
         {"faucet_w1",      44.0f, -16.0f, 0.0f},
         {"faucet_w2",      44.0f, -16.0f, 0.0f},
         {"faucet_w3",      44.0f, -16.0f, 0.0f},

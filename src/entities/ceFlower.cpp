@@ -113,7 +113,9 @@ void ceFlower::BuildModel() {
   for (cSprite*& bubble : m_Bubbles) {
     if (bubble) continue;
     bubble = TNEW cSprite();
-    bubble->SetAllMaterials("SYSTEM/blended");
+    // Drawn without the depth test: with it, the window's device shows
+    // nothing of the ripple over its plot.
+    bubble->SetAllMaterials("SYSTEM/zblended");
     if (cResourceManager* resources = cResourceManager::Get())
       bubble->SetSubsetTexture(0, 0, resources->GetTexture("Particles/bubble_01", true));
     bubble->SetBillboard(false);

@@ -181,7 +181,9 @@ void ceItem::TakeStartedClick() {
     Play("sfx/gui_click", 0.8f, 1.0f);
     const int32_t kind = GetItemLevel();
     game->GetWorld()->SelectSeedKind(kind);
-    if (kind == 1) game->GetLevel()->HintDone("HINT_ARROW_PICKSEED");
+    // Any bag does what the seed-bag hint asks: a first pick of another kind
+    // would otherwise leave its arrow over the field all day.
+    game->GetLevel()->HintDone("HINT_ARROW_PICKSEED");
   }
   PlaySound();
 }

@@ -200,6 +200,8 @@ class cLevel : public cModule {
   // An arrow over the target (null for a screen text) with the text of the id.
   void ShowArrow(const char* id, cBody* target, const cVector& at, bool inWorld, float size);
   void ForgetArrow();
+  // Whether what the shown arrow asks for can still be done to its target.
+  bool ArrowStillApplies() const;
   int32_t Stage(const char* name) { return TruncateToInt(GetProperty(name)); }
   void SetStage(const char* name, int32_t value) { SetProperty(name, static_cast<float>(value)); }
   float* BoundNumber(int32_t id);

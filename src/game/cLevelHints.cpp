@@ -22,6 +22,14 @@ constexpr const char* kPowerUp = "CompletionLevel_PowerUp";
 constexpr uint32_t kArrowColor = 0xCFFF8000u;
 constexpr uint32_t kArrowColor2 = 0xFFFFCF80u;
 constexpr float kArrowSize = 2.5f;
+// The arrow is drawn 5 sizes high about its holder and points down: each
+// hint's holder stands half of that above the top of what its target draws,
+// so the arrow's tip rests just over the target and never covers it.
+constexpr float kOverPlace = -8.75f;   // an empty place: its plot and ripple
+constexpr float kOverBag = -14.5f;     // a seed bag, from its foot
+constexpr float kOverFlower = -21.0f;  // a flower and the need icons above it
+constexpr float kOverJar = -13.25f;    // a jar, from its middle, and its lid
+constexpr float kOverPiece = -9.25f;   // a packet or piece lying on the ground
 constexpr int32_t kBugDying = 17;
 constexpr int32_t kWeedKind = 8;
 constexpr int32_t kOrderPlace = 2;
@@ -81,9 +89,32 @@ void cLevel::ForgetArrow() {
   m_ArrowHasTarget = false;
 }
 
+bool cLevel::ArrowStillApplies() const {
+  cBody* target = m_ArrowTarget.Get();
+  if (!target) return !m_ArrowHasTarget;
+  cGameWorld* world = GetWorld();
+  const cString& id = m_TutorialArrowId;
+  if (auto* flower = dynamic_cast<ceFlower*>(target)) {
+    if (id.Equals("HINT_ARROW_PLANT") || id.Equals("HINT_ARROW_PLANTMORE")) return flower->GetState() == ceFlower::kEmpty;
+    // A flower that withered while it waited for its water no longer wants it.
+    if (id.Equals("HINT_ARROW_WATER")) return flower->NeedsWater() && flower->GetState() != ceFlower::kWithered;
+    if (id.Equals("HINT_ARROW_WITHERED")) return flower->GetState() == ceFlower::kWithered && !flower->IsBeingRemoved();
+    if (id.Equals("HINT_ARROW_NECTAR")) return flower->HasNectar();
+    if (id.Equals("HINT_ARROW_WEED")) return flower->GetFlowerIndex() == kWeedKind && !flower->IsBeingRemoved();
+  } else if (auto* jar = dynamic_cast<ceJar*>(target)) {
+    if (id.Equals("HINT_ARROW_FILLMIXJAR")) return HoldsHoney(jar);
+    if (id.Equals("HINT_ARROW_FILLORDER")) return jar->GetState() == ceJar::kAtFillingSpot;
+  } else if (id.Equals("HINT_ARROW_PICKSEED")) {
+    // A seed picked already: the lesson points at the places instead.
+    return !world || world->GetSelectedSeedKind() == -1;
+  }
+  return true;
+}
+
 void cLevel::StepHints(float dt) {
-  // An arrow whose entity has gone points at nothing.
-  if (m_ArrowHasTarget && !m_ArrowTarget.Get()) ForgetArrow();
+  // An arrow whose entity has gone points at nothing; one whose task has
+  // gone otherwise (the flower withered, the place was planted) goes too.
+  if (m_TutorialArrow.Get() && !ArrowStillApplies()) ForgetArrow();
   if (m_HintPauseTimer > 0.0f) {
     m_HintPauseTimer -= dt;
     if (m_HintPauseTimer <= 0.0f) m_HintPauseTimer = 0.0f;
@@ -122,7 +153,7 @@ void cLevel::FindLessonArrow(int32_t lesson) {
             return f->GetFlowerIndex() == kWeedKind && f->GetState() != ceFlower::kEmpty && f->GetState() != 2 &&
                    !f->IsBeingRemoved();
           }))
-        ShowArrow("HINT_ARROW_WEED", weed, Above(weed, {1.0f, 0.0f, -14.0f}), true, kArrowSize);
+        ShowArrow("HINT_ARROW_WEED", weed, Above(weed, {1.0f, 0.0f, kOverFlower}), true, kArrowSize);
       break;
     case 5:
       if (m_Started)
@@ -153,40 +184,40 @@ bool cLevel::FindFirstLessonArrow() {
   };
   // Planting.
   if (p == 0 || (p == 1 && !selected)) {
-    if (ceItem* bag = world->FindSeedItem(1)) return arrow("HINT_ARROW_PICKSEED", bag, {-1.5f, 0.0f, -5.0f});
+    if (ceItem* bag = world->FindSeedItem(1)) return arrow("HINT_ARROW_PICKSEED", bag, {0.0f, 0.0f, kOverBag});
   } else if (p == 1 || p == 2) {
     if (ceFlower* place = flower([](ceFlower* f) { return f->GetState() == ceFlower::kEmpty; }))
-      return arrow(p == 1 ? "HINT_ARROW_PLANT" : "HINT_ARROW_PLANTMORE", place, {1.0f, 0.0f, -6.0f});
+      return arrow(p == 1 ? "HINT_ARROW_PLANT" : "HINT_ARROW_PLANTMORE", place, {1.0f, 0.0f, kOverPlace});
   }
   // Watering.
   if (w == 0) {
     if (ceFlower* thirsty = flower([](ceFlower* f) { return f->NeedsWater(); })) {
       hud->Talk("HINT_BOX_WATER", 2);
-      return arrow("HINT_ARROW_WATER", thirsty, {1.0f, 0.0f, -14.0f});
+      return arrow("HINT_ARROW_WATER", thirsty, {1.0f, 0.0f, kOverFlower});
     }
   } else if (w == 1) {
     if (ceFlower* withered = flower([](ceFlower* f) { return f->GetState() == ceFlower::kWithered; })) {
       hud->Talk("HINT_BOX_SEEDS", 0);
-      return arrow("HINT_ARROW_WITHERED", withered, {1.0f, 0.0f, -14.0f});
+      return arrow("HINT_ARROW_WITHERED", withered, {1.0f, 0.0f, kOverFlower});
     }
   } else if (w == 2) {
     if (ceCollectible* packet = LastOf<ceCollectible>(
             "Collectibles", [](ceCollectible* c) { return c->GetClass() == ceCollectible::kSeedPacket; }))
-      return arrow("HINT_ARROW_COLLECTSEED", packet, {1.0f, 0.0f, -7.0f});
+      return arrow("HINT_ARROW_COLLECTSEED", packet, {1.0f, 0.0f, kOverPiece});
   }
   // Honey.
   ceJar* orderJar = world->GetJar(kOrderPlace);
   if (h == 0) {
     if (ceFlower* nectar = flower([](ceFlower* f) { return f->HasNectar(); })) {
       hud->Talk("HINT_BOX_LOVENECTAR", 1);
-      return arrow("HINT_ARROW_NECTAR", nectar, {1.0f, 0.0f, -14.0f});
+      return arrow("HINT_ARROW_NECTAR", nectar, {1.0f, 0.0f, kOverFlower});
     }
   } else if (h == 1) {
-    if (ceJar* mix = world->GetJar(-1); HoldsHoney(mix)) return arrow("HINT_ARROW_FILLMIXJAR", mix, {-1.0f, 0.0f, -8.0f});
+    if (ceJar* mix = world->GetJar(-1); HoldsHoney(mix)) return arrow("HINT_ARROW_FILLMIXJAR", mix, {-1.0f, 0.0f, kOverJar});
   } else if (h == 2 || h == 3) {
     if (orderJar && orderJar->GetState() == ceJar::kAtFillingSpot) {
       hud->Talk("HINT_BOX_FIRSTORDER", 4);
-      return arrow("HINT_ARROW_FILLORDER", orderJar, {-1.0f, 0.0f, -8.0f});
+      return arrow("HINT_ARROW_FILLORDER", orderJar, {-1.0f, 0.0f, kOverJar});
     }
   }
   // Power-ups: the hidden piece lying lowest on the screen.
@@ -199,8 +230,9 @@ bool cLevel::FindFirstLessonArrow() {
       }
     }
     if (piece) {
-      if (Where(piece).y < -30.0f) return arrow("HINT_ARROW_POWERUP", piece, {1.0f, 0.0f, -7.0f}, 5.0f);
-      return arrow("HINT_ARROW_POWERUP", piece, {2.0f, -1.0f, -9.0f});
+      // The big arrow of a piece near the camera stands twice as high.
+      if (Where(piece).y < -30.0f) return arrow("HINT_ARROW_POWERUP", piece, {1.0f, 0.0f, 2.0f * kOverPiece + 3.0f}, 5.0f);
+      return arrow("HINT_ARROW_POWERUP", piece, {2.0f, -1.0f, kOverPiece});
     }
   }
   return false;

@@ -312,14 +312,14 @@ TEST_F(ModelDataTest, TheHoneyRisesFromOnePortionToAFullJarOverItsAnimation) {
   EXPECT_GE(bottom, Heights(MeshOf(jar)).first);
 }
 
-// The game sets the mix jar down at (22.5, 22.5, -6.5): its stand stands
-// there, 6.5 high.
+// The game sets the mix jar's middle at (22.5, 22.5, -6.5): its stand stands
+// there, up to the jar's foot.
 TEST_F(ModelDataTest, TheMixJarsStandIsWhereTheGamePutsTheMixJar) {
   cAnimatedObject stand;
   ASSERT_TRUE(stand.LoadModel(1.0f, 0xFFFFFFFFu, "Props/jar_stand"));
   const auto [low, high] = Heights(MeshOf(stand), 22.5f, 22.5f, 4.0f);
   EXPECT_NEAR(low, 0.0f, 0.05f);
-  EXPECT_NEAR(high, 6.5f, 0.05f);
+  EXPECT_NEAR(high, 1.7f, 0.05f);  // a jar's middle stands 4.8 above its foot
 }
 
 // A thorn is turned toward its target: it points along its forward axis

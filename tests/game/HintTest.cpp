@@ -67,8 +67,9 @@ TEST_F(HintTest, TheFirstLessonLeadsFromTheSeedBagToThePlacesAndPraisesTheLastPl
   EXPECT_EQ(arrow->GetColor2(), 0xFFFFCF80u);
   ceItem* bag = World()->FindSeedItem(1);
   ASSERT_NE(bag, nullptr);
-  EXPECT_TRUE(Near(arrow->GetTextPosition(), {bag->GetPosition().x - 1.5f, bag->GetPosition().y,
-                                              bag->GetPosition().z - 5.0f}));
+  // Its tip rests over the bag's top, not over the bag.
+  EXPECT_TRUE(Near(arrow->GetTextPosition(), {bag->GetPosition().x, bag->GetPosition().y,
+                                              bag->GetPosition().z - 14.5f}));
 
   // Another hint's report leaves the arrow and the stage.
   level->HintDone("HINT_ARROW_PLANT");
@@ -90,7 +91,7 @@ TEST_F(HintTest, TheFirstLessonLeadsFromTheSeedBagToThePlacesAndPraisesTheLastPl
   NextSecond();
   ASSERT_EQ(ArrowId(level), "HINT_ARROW_PLANT");
   const cVector place = Place()->GetPosition();
-  EXPECT_TRUE(Near(level->GetTutorialArrow()->GetTextPosition(), {place.x + 1.0f, place.y, place.z - 6.0f}));
+  EXPECT_TRUE(Near(level->GetTutorialArrow()->GetTextPosition(), {place.x + 1.0f, place.y, place.z - 8.75f}));
 
   level->HintDone("HINT_ARROW_PLANT");
   NextSecond();
@@ -120,6 +121,23 @@ TEST_F(HintTest, AnArrowGoesWithItsEntityAndTheNextIsLookedForASecondLater) {
   EXPECT_TRUE(arrow->IsAutoHide());
   NextSecond();
   EXPECT_EQ(ArrowId(level), "<none>") << "no empty place is left";
+}
+
+// An arrow whose task is gone while its target stays goes at the next hint
+// step, and the lesson looks for its next arrow: a place planted by other
+// means than the click the arrow asked for.
+TEST_F(HintTest, AnArrowWhoseTaskHasGoneGoesAndTheLessonMovesOn) {
+  cLevel* level = Play(1);
+  level->SetProperty("CompletionLevel_Planting", 2.0f);
+  level->HintDone("HINT_ARROW_PICKSEED");  // the first step's arrow
+  NextSecond();
+  ceTextHolder* arrow = level->GetTutorialArrow();
+  ASSERT_EQ(ArrowId(level), "HINT_ARROW_PLANTMORE");
+  Place()->SetState(ceFlower::kSeedling);
+  NextSecond();
+  EXPECT_TRUE(arrow->IsAutoHide()) << "the arrow leaves the planted place";
+  EXPECT_NE(level->GetTutorialArrow(), arrow);
+  EXPECT_FLOAT_EQ(level->GetProperty("CompletionLevel_Planting"), 2.0f) << "the lesson's stage stays";
 }
 
 TEST_F(HintTest, LessonsWithoutTheirTargetsShowNothingAndTheRestLessonEndsTheTutorial) {

@@ -116,10 +116,11 @@ class GameGlFixture : public ::testing::Test {
   // A player who has played before starts the level; the pointer rests at
   // (px, py) of the window, so that the camera follows it there; the story is
   // skipped, no order comes, and the camera's glide has ended.
-  void PlayLevelPastItsStory(const char* levelName, float px, float py) {
+  // The configuration's screen lines may be the test's own.
+  void PlayLevelPastItsStory(const char* levelName, float px, float py, const char* config = kConfig) {
     const std::string user = root + "/data/OrvaneGames/Kestrova/";
     std::ofstream(user + "profile0.tsc", std::ios::binary) << "sp \"PlayerName\" \"Ann\"\r\n";
-    std::ofstream(user + "config.tsc", std::ios::binary) << kConfig << "LastProfile profile0\r\n";
+    std::ofstream(user + "config.tsc", std::ios::binary) << config << "LastProfile profile0\r\n";
     game = TNEW cGame();
     game->Init();
     ASSERT_TRUE(game->IsInitialised());

@@ -148,7 +148,12 @@ void Target(cairo_t* c, int w, int) {
 }
 
 // The hint arrow, pointing up here: the text holder shows it turned half a turn.
+// Drawn point down: the text holder shows its picture turned, and the
+// engine's sprites take a picture's rows from the bottom, so it points down
+// at what it shows.
 void HintArrow(cairo_t* c, int w, int h) {
+  cairo_translate(c, 0, h);
+  cairo_scale(c, 1, -1);
   auto arrow = [&] {
     cairo_new_path(c);
     cairo_move_to(c, w / 2.0, 5);
@@ -294,12 +299,20 @@ void Blob(cairo_t* c, int w, int) {
 }
 
 // The place marker's ring.
+// The place marker's ripple, drawn flat on a dark plot and no wider than a
+// few units: a broad bright ring round a soft glow, so that it reads on the
+// soil from the play camera at every size it spreads through.
 void Bubble(cairo_t* c, int w, int) {
-  cairo_arc(c, w / 2.0, w / 2.0, w * 0.4, 0, 2 * kPi);
-  Stroke(c, 0x50FFFFFF, w * 0.14, true);
-  Stroke(c, 0xFFFFFFFF, w * 0.06);
-  cairo_arc(c, w / 2.0, w / 2.0, w * 0.3, 0, 2 * kPi);
-  Stroke(c, 0x60FFFFFF, w * 0.025);
+  cairo_pattern_t* glow = cairo_pattern_create_radial(w / 2.0, w / 2.0, 0, w / 2.0, w / 2.0, w * 0.42);
+  cairo_pattern_add_color_stop_rgba(glow, 0.0, 1.0, 0.97, 0.8, 0.55);
+  cairo_pattern_add_color_stop_rgba(glow, 1.0, 1.0, 0.97, 0.8, 0.15);
+  cairo_arc(c, w / 2.0, w / 2.0, w * 0.42, 0, 2 * kPi);
+  cairo_set_source(c, glow);
+  cairo_fill(c);
+  cairo_pattern_destroy(glow);
+  cairo_arc(c, w / 2.0, w / 2.0, w * 0.38, 0, 2 * kPi);
+  Stroke(c, 0xC0FFF4C0, w * 0.2, true);
+  Stroke(c, 0xFFFFFFFF, w * 0.12);
 }
 
 // ---------------------------------------------------------------------------

@@ -497,7 +497,8 @@ bool MakeFunnel(sJobContext& context) {
   const sConveyor& belt = Yard().conveyor;
   std::vector<sWorldPoint> outlets;
   for (float spot : belt.spot) outlets.push_back(OnBelt(spot));
-  outlets.push_back(Yard().mixJar);
+  // The mix jar is placed by its middle: its foot lies lower.
+  outlets.push_back({Yard().mixJar.x, Yard().mixJar.y, Yard().mixJar.z + kJarMiddle});
   const float pipeY = low - 0.3f;
   for (size_t i = 0; i < outlets.size(); ++i) {
     sWorldPoint top = outlets[i];

@@ -15,8 +15,9 @@ constexpr float kPi = 3.14159265358979f;
 // The shared atlas of the jars, their lids and the honey.
 constexpr const char* kTexture = "jarshoney";
 
-// A jar stands on its origin; the game floats its label 17 above it and
-// drops nectar into it from 10 above.
+// A jar's middle is its origin (Layout.h): its foot stands kJarMiddle below.
+// The game floats its label 17 above the origin and drops nectar into it
+// from 10 above.
 constexpr float kJarRadius = 3.9f;
 constexpr float kJarHeight = 9.6f;
 constexpr float kHoneyTop = 7.4f;  // a full jar's honey, up to the shoulder
@@ -105,17 +106,18 @@ sJarRegions AddJarRegions(cAtlas& atlas) {
   return r;
 }
 
-// Lathes turn about their z axis: stood up, it becomes the model's y.
-sPlacement Upright(int32_t cluster, int32_t region, int32_t bone = 0) {
+// Lathes turn about their z axis: stood up, it becomes the model's y; a
+// jar's parts stand on its foot.
+sPlacement Upright(int32_t cluster, int32_t region, int32_t bone = 0, float foot = -kJarMiddle) {
   sPlacement p;
-  p.turn = {-90, 0, 0}, p.cluster = cluster, p.region = region, p.bone = bone;
+  p.at = {0, foot, 0}, p.turn = {-90, 0, 0}, p.cluster = cluster, p.region = region, p.bone = bone;
   return p;
 }
 
 // A flat part at a height, facing up.
-sPlacement Level(int32_t cluster, int32_t region, float height) {
+sPlacement Level(int32_t cluster, int32_t region, float height, float foot = -kJarMiddle) {
   sPlacement p;
-  p.at = {0, height, 0}, p.cluster = cluster, p.region = region;
+  p.at = {0, height + foot, 0}, p.cluster = cluster, p.region = region;
   return p;
 }
 
@@ -163,14 +165,14 @@ bool MakeJars(sJobContext& context) {
     auto mesh = std::make_shared<cMesh>();
     const int32_t honey = mesh->AddCluster("honey", kTexture);
     cRig rig;
-    const int32_t base = rig.Add("honey", -1, {});
+    const int32_t base = rig.Add("honey", -1, {0, -kJarMiddle, 0});
     const int32_t top = rig.Add("honey_top", base, {0, kHoneyTop, 0});
     const float bottom = 0.3f, radius = 3.72f;
     mesh->Lathe(Upright(honey, r.honey), {{bottom, 0.0f}, {bottom, radius}, {kHoneyTop * 0.5f, radius}, {kHoneyTop, radius}}, 32);
     shape::Disc(*mesh, Level(honey, r.honeyTop, kHoneyTop), radius, 32);
     // Weighted by height, so the column stretches evenly as its top rises.
     mesh->Reweigh(0, [&](sMeshVertex& v) {
-      const float f = std::fmin(std::fmax((v.position.y - bottom) / (kHoneyTop - bottom), 0.0f), 1.0f);
+      const float f = std::fmin(std::fmax((v.position.y + kJarMiddle - bottom) / (kHoneyTop - bottom), 0.0f), 1.0f);
       v.bones = {base, top, -1, -1};
       v.weights = {1.0f - f, f, 0, 0};
     });
@@ -277,7 +279,8 @@ bool MakeConveyor(sJobContext& context) {
 // The mix jar's stand: a wooden pedestal whose top is where the game puts the mix jar.
 bool MakeStand(sJobContext& context) {
   const sWorldPoint mix = Yard().mixJar;
-  const float height = -mix.z;
+  // Up to the mix jar's foot.
+  const float height = -mix.z - kJarMiddle;
   cAtlas atlas;
   const int32_t wood = atlas.Add(64, 32, [](float s, float t) {
     const float grain = FractalNoise2(s * 3.0f, t * 12.0f, 8, 3);
@@ -293,12 +296,12 @@ bool MakeStand(sJobContext& context) {
   if (!WriteAtlas(context, atlas, "jarstand1", 128, picture, rects)) return false;
   auto mesh = std::make_shared<cMesh>();
   const int32_t skin = mesh->AddCluster("stand", "jarstand1");
-  mesh->Lathe(Upright(skin, wood),
+  mesh->Lathe(Upright(skin, wood, 0, 0.0f),
               {{0.0f, 0.0f}, {0.0f, 3.4f}, {0.6f, 3.4f}, {0.9f, 2.2f}, {height - 1.4f, 1.7f}, {height - 0.9f, 3.6f},
                {height - 0.35f, 4.7f}, {height, 4.7f}},
               24);
-  mesh->Lathe(Upright(skin, band), {{height - 0.9f, 3.62f}, {height - 0.36f, 4.72f}}, 24);
-  shape::Disc(*mesh, Level(skin, top, height), 4.7f, 24);
+  mesh->Lathe(Upright(skin, band, 0, 0.0f), {{height - 0.9f, 3.62f}, {height - 0.36f, 4.72f}}, 24);
+  shape::Disc(*mesh, Level(skin, top, height, 0.0f), 4.7f, 24);
   mesh->PlaceInAtlas(rects);
   cRig rig;
   rig.Add("stand", -1, {});

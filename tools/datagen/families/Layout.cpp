@@ -18,14 +18,14 @@ constexpr float kDeepX = 0.6644f, kDeepY = -0.7474f;
 const sYard kYard = {
     {
         // item           across  deep   turn
-        {"seedbag_0",     -24.0f, -31.0f, 0.0f},
-        {"seedbag_1",     -16.0f, -31.0f, 0.0f},
-        {"seedbag_2",      -8.0f, -31.0f, 0.0f},
-        {"seedbag_3",       0.0f, -31.0f, 0.0f},
-        {"seedbag_4",       8.0f, -31.0f, 0.0f},
-        {"seedbag_5",      16.0f, -31.0f, 0.0f},
-        {"seedbag_6",      24.0f, -31.0f, 0.0f},
-        {"seedbag_7",      32.0f, -31.0f, 0.0f},
+        {"seedbag_0",     -24.0f, -29.5f, 0.0f},
+        {"seedbag_1",     -16.0f, -29.5f, 0.0f},
+        {"seedbag_2",      -8.0f, -29.5f, 0.0f},
+        {"seedbag_3",       0.0f, -29.5f, 0.0f},
+        {"seedbag_4",       8.0f, -29.5f, 0.0f},
+        {"seedbag_5",      16.0f, -29.5f, 0.0f},
+        {"seedbag_6",      24.0f, -29.5f, 0.0f},
+        {"seedbag_7",      32.0f, -29.5f, 0.0f},
         {"faucet_w1",      44.0f, -16.0f, 0.0f},
         {"faucet_w2",      44.0f, -16.0f, 0.0f},
         {"faucet_w3",      44.0f, -16.0f, 0.0f},
@@ -33,7 +33,7 @@ const sYard kYard = {
         {"bin_w1",         55.0f,   2.0f, -20.0f},
         {"bin_w2",         55.0f,   2.0f, -20.0f},
         {"hive_w1",        48.0f,  22.0f, -25.0f},
-        {"hive_w1_rest",   60.0f,  38.0f, -30.0f},
+        {"hive_w1_rest",   42.0f,  48.0f, -30.0f},  // clear of the hive, which would stand in front of it
         {"gym_w1",         30.0f,  58.0f, -10.0f},
         {"lab_w1",        -14.0f,  62.0f, 10.0f},
         {"funnel_w1",     -37.0f,  18.0f, 0.0f},
@@ -41,7 +41,7 @@ const sYard kYard = {
     },
     // The belt: jars come out of a shed at its far end, stop at their spots
     // by the funnel and leave into a hut at its near end.
-    {-49.0f, 6.5f, 8.0f, 88.0f, -50.0f, {4.0f, 16.0f, 28.0f}, {56.0f, 68.0f, 80.0f}, {-42.0f, -42.0f, -42.0f}},
+    {-49.0f, 6.5f - kJarMiddle, 8.0f, 88.0f, -50.0f, {4.0f, 16.0f, 28.0f}, {56.0f, 68.0f, 80.0f}, {-42.0f, -42.0f, -42.0f}},
     {22.5f, 22.5f, -6.5f},
 };
 
@@ -71,3 +71,7 @@ bool FindItemPlace(const std::string& item, sItemPlace& place) {
 }
 
 sWorldPoint OnBelt(float deep) { return Ground(kYard.conveyor.across, deep, kYard.conveyor.height); }
+
+sWorldPoint JarOnBelt(float deep) {
+  return Ground(kYard.conveyor.across, deep, kYard.conveyor.height + kJarMiddle);
+}

@@ -49,7 +49,14 @@ struct sYard {
 };
 
 const sYard& Yard();
+// A jar's middle above its foot. The game places a jar by its middle: its
+// sphere, which the pointer picks, is centred there, so the jar's models are
+// built about it.
+constexpr float kJarMiddle = 4.8f;
+
 // The place of an item of the yard; false when it has none.
 bool FindItemPlace(const std::string& item, sItemPlace& place);
 // A conveyor point of the belt's line `deep` into the view, on the belt.
 sWorldPoint OnBelt(float deep);
+// Where a jar standing on the belt `deep` into the view is placed.
+sWorldPoint JarOnBelt(float deep);

@@ -124,7 +124,7 @@ const std::vector<sWorld> kPlayable = {
      {{36.0f, 120.0f, 28.0f}, {-30.0f, 126.0f, 32.0f}},
      {{-27.0f, -21.0f, 1}, {40.0f, 46.0f, 1}, {-25.0f, 47.0f, 1}, {36.0f, -25.0f, 1}, {5.0f, 44.0f, 2}},
      {
-         {"Props/windmill", 72.0f, 118.0f, -25.0f, true},
+         {"Props/windmill", 72.0f, 82.0f, -25.0f, true},
          {"Worlds/tree_round", -62.0f, 104.0f, 0.0f, false},
          {"Worlds/tree_round", 96.0f, 66.0f, 70.0f, false},
          {"Worlds/tree_round", 118.0f, 150.0f, 20.0f, false},
@@ -239,8 +239,9 @@ const std::vector<sWorld> kPlayable = {
      {{{-14.0f, -6.0f}, 2, 2, 9.0f},
       {{20.0f, -6.0f}, 2, 2, 9.0f},
       {{3.0f, 14.0f}, 2, 2, 9.0f},
-      {{-14.0f, 34.0f}, 2, 2, 9.0f},
-      {{20.0f, 34.0f}, 2, 2, 9.0f}},
+      // No deeper: seen flatter, their far rows would hide behind the near ones.
+      {{-14.0f, 30.0f}, 2, 2, 9.0f},
+      {{20.0f, 30.0f}, 2, 2, 9.0f}},
      {{3.0f, -6.0f}, {-14.0f, 14.0f}, {20.0f, 14.0f}, {3.0f, 34.0f}, {-28.0f, -20.0f}, {34.0f, 48.0f}},
      {
          {"canyon_start", 40.0f, 88.0f, true, false, {"mesa"}},
@@ -383,14 +384,25 @@ std::vector<sWorldPoint> FlowerPlaces(const sWorld& world) {
   for (const sBed& bed : world.beds) {
     for (int32_t r = 0; r < bed.rows; ++r) {
       for (int32_t c = 0; c < bed.columns; ++c) {
-        const float across = bed.centre.across + (c - (bed.columns - 1) * 0.5f) * bed.spacing;
-        const float deep = bed.centre.deep + (r - (bed.rows - 1) * 0.5f) * bed.spacing;
+        // A bed of rows has every other row moved half a place across, so that
+        // no place stands straight behind another, whose detector would hide
+        // it; the far row moves toward the middle of the view, where the
+        // lines of sight to it leave the near row's places aside.
+        const float toMiddle = bed.centre.across > 3.0f ? -1.0f : 1.0f;
+        const float shift = bed.rows > 1 ? ((r % 2) - 0.5f) * 0.5f * bed.spacing * toMiddle : 0.0f;
+        const float across = bed.centre.across + (c - (bed.columns - 1) * 0.5f) * bed.spacing + shift;
+        // Rows a quarter farther apart than places in a row: the view is flatter along them.
+        const float deep = bed.centre.deep + (r - (bed.rows - 1) * 0.5f) * bed.spacing * 1.25f;
         out.push_back(Ground(across, deep));
       }
     }
   }
   return out;
 }
+
+constexpr float kLeanWidth = 60.0f, kLeanHeight = 40.0f;
+
+std::string PlotModel(const sWorld& world) { return std::string("Worlds/") + world.name + "_plot"; }
 
 std::string ShortName(const std::string& model) { return model.substr(model.rfind('/') + 1); }
 
@@ -436,6 +448,8 @@ bool WriteWorld(sJobContext& context, const sWorld& world) {
     sEntity flower{Numbered("flower", i), "FLOWER", {}};
     flower.Point("Position", places[i]);
     entities.push_back(flower);
+    // Each place is a plot of its own: what a player takes for the place is the place.
+    entities.push_back(Static(Numbered("plot", i), PlotModel(world), places[i], Facing(0.0f), false));
   }
 
   // Each conveyor jar's path: its start in the shed, its filling spot, the
@@ -443,9 +457,9 @@ bool WriteWorld(sJobContext& context, const sWorld& world) {
   const sConveyor& c = Yard().conveyor;
   for (int32_t j = 0; j < 3; ++j) {
     const std::string base = "jar" + std::to_string(j + 1) + "_";
-    entities.push_back(Waypoint(base + "a_start", OnBelt(c.start[j]), 0, 0, false, j + 1, {base + "b_spot"}));
-    entities.push_back(Waypoint(base + "b_spot", OnBelt(c.spot[j]), 0, 0, false, j + 4, {base + "c_end"}));
-    entities.push_back(Waypoint(base + "c_end", OnBelt(c.end[j]), 0, 0, false, 0, {}));
+    entities.push_back(Waypoint(base + "a_start", JarOnBelt(c.start[j]), 0, 0, false, j + 1, {base + "b_spot"}));
+    entities.push_back(Waypoint(base + "b_spot", JarOnBelt(c.spot[j]), 0, 0, false, j + 4, {base + "c_end"}));
+    entities.push_back(Waypoint(base + "c_end", JarOnBelt(c.end[j]), 0, 0, false, 0, {}));
   }
   for (size_t i = 0; i < world.seeds.size(); ++i) {
     entities.push_back(Waypoint(Numbered("seed", i), Ground(world.seeds[i].across, world.seeds[i].deep), 0, 0, true, 0, {}));
@@ -506,14 +520,17 @@ bool WriteWorld(sJobContext& context, const sWorld& world) {
   line("sp \"FogEnd\" " + Number(1000));
   line("sp \"FogStart\" " + Number(0));
   line("sp \"FogType\" " + Number(0));
-  line("sp \"Height\" " + Number(200));
+  // How far the camera leans after the pointer (the world's placement rule):
+  // little enough that what the pointer travels to stays under it, and a
+  // width within which the rule's stronger lean to the right never starts.
+  line("sp \"Height\" " + Number(kLeanHeight));
   line("sp \"MaxCamDistance\" " + Number(300));
   line("sp \"MaxYaw\" " + Number(1.5f));
   line("sp \"MinAngle\" " + Number(0.8975979f));
   line("sp \"MinCamDistance\" " + Number(150));
   line("sp \"Offset\" " + Number(0) + " " + Number(-50) + " " + Number(0));
   line("sp \"Position\" " + Number(0) + " " + Number(0) + " " + Number(0));
-  line("sp \"Width\" " + Number(280));
+  line("sp \"Width\" " + Number(kLeanWidth));
   line("");
   for (const sEntity& e : entities) line("SpawnEntity \"" + e.name + "\" \"" + e.type + "\"");
   for (const sEntity& e : entities) {
@@ -619,21 +636,66 @@ bool MakeSky(sJobContext& context, const sTheme& theme) {
   return WriteModel(context, std::string("Worlds/sky_") + theme.name, "world", rig, mesh, "dome", picture);
 }
 
-// The beds: dark soil under each bed's places, edged with stones, and the
-// trodden paths of the pests between them.
-bool MakeBeds(sJobContext& context, const sWorld& world, int32_t index) {
-  const sTheme& theme = kThemeTable[world.theme];
-  cAtlas atlas;
-  const uint32_t seed = static_cast<uint32_t>(index + 1);
-  const int32_t soil = atlas.Add(64, 64, [&theme, seed](float s, float t) {
-    // Rows of furrows, darker in their dips.
+// The soil of the beds and plots: rows of furrows, darker in their dips.
+int32_t AddSoil(cAtlas& atlas, const sTheme& theme, uint32_t seed) {
+  return atlas.Add(64, 64, [&theme, seed](float s, float t) {
     const float furrow = 0.5f + 0.5f * std::cos(t * kPi * 10.0f);
     uint32_t c = ShadeColor(theme.soil, kSunlit * (0.8f + 0.3f * furrow));
     return shape::Mottle(c, s, t, seed, 0.12f, 5.0f);
   });
-  const int32_t stones = atlas.Add(32, 16, [&theme](float s, float t) {
+}
+
+int32_t AddStones(cAtlas& atlas, const sTheme& theme) {
+  return atlas.Add(32, 16, [&theme](float s, float t) {
     return shape::Mottle(ShadeColor(theme.edge, kSunlit), s, t, 4, 0.15f, 6.0f);
   });
+}
+
+// A flower place's plot, about its origin: a round of dug soil no wider than
+// the place's detector, ringed by small stones.
+bool MakePlot(sJobContext& context, const sWorld& world, int32_t index) {
+  const sTheme& theme = kThemeTable[world.theme];
+  cAtlas atlas;
+  const int32_t soil = AddSoil(atlas, theme, static_cast<uint32_t>(index + 11));
+  const int32_t stones = AddStones(atlas, theme);
+  cImage picture(128, 128);
+  std::vector<std::array<float, 4>> rects;
+  const std::string texture = "plot_wld" + std::to_string(index + 1);
+  if (!WriteAtlas(context, atlas, texture, 128, picture, rects)) return false;
+  auto mesh = std::make_shared<cMesh>();
+  const int32_t skin = mesh->AddCluster("plot", texture);
+  constexpr float kRadius = 3.1f;
+  auto round = [&](float s, float r) {
+    const float a = -s * 2.0f * kPi;
+    return sVec3{kRadius * r * std::cos(a), 0.1f - 0.04f * r, kRadius * r * std::sin(a)};
+  };
+  sPlacement where;
+  where.cluster = skin, where.region = soil;
+  mesh->AddSurface(where, round, [&](float s, float t) { return round(s, t) - sVec3{0, 1, 0}; }, 24, 3);
+  constexpr int32_t kStones = 14;
+  for (int32_t i = 0; i < kStones; ++i) {
+    const float s = (i + 0.5f) / kStones, a = s * 2.0f * kPi;
+    const float size = 0.42f + 0.16f * ValueNoise2(s * 30.0f, static_cast<float>(index), 8);
+    sPlacement stone;
+    stone.at = {(kRadius + 0.25f) * std::cos(a), 0.0f, (kRadius + 0.25f) * std::sin(a)};
+    stone.turn = {-90, s * 720.0f, 0}, stone.size = {size * 1.3f, size, size * 0.55f};
+    stone.cluster = skin, stone.region = stones;
+    mesh->Ellipsoid(stone, 8, 5);
+  }
+  mesh->PlaceInAtlas(rects);
+  cRig rig;
+  rig.Add("plot", -1, {});
+  return WriteModel(context, PlotModel(world), "world", rig, mesh, "soil", picture);
+}
+
+// The beds of a backdrop: dark soil edged with stones (a played world's
+// places are plots of their own); and the trodden paths of the pests.
+bool MakeBeds(sJobContext& context, const sWorld& world, int32_t index) {
+  const sTheme& theme = kThemeTable[world.theme];
+  cAtlas atlas;
+  const uint32_t seed = static_cast<uint32_t>(index + 1);
+  const int32_t soil = AddSoil(atlas, theme, seed);
+  const int32_t stones = AddStones(atlas, theme);
   const int32_t path = atlas.Add(64, 16, [&theme, seed](float s, float t) {
     // Trodden earth, frayed at its edges into the grass.
     const float edge = std::fabs(t - 0.5f) * 2.0f + 0.35f * (ValueNoise2(s * 24.0f, t * 3.0f, seed) - 0.5f);
@@ -665,6 +727,7 @@ bool MakeBeds(sJobContext& context, const sWorld& world, int32_t index) {
     }
   }
   for (const sBed& bed : world.beds) {
+    if (world.places) break;
     const float halfA = (bed.columns * bed.spacing) * 0.5f + 1.2f, halfD = (bed.rows * bed.spacing) * 0.5f + 1.2f;
     const sVec3 c = ToModel(Ground(bed.centre.across, bed.centre.deep, 0.08f));
     // A soft-cornered patch: a superellipse of the view's axes.
@@ -703,5 +766,9 @@ void AddWorldJobs(cJobList& jobs) {
     jobs.Add(std::string("beds ") + world.name,
              [&world, i](sJobContext& context) { return MakeBeds(context, world, static_cast<int32_t>(i)); });
     jobs.Add(std::string("world ") + world.name, [&world](sJobContext& context) { return WriteWorld(context, world); });
+    if (world.places) {
+      jobs.Add(std::string("plot ") + world.name,
+               [&world, i](sJobContext& context) { return MakePlot(context, world, static_cast<int32_t>(i)); });
+    }
   }
 }

@@ -1,0 +1,89 @@
+// The first level's field as a new player first sees it, full screen at the
+// desktop's size (1280 x 1024 under ./test.sh; run under a wider display for
+// 1920 x 1080): every empty place shows its plot and its ripple on the soil,
+// and the seed-bag hint's arrow points down at its bag from just above it.
+// The frames are written as pictures for a person to look at.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "GameGlFixture.h"
+#include "entities/ceFlower.h"
+#include "entities/ceItem.h"
+#include "entities/ceTextHolder.h"
+
+namespace {
+
+int Red(uint32_t p) { return static_cast<int>((p >> 16) & 0xFF); }
+int Green(uint32_t p) { return static_cast<int>((p >> 8) & 0xFF); }
+int Blue(uint32_t p) { return static_cast<int>(p & 0xFF); }
+
+class FieldPlacesGlTest : public GameGlFixture {
+ protected:
+  // The pixels of the frame within `reach` world units of a world point that pass the test.
+  template <typename tTest>
+  int CountNear(const std::vector<uint32_t>& frame, const cVector& at, float reach, tTest test) const {
+    float cx, cy, ex, ey;
+    Project(at, cx, cy);
+    Project({at.x + reach, at.y, at.z}, ex, ey);
+    const int r = std::max(2, static_cast<int>(std::hypot(ex - cx, ey - cy)));
+    int n = 0;
+    for (int y = std::max(0, static_cast<int>(cy) - r); y < std::min(height, static_cast<int>(cy) + r); ++y)
+      for (int x = std::max(0, static_cast<int>(cx) - r); x < std::min(width, static_cast<int>(cx) + r); ++x)
+        n += test(frame[static_cast<size_t>(y) * width + x]);
+    return n;
+  }
+};
+
+TEST_F(FieldPlacesGlTest, EveryEmptyPlaceShowsItsPlotAndRippleAndTheSeedArrowPointsAtItsBag) {
+  ASSERT_NO_FATAL_FAILURE(
+      PlayLevelPastItsStory("level_1_01", 0.5f, 0.5f, "screensize 0 0\r\nfullscreen 1\r\ncustomcursors 0\r\n"));
+  cGameWorld* world = game->GetWorld();
+  cLevel* level = game->GetLevel();
+  for (int i = 0; i < 40 && !level->GetTutorialArrow(); ++i) RunFor(0.1);
+  ceTextHolder* arrow = level->GetTutorialArrow();
+  ASSERT_NE(arrow, nullptr);
+  ASSERT_EQ(level->GetTutorialArrowId(), "HINT_ARROW_PICKSEED");
+  RunFor(2.5);  // the arrow's fade-in
+  // Frames a fifth of a second apart: the ripple spreads and fades in a second.
+  std::vector<std::vector<uint32_t>> frames(5);
+  for (auto& frame : frames) {
+    ASSERT_TRUE(Capture(frame, width, height));
+    RunFor(0.2);
+  }
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  Write(frames[0], "field_places_" + size + ".png");
+
+  // Each place: its dark soil, and in some frame the ripple's bright ring on it.
+  const auto soil = [](uint32_t p) { return Red(p) + Green(p) + Blue(p) < 240 && Red(p) >= Blue(p); };
+  const auto ripple = [](uint32_t p) { return Red(p) > 170 && Green(p) > 150 && Blue(p) > 110; };
+  const auto orange = [](uint32_t p) { return Red(p) > 200 && Green(p) > 90 && Green(p) < 200 && Blue(p) < 90; };
+  int places = 0;
+  for (int32_t i = 0; i < world->GetChildCount(); ++i) {
+    auto* place = dynamic_cast<ceFlower*>(world->GetChild(i));
+    if (!place || place->GetState() != ceFlower::kEmpty) continue;
+    ++places;
+    SCOPED_TRACE(place->GetName().GetText());
+    const cVector at = place->GetPosition();
+    if (CountNear(frames[0], at, 2.5f, orange) > 20) continue;  // behind the hint's arrow
+    EXPECT_GT(CountNear(frames[0], at, 2.5f, soil), 20) << "see" << pictures;
+    int bright = 0;
+    for (const auto& frame : frames) bright = std::max(bright, CountNear(frame, at, 3.0f, ripple));
+    EXPECT_GT(bright, 6) << "no ripple shows on the place; see" << pictures;
+  }
+  EXPECT_GE(places, 12);
+
+  // The arrow's orange stands above the bag, not on it: the bag's own box
+  // holds little of it, the column above much.
+  ceItem* bag = world->FindSeedItem(1);
+  ASSERT_NE(bag, nullptr);
+  const cVector foot = bag->GetRefNode()->GetWorldPosition();
+  const int onBag = CountNear(frames[0], {foot.x, foot.y, foot.z - 2.5f}, 2.5f, orange);
+  const int above = CountNear(frames[0], {foot.x, foot.y, foot.z - 12.0f}, 5.0f, orange);
+  EXPECT_GT(above, 100) << "see" << pictures;
+  EXPECT_LT(onBag * 10, above) << "the arrow covers its bag; see" << pictures;
+}
+
+}  // namespace

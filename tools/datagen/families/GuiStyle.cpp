@@ -138,8 +138,8 @@ void Honeycomb(cairo_t* c, double w, double h, double r, uint32_t color, double 
 
 // ---------------------------------------------------------------------------
 // The menu's pieces: dark honey panels with a cream rim and a honeycomb in
-// the grain, so the menus' white and yellow lettering reads on them; amber
-// glossy buttons.
+// the grain, so the menus' white and yellow lettering reads on them; light
+// honey glossy buttons.
 
 void Panel(cairo_t* c, int w, int h) {
   const double inset = 6, radius = 40;
@@ -171,9 +171,11 @@ void Button(cairo_t* c, int w, int h, bool arrow) {
   cairo_set_source_rgba(c, 0, 0, 0, 0.25);
   cairo_fill(c);
   RoundedRectangle(c, m, m, w - 2 * m, h - 2 * m - 3, radius);
-  // Deep amber: the captions drawn over it run from light at the top to dark
-  // at the bottom, and the menus dim a button that is not under the pointer.
-  FillDown(c, m, h - m, {{0, 0xFFC98A2E}, {0.5, 0xFF8E4F12}, {1, 0xFF5E3008}}, true);
+  // Light honey: the captions drawn over it run from white at the top to
+  // dark grey at the bottom inside a dark rim, and the menus dim a button
+  // that is not under the pointer to half its brightness, so the face stays
+  // light enough for the caption's dark half and its rim.
+  FillDown(c, m, h - m, {{0, 0xFFFFF8E0}, {0.5, 0xFFF8D890}, {1, 0xFFE0A850}}, true);
   Stroke(c, kInk, 3);
   // The gloss over the upper half.
   RoundedRectangle(c, m + radius * 0.5, m + 4, w - 2 * m - radius, (h - 2 * m) * 0.42, radius * 0.6);

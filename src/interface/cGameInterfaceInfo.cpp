@@ -287,12 +287,12 @@ int32_t cGameInterface::InfoKeepClear(sInfoArea* areas) const {
   const float barY = m_BottomBar->GetY();
   if (m_BottomBar->IsHidden() || barY >= kHeight) return 0;
   areas[n++] = {0.0f, barY, vw, kHeight};
-  // The bar's panels that stand on the screen: the message box while it speaks, the feeder and the portrait.
+  // The bar's panels that stand on the screen: the message box while it is shown, the feeder and the portrait.
   const auto add = [&](const cInterfaceObject* widget) {
     const float x = widget->GetX(), y = barY + widget->GetY();
     if (x < vw && x + widget->GetWidth() > 0.0f) areas[n++] = {x, y, x + widget->GetWidth(), y + widget->GetHeight()};
   };
-  if (m_MessageState != kMessageIdle) add(m_SpeechBox);
+  if (!m_SpeechBox->IsHidden() && (m_SpeechBox->GetFadeTarget() >> 24) != 0) add(m_SpeechBox);
   add(m_PortraitFrame);
   add(m_FeederTop);
   return n;

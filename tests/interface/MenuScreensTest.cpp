@@ -43,8 +43,8 @@ TEST_F(MenuScreensTest, ADaysResultsGiveTheVerdictAndTheStatistics) {
     const char* text;
   } cases[] = {
       {160.0f, 0.0f, "Goal\n\nOrders 3/5 for 120\n\nMixed 2 for 40\n\nMoney 160\n\nTotal 900"},
-      {249.9f, 45.0f, "Goal\n\nOrders 3/5 for 120\n\nMixed 2 for 40\n\nSeeds 45\n\nOther 44\n\nMoney 249\n\nTotal 900"},
-      {250.0f, 0.0f, "Expert\n\nOrders 3/5 for 120\n\nMixed 2 for 40\n\nOther 90\n\nMoney 250\n\nTotal 900"},
+      {249.9f, 45.0f, "Goal\n\nOrders 3/5 for 120\n\nMixed 2 for 40\nSeeds 45\nOther 44\n\nMoney 249\n\nTotal 900"},
+      {250.0f, 0.0f, "Expert\n\nOrders 3/5 for 120\n\nMixed 2 for 40\nOther 90\n\nMoney 250\n\nTotal 900"},
       {149.0f, 0.0f, "Missed\n\nOrders 3/5 for 120\n\nMixed 2 for 40\n\nMoney 149\n\nTotal 900"},
       {0.0f, 0.0f, "Missed\n\nOrders 3/5 for 120\n\nMixed 2 for 40\n\nTotal 900"},
   };

@@ -171,10 +171,10 @@ void Button(cairo_t* c, int w, int h, bool arrow) {
   cairo_set_source_rgba(c, 0, 0, 0, 0.25);
   cairo_fill(c);
   RoundedRectangle(c, m, m, w - 2 * m, h - 2 * m - 3, radius);
-  // Light honey: the captions drawn over it run from white at the top to
-  // dark grey at the bottom inside a dark rim, and the menus dim a button
-  // that is not under the pointer to half its brightness, so the face stays
-  // light enough for the caption's dark half and its rim.
+  // Light honey: the captions drawn over it are white to dark grey in a dark
+  // rim, their letters grey in the middle of that, and the menus dim a
+  // button that is not under the pointer to half its brightness; a light
+  // face keeps the rim and the letters plain on it even then.
   FillDown(c, m, h - m, {{0, 0xFFFFF8E0}, {0.5, 0xFFF8D890}, {1, 0xFFE0A850}}, true);
   Stroke(c, kInk, 3);
   // The gloss over the upper half.

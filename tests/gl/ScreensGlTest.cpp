@@ -1,0 +1,241 @@
+// Every screen a player meets on the way through the first level, on a real
+// window at a desktop's size, pictured for a person to look at: the name
+// entry, the main menu with its welcome, the options, the trophy room, the
+// level map with a marker's name, the story read in the speech box, the
+// field with the info panel over a seed bag, the pause menu, the day's
+// verdict, the results, and the shop of a level that opens in it. Each size
+// runs where the display can show it: as a window within three quarters of
+// the display, or full screen when it is the display's own size.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "GameGlFixture.h"
+#include "PngWriter.h"
+#include "core/cInterpreter.h"
+#include "entities/ceItem.h"
+#include "entities/ceMouseDetectorSphere.h"
+#include "game/cLevel.h"
+#include "graphics/cRenderer.h"
+#include "gui/cButton.h"
+#include "gui/cInterface.h"
+#include "gui/cText.h"
+#include "gui/ciImagePanel.h"
+#include "interface/cGameInterface.h"
+#include "interface/cMenuInterface.h"
+#include "platform/api/cDisplayService.h"
+#include "platform/api/cEventService.h"
+#include "support/GameRun.h"
+
+namespace {
+
+struct sScreenSize {
+  int32_t width, height;
+};
+
+class ScreensGlTest : public GameGlFixture, public ::testing::WithParamInterface<sScreenSize> {
+ protected:
+  // The configuration that gives the window the size asked for, or false when the display cannot show it.
+  bool ConfigureSize(std::string& config) {
+    const sScreenSize size = GetParam();
+    cDisplayService* display = GetPlatform().display;
+    sDisplayMode desktop;
+    int32_t areaWidth = 0, areaHeight = 0;
+    if (!display || !display->GetDesktopMode(desktop)) return false;
+    display->GetFullScreenArea(areaWidth, areaHeight);
+    if (size.width <= 3 * (areaWidth / 4) && size.height <= 3 * (areaHeight / 4)) {
+      config = "screensize " + std::to_string(size.width) + " " + std::to_string(size.height) + "\r\nfullscreen 0\r\n";
+      return true;
+    }
+    if (desktop.width == size.width && desktop.height == size.height) {
+      config = "screensize 0 0\r\nfullscreen 1\r\n";
+      return true;
+    }
+    return false;
+  }
+  std::string Tag() const { return std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height); }
+
+  static sPlatformEvent Event(eEventKind kind) {
+    sPlatformEvent event;
+    event.kind = kind;
+    return event;
+  }
+  void Send(const sPlatformEvent& event) { WindowProc(game, event); }
+  // The pointer moved to a point of the interface, as the window reports it in pixels.
+  void PointAt(float x, float y) {
+    const float scale = static_cast<float>(cRenderer::Get()->GetScreenHeight()) / 1200.0f;
+    sPlatformEvent move = Event(eEventKind::PointerMoved);
+    move.x = static_cast<int16_t>(x * scale);
+    move.y = static_cast<int16_t>(y * scale);
+    Send(move);
+  }
+  void PointAt(cInterfaceObject* widget) {
+    float x = 0.0f, y = 0.0f;
+    VisibleMiddle(widget, x, y);
+    PointAt(x, y);
+  }
+  void ClickOn(cInterfaceObject* widget) {
+    PointAt(widget);
+    RunFor(0.1);
+    Send(Event(eEventKind::ButtonDown));
+    RunFor(0.1);
+    Send(Event(eEventKind::ButtonUp));
+    RunFor(0.1);
+  }
+  void Type(const std::string& text) {
+    for (const char c : text) {
+      sPlatformEvent typed = Event(eEventKind::Character);
+      typed.character = static_cast<unsigned char>(c);
+      Send(typed);
+    }
+    RunFor(0.1);
+  }
+  template <typename tDone>
+  bool RunUntil(tDone done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < end) RunFor(0.05);
+    return done();
+  }
+  bool RunUntilState(int32_t state, double seconds) {
+    return RunUntil([&] { return game->GetMenu()->GetState() == state; }, seconds);
+  }
+  void Shot(const std::string& name) {
+    std::vector<uint32_t> frame;
+    ASSERT_TRUE(Capture(frame, width, height));
+    EXPECT_EQ(width, GetParam().width);
+    EXPECT_EQ(height, GetParam().height);
+    Write(frame, "screens_" + Tag() + "_" + name + ".png");
+  }
+  // Where a seed bag of the field is drawn, in interface units.
+  bool SeedBagOnScreen(float& x, float& y) {
+    cGroup* items = game->GetWorld() ? FindGroup("Items") : nullptr;
+    for (int32_t i = 0; items && i < items->GetCount(); ++i) {
+      auto* bag = dynamic_cast<ceItem*>(items->GetMember(i));
+      if (!bag || !bag->IsSeedBag() || !bag->GetMouseDetector()) continue;
+      width = cRenderer::Get()->GetScreenWidth();
+      height = cRenderer::Get()->GetScreenHeight();
+      float px = 0.0f, py = 0.0f;
+      Project(bag->GetMouseDetector()->GetPosition(), px, py);
+      x = px * 1200.0f / static_cast<float>(height);
+      y = py * 1200.0f / static_cast<float>(height);
+      return true;
+    }
+    return false;
+  }
+};
+
+TEST_P(ScreensGlTest, EachScreenOfTheFirstLevelsRoadIsPictured) {
+  std::string config;
+  if (!ConfigureSize(config)) GTEST_SKIP() << "the display cannot show " << Tag();
+  std::ofstream(root + "/data/OrvaneGames/Kestrova/config.tsc", std::ios::binary) << config << "customcursors 0\r\n";
+  game = TNEW cGame();
+  game->Init();
+  ASSERT_TRUE(game->IsInitialised());
+  cMenuInterface* menu = game->GetMenu();
+
+  ASSERT_TRUE(RunUntilState(cMenuInterface::kStateCreatePlayer, 20.0)) << "no player yet";
+  RunFor(3.2);
+  Type("Mira");
+  Shot("name_entry");
+
+  ClickOn(menu->GetCreateOk());
+  ASSERT_TRUE(RunUntilState(cMenuInterface::kStateMain, 20.0));
+  RunFor(2.5);
+  Shot("main_menu");
+
+  ClickOn(menu->GetFlower(cMenuInterface::kFlowerOptions));
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateOptions);
+  RunFor(1.8);
+  Shot("options");
+  ClickOn(menu->GetOptionsOk());
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMain);
+  RunFor(2.2);
+
+  ClickOn(menu->GetFlower(cMenuInterface::kFlowerTrophies));
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateTrophies);
+  RunFor(2.2);
+  PointAt(menu->GetTrophy(2));
+  RunFor(0.5);
+  Shot("trophies");
+  ClickOn(menu->GetMapMenuButton());
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMain);
+  RunFor(2.2);
+
+  ClickOn(menu->GetFlower(cMenuInterface::kFlowerPlay));
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMap);
+  RunFor(2.5);
+  cButton* first = menu->GetMissionMarker("level_1_01");
+  ASSERT_NE(first, nullptr);
+  PointAt(first);
+  RunFor(0.5);
+  Shot("map");
+
+  ClickOn(first);
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMission);
+  ASSERT_TRUE(RunUntil([&] { return IsLoadOver(*game) && game->GetState() == cGame::kStatePlaying; }, 60.0));
+  cGameInterface* hud = game->GetWorld()->GetHUD();
+  // The welcome, once it has faded in and the bar stands in its place.
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        return hud->GetCurrentMessage() == "HINT_BOX_WELCOME" &&
+               hud->GetMessageState() == cGameInterface::kMessageShowing;
+      },
+      30.0));
+  RunFor(1.0);
+  Shot("story");
+
+  ASSERT_TRUE(RunUntil([&] { return game->GetLevel()->IsStarted(); }, 30.0));
+  float bagX = 0.0f, bagY = 0.0f;
+  ASSERT_TRUE(SeedBagOnScreen(bagX, bagY));
+  PointAt(bagX, bagY);
+  RunFor(2.0);  // the camera leans, the details wait 0.7 s
+  ASSERT_TRUE(SeedBagOnScreen(bagX, bagY));
+  PointAt(bagX, bagY);
+  RunFor(1.5);
+  Shot("field_info_panel");
+
+  ASSERT_TRUE(RunUntil([&] { return menu->GetGameMenuButton()->GetY() >= cMenuInterface::kCornerY; }, 10.0));
+  ClickOn(menu->GetGameMenuButton());
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStatePause);
+  RunFor(1.3);
+  Shot("pause");
+  ClickOn(menu->GetContinueButton());
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMission);
+  RunFor(1.0);
+
+  // The day runs out: its verdict over the field, then the results.
+  PointAt(800.0f, 500.0f);
+  game->GetLevel()->SetProperty("DayTime", 2.5f);
+  ASSERT_TRUE(RunUntil([&] { return hud->GetMode() == cGameInterface::kModeEndOfDay; }, 20.0));
+  RunFor(4.0);
+  Shot("verdict");
+  ASSERT_TRUE(RunUntilState(cMenuInterface::kStateResults, 30.0));
+  RunFor(1.5);
+  Shot("results");
+
+  // A level that opens in the shop, an item for sale under the pointer.
+  ClickOn(menu->GetResultsOk());
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMap);
+  RunFor(2.5);
+  LoadLevelPastTheMenu("level_2_01");
+  ASSERT_TRUE(RunUntil([&] { return IsLoadOver(*game) && game->GetState() == cGame::kStatePlaying; }, 60.0));
+  ASSERT_TRUE(RunUntil([&] { return game->GetWorld()->GetHUD()->GetMode() == cGameInterface::kModeShop; }, 40.0));
+  RunFor(2.5);
+  ASSERT_TRUE(SeedBagOnScreen(bagX, bagY));
+  PointAt(bagX, bagY);
+  RunFor(1.5);
+  Shot("shop");
+  std::printf("pictures:%s\n", pictures.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreensGlTest, ::testing::Values(sScreenSize{1280, 1024}, sScreenSize{1920, 1080}),
+                         [](const ::testing::TestParamInfo<sScreenSize>& size) {
+                           return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+                         });
+
+}  // namespace

@@ -87,6 +87,12 @@ class ScreensGlTest : public GameGlFixture, public ::testing::WithParamInterface
     Send(Event(eEventKind::ButtonUp));
     RunFor(0.1);
   }
+  // A click on the button, which leads to the state, and time for the screen's moves.
+  void Open(cInterfaceObject* button, int32_t state, double seconds) {
+    ClickOn(button);
+    ASSERT_EQ(game->GetMenu()->GetState(), state);
+    RunFor(seconds);
+  }
   void Type(const std::string& text) {
     for (const char c : text) {
       sPlatformEvent typed = Event(eEventKind::Character);
@@ -148,27 +154,17 @@ TEST_P(ScreensGlTest, EachScreenOfTheFirstLevelsRoadIsPictured) {
   RunFor(2.5);
   Shot("main_menu");
 
-  ClickOn(menu->GetFlower(cMenuInterface::kFlowerOptions));
-  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateOptions);
-  RunFor(1.8);
+  ASSERT_NO_FATAL_FAILURE(Open(menu->GetFlower(cMenuInterface::kFlowerOptions), cMenuInterface::kStateOptions, 1.8));
   Shot("options");
-  ClickOn(menu->GetOptionsOk());
-  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMain);
-  RunFor(2.2);
+  ASSERT_NO_FATAL_FAILURE(Open(menu->GetOptionsOk(), cMenuInterface::kStateMain, 2.2));
 
-  ClickOn(menu->GetFlower(cMenuInterface::kFlowerTrophies));
-  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateTrophies);
-  RunFor(2.2);
+  ASSERT_NO_FATAL_FAILURE(Open(menu->GetFlower(cMenuInterface::kFlowerTrophies), cMenuInterface::kStateTrophies, 2.2));
   PointAt(menu->GetTrophy(2));
   RunFor(0.5);
   Shot("trophies");
-  ClickOn(menu->GetMapMenuButton());
-  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMain);
-  RunFor(2.2);
+  ASSERT_NO_FATAL_FAILURE(Open(menu->GetMapMenuButton(), cMenuInterface::kStateMain, 2.2));
 
-  ClickOn(menu->GetFlower(cMenuInterface::kFlowerPlay));
-  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMap);
-  RunFor(2.5);
+  ASSERT_NO_FATAL_FAILURE(Open(menu->GetFlower(cMenuInterface::kFlowerPlay), cMenuInterface::kStateMap, 2.5));
   cButton* first = menu->GetMissionMarker("level_1_01");
   ASSERT_NE(first, nullptr);
   PointAt(first);
@@ -200,13 +196,9 @@ TEST_P(ScreensGlTest, EachScreenOfTheFirstLevelsRoadIsPictured) {
   Shot("field_info_panel");
 
   ASSERT_TRUE(RunUntil([&] { return menu->GetGameMenuButton()->GetY() >= cMenuInterface::kCornerY; }, 10.0));
-  ClickOn(menu->GetGameMenuButton());
-  ASSERT_EQ(menu->GetState(), cMenuInterface::kStatePause);
-  RunFor(1.3);
+  ASSERT_NO_FATAL_FAILURE(Open(menu->GetGameMenuButton(), cMenuInterface::kStatePause, 1.3));
   Shot("pause");
-  ClickOn(menu->GetContinueButton());
-  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMission);
-  RunFor(1.0);
+  ASSERT_NO_FATAL_FAILURE(Open(menu->GetContinueButton(), cMenuInterface::kStateMission, 1.0));
 
   // The day runs out: its verdict over the field, then the results.
   PointAt(800.0f, 500.0f);
@@ -219,9 +211,7 @@ TEST_P(ScreensGlTest, EachScreenOfTheFirstLevelsRoadIsPictured) {
   Shot("results");
 
   // A level that opens in the shop, an item for sale under the pointer.
-  ClickOn(menu->GetResultsOk());
-  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMap);
-  RunFor(2.5);
+  ASSERT_NO_FATAL_FAILURE(Open(menu->GetResultsOk(), cMenuInterface::kStateMap, 2.5));
   LoadLevelPastTheMenu("level_2_01");
   ASSERT_TRUE(RunUntil([&] { return IsLoadOver(*game) && game->GetState() == cGame::kStatePlaying; }, 60.0));
   ASSERT_TRUE(RunUntil([&] { return game->GetWorld()->GetHUD()->GetMode() == cGameInterface::kModeShop; }, 40.0));

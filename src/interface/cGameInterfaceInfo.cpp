@@ -64,9 +64,21 @@ cGameInterface::sInfoPlace cGameInterface::PlaceInfoPanel(float px, float py, fl
     return true;
   };
   if (fits(py)) return {x, py};
-  // Above the pointer, the block's foot a margin over its tip.
-  const float above = std::max(py - kMargin - bottom, kMargin - kTop);
-  if (fits(above)) return {x, above};
+  // Above the pointer, the block's foot a margin over its tip; with the
+  // pointer over a panel, above the panel, the nearest first.
+  const auto above = [&](float foot) { return std::max(foot - kMargin - bottom, kMargin - kTop); };
+  float best = above(py);
+  bool found = fits(best);
+  for (int32_t i = 0; i < areas; ++i) {
+    const sInfoArea& a = keepClear[i];
+    if (px < a.x0 || px > a.x1 || py < a.y0 || py > a.y1) continue;
+    const float y = above(a.y0);
+    if (fits(y) && (!found || y > best)) {
+      best = y;
+      found = true;
+    }
+  }
+  if (found) return {x, best};
   // No room either way: as low as the bottom edge lets it, and not above the top.
   return {x, std::max(std::min(py, cInterfaceObject::kHeight - kMargin - bottom), kMargin - kTop)};
 }

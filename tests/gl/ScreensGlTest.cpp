@@ -2,10 +2,11 @@
 // window at a desktop's size, pictured for a person to look at: the name
 // entry, the main menu with its welcome, the options, the trophy room, the
 // level map with a marker's name, the story read in the speech box, the
-// field with the info panel over a seed bag, the pause menu, the day's
-// verdict, the results, and the shop of a level that opens in it. Each size
-// runs where the display can show it: as a window within three quarters of
-// the display, or full screen when it is the display's own size.
+// field with the info panel over a seed bag (a flower's place where no bag
+// is in sight), the pause menu, the day's verdict, the results, and the
+// shop of a level that opens in it. Each size runs where the display can
+// show it: as a window within three quarters of the display, or full screen
+// when it is the display's own size.
 
 #include <gtest/gtest.h>
 
@@ -117,22 +118,36 @@ class ScreensGlTest : public GameGlFixture, public ::testing::WithParamInterface
     EXPECT_EQ(height, GetParam().height);
     Write(frame, "screens_" + Tag() + "_" + name + ".png");
   }
-  // Where a seed bag of the field is drawn, in interface units.
-  bool SeedBagOnScreen(float& x, float& y) {
-    cGroup* items = game->GetWorld() ? FindGroup("Items") : nullptr;
-    for (int32_t i = 0; items && i < items->GetCount(); ++i) {
-      auto* bag = dynamic_cast<ceItem*>(items->GetMember(i));
-      if (!bag || !bag->IsSeedBag() || !bag->GetMouseDetector()) continue;
-      width = cRenderer::Get()->GetScreenWidth();
-      height = cRenderer::Get()->GetScreenHeight();
+  // Where a thing of the field is drawn on the screen above the bar, in
+  // interface units: a seed bag when one shows, else a flower's place.
+  bool ItemOnScreen(float& x, float& y) {
+    seen.clear();
+    width = cRenderer::Get()->GetScreenWidth();
+    height = cRenderer::Get()->GetScreenHeight();
+    const auto onScreen = [&](const cVector& at, const cString& name) {
       float px = 0.0f, py = 0.0f;
-      Project(bag->GetMouseDetector()->GetPosition(), px, py);
+      Project(at, px, py);
       x = px * 1200.0f / static_cast<float>(height);
       y = py * 1200.0f / static_cast<float>(height);
-      return true;
+      seen += " " + std::string(name.GetText()) + " (" + std::to_string(static_cast<int>(x)) + ", " +
+              std::to_string(static_cast<int>(y)) + ")";
+      return x > 0.0f && x < cInterfaceObject::GetInterfaceWidth() && y > 0.0f && y < 1060.0f;
+    };
+    cGroup* items = game->GetWorld() ? FindGroup("Items") : nullptr;
+    for (int32_t i = 0; items && i < items->GetCount(); ++i) {
+      auto* item = dynamic_cast<ceItem*>(items->GetMember(i));
+      if (item && item->IsSeedBag() && item->GetMouseDetector() &&
+          onScreen(item->GetMouseDetector()->GetPosition(), item->GetItemName()))
+        return true;
+    }
+    cGroup* places = game->GetWorld() ? FindGroup("Flowers") : nullptr;
+    for (int32_t i = 0; places && i < places->GetCount(); ++i) {
+      auto* place = dynamic_cast<cBody*>(places->GetMember(i));
+      if (place && onScreen(place->GetPosition(), place->GetName())) return true;
     }
     return false;
   }
+  std::string seen;  // the items looked at last, where they were drawn
 };
 
 TEST_P(ScreensGlTest, EachScreenOfTheFirstLevelsRoadIsPictured) {
@@ -187,10 +202,13 @@ TEST_P(ScreensGlTest, EachScreenOfTheFirstLevelsRoadIsPictured) {
 
   ASSERT_TRUE(RunUntil([&] { return game->GetLevel()->IsStarted(); }, 30.0));
   float bagX = 0.0f, bagY = 0.0f;
-  ASSERT_TRUE(SeedBagOnScreen(bagX, bagY));
+  // The pointer rests in the middle, so that the camera stands still, then goes to what it finds.
+  PointAt(cInterfaceObject::GetInterfaceWidth() / 2.0f, 600.0f);
+  RunFor(3.0);
+  ASSERT_TRUE(RunUntil([&] { return ItemOnScreen(bagX, bagY); }, 10.0)) << seen;
   PointAt(bagX, bagY);
   RunFor(2.0);  // the camera leans, the details wait 0.7 s
-  ASSERT_TRUE(SeedBagOnScreen(bagX, bagY));
+  ASSERT_TRUE(ItemOnScreen(bagX, bagY)) << seen;
   PointAt(bagX, bagY);
   RunFor(1.5);
   Shot("field_info_panel");
@@ -201,10 +219,11 @@ TEST_P(ScreensGlTest, EachScreenOfTheFirstLevelsRoadIsPictured) {
   ASSERT_NO_FATAL_FAILURE(Open(menu->GetContinueButton(), cMenuInterface::kStateMission, 1.0));
 
   // The day runs out: its verdict over the field, then the results.
-  PointAt(800.0f, 500.0f);
+  // The pointer rests at the left, over the grass, and the day's last texts have risen away.
+  PointAt(60.0f, 560.0f);
   game->GetLevel()->SetProperty("DayTime", 2.5f);
   ASSERT_TRUE(RunUntil([&] { return hud->GetMode() == cGameInterface::kModeEndOfDay; }, 20.0));
-  RunFor(4.0);
+  RunFor(5.5);
   Shot("verdict");
   ASSERT_TRUE(RunUntilState(cMenuInterface::kStateResults, 30.0));
   RunFor(1.5);
@@ -216,7 +235,9 @@ TEST_P(ScreensGlTest, EachScreenOfTheFirstLevelsRoadIsPictured) {
   ASSERT_TRUE(RunUntil([&] { return IsLoadOver(*game) && game->GetState() == cGame::kStatePlaying; }, 60.0));
   ASSERT_TRUE(RunUntil([&] { return game->GetWorld()->GetHUD()->GetMode() == cGameInterface::kModeShop; }, 40.0));
   RunFor(2.5);
-  ASSERT_TRUE(SeedBagOnScreen(bagX, bagY));
+  PointAt(cInterfaceObject::GetInterfaceWidth() / 2.0f, 600.0f);
+  RunFor(3.0);
+  ASSERT_TRUE(RunUntil([&] { return ItemOnScreen(bagX, bagY); }, 10.0)) << seen;
   PointAt(bagX, bagY);
   RunFor(1.5);
   Shot("shop");

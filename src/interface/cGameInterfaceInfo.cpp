@@ -64,16 +64,16 @@ cGameInterface::sInfoPlace cGameInterface::PlaceInfoPanel(float px, float py, fl
     return true;
   };
   if (fits(py)) return {x, py};
-  // Above the pointer, the block's foot a margin over its tip; with the
-  // pointer over a panel, above the panel, the nearest first.
+  // Above the pointer, the block's foot a margin over its tip; where a panel
+  // is in the way there, above that panel, as near the pointer as fits.
   const auto above = [&](float foot) { return std::max(foot - kMargin - bottom, kMargin - kTop); };
-  float best = above(py);
-  bool found = fits(best);
+  const float overPointer = above(py);
+  if (fits(overPointer)) return {x, overPointer};
+  bool found = false;
+  float best = 0.0f;
   for (int32_t i = 0; i < areas; ++i) {
-    const sInfoArea& a = keepClear[i];
-    if (px < a.x0 || px > a.x1 || py < a.y0 || py > a.y1) continue;
-    const float y = above(a.y0);
-    if (fits(y) && (!found || y > best)) {
+    const float y = above(keepClear[i].y0);
+    if (y < overPointer && (!found || y > best) && fits(y)) {
       best = y;
       found = true;
     }

@@ -208,6 +208,7 @@ TEST_F(InfoPanelTest, ThePanelKeepsInsideTheScreenAndClearOfTheHudsPanels) {
       {400.0f, 900.0f, 300.0f, &bar, 400.0f, 592.0f},       // the bar: above the pointer
       {300.0f, 700.0f, 300.0f, &speech, 300.0f, 392.0f},    // the message box: above the pointer
       {400.0f, 1100.0f, 300.0f, &bar, 400.0f, 767.0f},      // the pointer over the bar: above the bar
+      {100.0f, 1000.0f, 300.0f, &speech, 100.0f, 639.0f},   // beside the box, which is in the way above: over it
       {1200.0f, 700.0f, 300.0f, &speech, 1168.0f, 700.0f},  // beside the message box: below
       {400.0f, 200.0f, 1100.0f, nullptr, 400.0f, 0.0f},     // too tall for either side: from the top
   };

@@ -77,6 +77,8 @@ const char* const kPropertyNames[cLevel::kLastProperty] = {
     "Save_PowerUpTimer",
     "Save_PestTimer",
     "Save_WeedTimer",
+    // What the seeds left in the bags fetched at the day's end, for the results.
+    "Stat_SeedMoney",
 };
 constexpr int32_t kOrderBonusId = 41;
 constexpr int32_t kTimeBonusId = 42;
@@ -90,6 +92,7 @@ const char* const kResetProperties[] = {
     "Stat_OrderMoney",
     "Stat_MixMade",
     "Stat_MixMoney",
+    "Stat_SeedMoney",
     "TutorialLevel",
     "IsTimerStarted",
     "CompletionLevel_Planting",

@@ -67,7 +67,7 @@ class cLevel : public cModule {
     kLevelMoney = 18,
     kIsTimerStarted = 19,
     kFirstSaveProperty = 41,  // Save_OrderBonus; bound up to Save_WeedTimer
-    kLastProperty = 60,
+    kLastProperty = 61,
   };
   static constexpr int32_t kFlowerKinds = 8;
   static constexpr int32_t kPowerUpKinds = 6;

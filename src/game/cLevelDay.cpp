@@ -328,6 +328,7 @@ void cLevel::UpdateDayClock(float dt) {
       if (!bag || !bag->IsSeedBag() || bag->GetSeeds() <= 0) continue;
       const int32_t money = bag->GetSeeds() * 5;
       RaiseProperty(this, "LevelMoney", static_cast<float>(money));
+      RaiseProperty(this, "Stat_SeedMoney", static_cast<float>(money));
       RaiseProperty(Player(), "TrophyValue3", static_cast<float>(money));
       Drift(ShowText(world, true, 1.0f, 2.0f, 1.0f, Offset(bag->GetPosition(), 0.0f, 0.0f, -3.0f),
                      "+$" + cString::FromInt(money, 0), 3.5f, 0x9080C0FFu, 0xCFFFFFFFu),

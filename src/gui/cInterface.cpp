@@ -143,7 +143,7 @@ void cInterface::Update(float dt) {
 
   cKeyboardService* keyboard = GetPlatform().keyboard;
   if (keyboard)
-    keyboard->GetState(m_Frame);
+    keyboard->ReadFrame(m_Frame);
   else
     std::memset(m_Frame, 0, sizeof(m_Frame));
   for (int32_t k = 0; k < cKeyboardService::kKeyCount; ++k) {

@@ -41,6 +41,8 @@ class cText : public cInterfaceObject {
     m_Proportional = on;
     m_NeedsLayout = true;
   }
+  int32_t GetAlignment() const { return m_Alignment; }
+  float GetGlyphHeight() const { return m_GlyphHeight; }
   uint32_t GetColor() const { return m_Color; }
   uint32_t GetSecondColor() const { return m_SecondColor; }
   // The rightmost and lowest glyph edge of the last layout.

@@ -96,12 +96,21 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   void SetInformationText(const cString& text) { SetHintTitle(text); }
   const cString& GetInformationText() const { return GetHintTitle(); }
 
-  // Where the info panel's title and text go for the pointer, kept clear of
-  // the right and bottom edges by the texts' measured size.
-  struct sInfoPlace {
-    float titleX, titleY, textX, textY;
+  // The info panel is laid out from an anchor, the pointer where there is
+  // room: the title at (48, 8) from it, the text at (48, 56), the icons and
+  // counters below the title. Its block reaches `right` and `bottom` from the
+  // anchor. Where the block would leave the screen, run under the bottom bar
+  // or cover the message box, the feeder or another panel of the HUD (the
+  // areas to keep clear), it goes above the pointer, and is held inside the
+  // screen's edges.
+  struct sInfoArea {
+    float x0, y0, x1, y1;
   };
-  static sInfoPlace PlaceInfoPanel(float pointerX, float pointerY, float width, float height, float virtualWidth);
+  struct sInfoPlace {
+    float x, y;
+  };
+  static sInfoPlace PlaceInfoPanel(float pointerX, float pointerY, float right, float bottom, float virtualWidth,
+                                   const sInfoArea* keepClear, int32_t areas);
   float GetHoverTime() const { return m_HoverTime; }
   float GetInfoFadeTimer() const { return m_InfoFadeTimer; }
   bool AreDetailsWanted() const { return m_DetailsWanted; }
@@ -120,6 +129,8 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   void ShowInfo(const cInterfaceObject* under, const cBody* entity, float t);
   // The panel and its details at the pointer.
   void PlaceInfo(const cVector& pointer);
+  // The HUD's panels on the screen that the info panel keeps clear of; at most four.
+  int32_t InfoKeepClear(sInfoArea* areas) const;
 
   float GetRunningTime() const { return m_RunningTime; }
   float GetShownMoney() const { return m_ShownMoney; }

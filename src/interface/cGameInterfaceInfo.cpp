@@ -50,9 +50,37 @@ void MoveWidget(cInterfaceObject* widget, float x, float y) {
 cString TwoDigits(int32_t n) { return (n < 10 ? "0" : "") + cString::FromInt(n, 0); }
 }  // namespace
 
-cGameInterface::sInfoPlace cGameInterface::PlaceInfoPanel(float px, float py, float w, float h, float vw) {
-  const float x = std::min(px + 48.0f, vw - w - 32.0f);
-  return {x, std::min(py + 8.0f, 1200.0f - h - 112.0f), x, std::min(py + 56.0f, 1136.0f - h)};
+cGameInterface::sInfoPlace cGameInterface::PlaceInfoPanel(float px, float py, float right, float bottom, float vw,
+                                                          const sInfoArea* keepClear, int32_t areas) {
+  constexpr float kLeft = 40.0f, kTop = 8.0f, kMargin = 8.0f;
+  // The right edge keeps 32 units clear, the others a margin.
+  const float x = std::max(std::min(px, vw - 32.0f - right), kMargin - kLeft);
+  const auto fits = [&](float y) {
+    if (y + kTop < kMargin || y + bottom > cInterfaceObject::kHeight - kMargin) return false;
+    for (int32_t i = 0; i < areas; ++i) {
+      const sInfoArea& a = keepClear[i];
+      if (x + kLeft < a.x1 && x + right > a.x0 && y + kTop < a.y1 && y + bottom > a.y0) return false;
+    }
+    return true;
+  };
+  if (fits(py)) return {x, py};
+  // Above the pointer, the block's foot a margin over its tip; where a panel
+  // is in the way there, above that panel, as near the pointer as fits.
+  const auto above = [&](float foot) { return std::max(foot - kMargin - bottom, kMargin - kTop); };
+  const float overPointer = above(py);
+  if (fits(overPointer)) return {x, overPointer};
+  bool found = false;
+  float best = 0.0f;
+  for (int32_t i = 0; i < areas; ++i) {
+    const float y = above(keepClear[i].y0);
+    if (y < overPointer && (!found || y > best) && fits(y)) {
+      best = y;
+      found = true;
+    }
+  }
+  if (found) return {x, best};
+  // No room either way: as low as the bottom edge lets it, and not above the top.
+  return {x, std::max(std::min(py, cInterfaceObject::kHeight - kMargin - bottom), kMargin - kTop)};
 }
 
 void cGameInterface::UpdateDragIcon(const cGameWorld* world, const cVector& pointer) {
@@ -265,28 +293,54 @@ void cGameInterface::ShowInfo(const cInterfaceObject* under, const cBody* entity
   m_HoverTime = 0.0f;
 }
 
+int32_t cGameInterface::InfoKeepClear(sInfoArea* areas) const {
+  int32_t n = 0;
+  const float vw = GetInterfaceWidth();
+  const float barY = m_BottomBar->GetY();
+  if (m_BottomBar->IsHidden() || barY >= kHeight) return 0;
+  areas[n++] = {0.0f, barY, vw, kHeight};
+  // The bar's panels that stand on the screen: the message box while it is shown, the feeder and the portrait.
+  const auto add = [&](const cInterfaceObject* widget) {
+    const float x = widget->GetX(), y = barY + widget->GetY();
+    if (x < vw && x + widget->GetWidth() > 0.0f) areas[n++] = {x, y, x + widget->GetWidth(), y + widget->GetHeight()};
+  };
+  if (!m_SpeechBox->IsHidden() && (m_SpeechBox->GetFadeTarget() >> 24) != 0) add(m_SpeechBox);
+  add(m_PortraitFrame);
+  add(m_FeederTop);
+  return n;
+}
+
 void cGameInterface::PlaceInfo(const cVector& p) {
   const float w = std::max(m_InfoTitle->GetTextWidth(), m_InfoText->GetTextWidth());
-  const sInfoPlace at = PlaceInfoPanel(p.x, p.y, w, m_InfoText->GetTextHeight(), GetInterfaceWidth());
-  MoveWidget(m_InfoTitle, at.titleX, at.titleY);
-  MoveWidget(m_InfoText, at.textX, at.textY);
-  const auto put = [](cInterfaceObject* widget, float x, float y, float size) {
+  const bool portions = !m_DetailsWanted && m_DetailIcons[0]->GetFadeTarget() != kClear;
+  // The block's reach from its anchor: the texts, and the rows of icons and counters under the title.
+  const float rowsRight = m_DetailsWanted ? 300.0f : portions ? 280.0f : 0.0f;
+  const float rowsBottom = m_DetailsWanted ? 268.0f : portions ? 152.0f : 0.0f;
+  const float right = std::max(48.0f + w, rowsRight);
+  const float bottom = std::max(56.0f + m_InfoText->GetTextHeight(), rowsBottom);
+  sInfoArea keepClear[4];
+  const int32_t areas = InfoKeepClear(keepClear);
+  const sInfoPlace at = PlaceInfoPanel(p.x, p.y, right, bottom, GetInterfaceWidth(), keepClear, areas);
+  MoveWidget(m_InfoTitle, at.x + 48.0f, at.y + 8.0f);
+  MoveWidget(m_InfoText, at.x + 48.0f, at.y + 56.0f);
+  const auto put = [](cInterfaceObject* widget, float x, float y, float w, float h) {
     MoveWidget(widget, x, y);
-    if (widget->GetWidth() != size || widget->GetHeight() != size) widget->SetSize(size, size);
+    if (widget->GetWidth() != w || widget->GetHeight() != h) widget->SetSize(w, h);
   };
   if (!m_DetailsWanted) {
     for (int32_t i = 0; i < kPortionIcons; ++i)
-      put(m_DetailIcons[i], p.x + 40.0f + 48.0f * static_cast<float>(i), p.y + 104.0f, 48.0f);
+      put(m_DetailIcons[i], at.x + 40.0f + 48.0f * static_cast<float>(i), at.y + 104.0f, 48.0f, 48.0f);
     return;
   }
   for (int32_t i = 0; i < kDetails; ++i) {
     // Two needs in the first row, three yields in the second, the money alone in the third.
     const int32_t column = i < 2 ? i : i < 5 ? i - 2 : 0;
-    float x = p.x + 40.0f + 84.0f * static_cast<float>(column);
-    float y = p.y + (i < 2 ? 56.0f : i < 5 ? 104.0f : 204.0f);
+    float x = at.x + 40.0f + 84.0f * static_cast<float>(column);
+    float y = at.y + (i < 2 ? 56.0f : i < 5 ? 104.0f : 204.0f);
     float counterX = x + 44.0f;
     if (i < 2 && m_DetailCounters[i]->GetText().Equals("x0")) x = y = counterX = -128.0f;  // a need of none
-    put(m_DetailIcons[i], x, y, 48.0f);
-    put(m_DetailCounters[i], counterX, y, 64.0f);
+    put(m_DetailIcons[i], x, y, 48.0f, 48.0f);
+    // The money's counter says what a jar fetches in words, on one line.
+    put(m_DetailCounters[i], counterX, y, i == kMoneyDetail ? 256.0f : 64.0f, 64.0f);
   }
 }

@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* kMenuFont = "menufont_01";
 constexpr const char* kTextFont = "menufont_02";
+constexpr uint32_t kWelcomeTop = 0x8FFFFF40u, kWelcomeBottom = 0x8FFF8000u;
 constexpr uint32_t kClear = 0x00FFFFFFu;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
@@ -235,7 +236,7 @@ void cMenuInterface::BuildMainMenu() {
   m_WelcomeShadow = AddText(m_MainBar, kTextFont, cString(), 44.0f, 4.0f, 512.0f, 256.0f,
                             {cText::kLeft, 0x00000000u, 0x80000000u, 128.0f, 128.0f, -0.02f});
   m_WelcomeText = AddText(m_MainBar, kTextFont, cString(), 32.0f, 14.0f, 1024.0f, 128.0f,
-                          {cText::kLeft, 0x8FFFFF40u, 0x8FFF8000u, 128.0f, 128.0f});
+                          {cText::kLeft, kWelcomeTop, kWelcomeBottom, 128.0f, 128.0f});
   SetWelcome();
   m_BeeLogo = AddImage(this, "gui/menu/bee_logo_v01", 128.0f, 0.0f, kClear);
 }
@@ -364,6 +365,18 @@ void cMenuInterface::SetWelcome() {
     m_WelcomeText->SetText(welcome);
     m_WelcomeShadow->SetText(welcome);
   }
+  // One line, left of CHANGE PLAYER: a long name is written smaller rather
+  // than wrapped below the screen or run under the button.
+  constexpr float kLine = 4096.0f, kGlyph = 128.0f;
+  const float room = static_cast<float>(VirtualWidth()) - 512.0f - 48.0f;
+  m_WelcomeText->SetSize(kLine, kGlyph);
+  m_WelcomeShadow->SetSize(kLine, 2.0f * kGlyph);
+  m_WelcomeText->SetStyle(cText::kLeft, kWelcomeTop, kGlyph, kGlyph, 0.0f, kWelcomeBottom, 0.0f);
+  m_WelcomeText->Layout();
+  const float wide = m_WelcomeText->GetTextWidth();
+  const float glyph = wide > room ? kGlyph * room / wide : kGlyph;
+  m_WelcomeText->SetStyle(cText::kLeft, kWelcomeTop, glyph, glyph, 0.0f, kWelcomeBottom, 0.0f);
+  m_WelcomeShadow->SetStyle(cText::kLeft, 0x00000000u, glyph, glyph, -0.02f, 0x80000000u, 0.0f);
 }
 
 // ---------------------------------------------------------------------------

@@ -53,6 +53,10 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler {
   static constexpr int32_t kMaxNameCharacters = 14;
   // The part of a slider's picture that its value spans.
   static constexpr float kSliderTravel = 238.0f;
+  // Where the corner buttons (the map's and the mission's MENU) rest on the
+  // screen: at its top left, wholly on it.
+  static constexpr float kCornerX = 8.0f;
+  static constexpr float kCornerY = 8.0f;
 
   cMenuInterface();
   ~cMenuInterface() override;

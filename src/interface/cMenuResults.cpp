@@ -82,6 +82,14 @@ void cMenuInterface::FillResults() {
     text += "\n\n" + Filled("RESULTS_ORDERS",
                             {number("Stat_CompletedOrders"), number("Stat_AllOrders"), number("Stat_OrderMoney")});
     text += "\n\n" + Filled("RESULTS_MIXED", {number("Stat_MixMade"), number("Stat_MixMoney")});
+    // The day's other earnings, so that the lines add up to what was earned:
+    // the seeds left in the bags, paid out as the day ends, and what the
+    // money power-up and the rewarded pests brought. They follow the jars
+    // line by line, so that the panel holds them above its buttons.
+    const int32_t seeds = number("Stat_SeedMoney");
+    if (seeds > 0) text += "\n" + Filled("RESULTS_SEEDS", {seeds});
+    const int32_t other = Whole(money) - number("Stat_OrderMoney") - number("Stat_MixMoney") - seeds;
+    if (other > 0) text += "\n" + Filled("RESULTS_OTHER", {other});
     text += "\n\n";
     if (Whole(money) != 0) text += Filled("RESULTS_MONEY", {Whole(money)}) + "\n\n";
     text += Filled("RESULTS_TOTAL", {Whole(profile->GetProperty("TotalMoney"))});

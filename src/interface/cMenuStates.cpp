@@ -248,7 +248,7 @@ void cMenuInterface::Choreograph(int32_t state) {
   const auto resultsOut = [&] { Out(m_ResultsPanel, half - 400.0f, 1300.0f); };
   const auto changeOut = [&] { Out(m_ChangePlayer, vw + 32.0f, 48.0f); };
   const auto cornerOut = [&](cInterfaceObject* w) { Out(w, -32.0f, -128.0f); };
-  const auto cornerIn = [&](cInterfaceObject* w) { In(w, -32.0f, -16.0f); };
+  const auto cornerIn = [&](cInterfaceObject* w) { In(w, kCornerX, kCornerY); };
   const auto mapBarOut = [&] { Out(m_MapBar, 0.0f, barOff, 2.0f); };
   const auto pathOut = [&] { m_MapPath->FadeToColor(kClear, 1.0f); };
   const auto beeOut = [&] { m_BeeLogo->FadeToColor(kClear, 1.0f); };
@@ -319,7 +319,7 @@ void cMenuInterface::Choreograph(int32_t state) {
       createOut();
       pauseOut();
       popupOut();
-      m_GameMenu->SetIPosition(-32.0f, -16.0f);
+      m_GameMenu->SetIPosition(kCornerX, kCornerY);
       cornerOut(m_GameMenu);
       cornerIn(m_MapMenu);
       resultsOut();
@@ -389,7 +389,7 @@ void cMenuInterface::Choreograph(int32_t state) {
       pauseOut();
       // It waits off the screen and comes down five seconds into the level; back from the pause it stays.
       if (m_State != kStatePause) m_GameMenu->SetIPosition(-32.0f, -128.0f);
-      In(m_GameMenu, -32.0f, -16.0f, 1.0f, 5.0f);
+      In(m_GameMenu, kCornerX, kCornerY, 1.0f, 5.0f);
       cornerOut(m_MapMenu);
       cornerOut(m_MapStatus);
       popupOut();

@@ -187,6 +187,7 @@ TEST_F(DayRulesTest, SeedsLeftInTheBagsPayFiveEachInTheDaysLastTwoSeconds) {
   Level()->Update(0.2f);
   EXPECT_EQ(bag->GetSeeds(), 0);
   EXPECT_EQ(Level()->GetProperty("LevelMoney"), 15.0f);
+  EXPECT_EQ(Level()->GetProperty("Stat_SeedMoney"), 15.0f) << "for the results' line";
   EXPECT_EQ(Player()->GetProperty("TrophyValue3"), 15.0f);
   EXPECT_TRUE(HasText("+$15"));
   Level()->Update(5.0f);

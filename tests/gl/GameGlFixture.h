@@ -114,9 +114,9 @@ class GameGlFixture : public ::testing::Test {
     return cRenderer::GetDevice() && cRenderer::GetDevice()->CaptureBackBuffer(frame, width, height);
   }
   // A player who has played before starts the level; the pointer rests at
-  // (px, py) of the window, so that the camera follows it there; the story is
-  // skipped, no order comes, and the camera's glide has ended.
-  // The configuration's screen lines may be the test's own.
+  // (px, py) of the window, so that the camera follows it there; the opening
+  // scene is skipped, the story told, no order comes, and the camera's glide
+  // has ended. The configuration's screen lines may be the test's own.
   void PlayLevelPastItsStory(const char* levelName, float px, float py, const char* config = kConfig) {
     const std::string user = root + "/data/OrvaneGames/Kestrova/";
     std::ofstream(user + "profile0.tsc", std::ios::binary) << "sp \"PlayerName\" \"Ann\"\r\n";
@@ -131,8 +131,9 @@ class GameGlFixture : public ::testing::Test {
     ASSERT_TRUE(FindTopLevelWindow("Kestrova: Velloran", window));
     ASSERT_TRUE(MovePointer(window.x + static_cast<int32_t>(window.width * px),
                             window.y + static_cast<int32_t>(window.height * py)));
+    // The skip ends with the opening scene; the story, told over the field, runs on to the start.
     game->GetLevel()->StartSkip();
-    for (int i = 0; i < 50 && !game->GetLevel()->IsStarted(); ++i) RunFor(0.1);
+    for (int i = 0; i < 200 && !game->GetLevel()->IsStarted(); ++i) RunFor(0.1);
     ASSERT_TRUE(game->GetLevel()->IsStarted());
     // Its texts would sweep over the field.
     game->GetLevel()->SetProperty("Save_OrderTimer", 1000.0f);

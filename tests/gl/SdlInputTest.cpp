@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/cHeadlessKeyboardService.h"
 #include "platform/sdl/cSdlPlatform.h"
 
 namespace {
@@ -164,6 +165,32 @@ TEST_F(SdlInputTest, KeysAreNumberedByThePcScanCodesAndTheCursorFollowsItsCounte
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
   EXPECT_EQ(cursor.ShowCursor(true), 0);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST_F(SdlInputTest, EachKeyPressButNotItsRepeatsIsKeptForTheFramesToSee) {
+  // A keyboard that reads every key up stands in, so that only what the pump kept shows.
+  cHeadlessKeyboardService kept;
+  kept.Acquire();
+  sdl.GetEvents().SetKeyboard(&kept);
+  SDL_Event enter = Key(SDLK_RETURN, false);
+  enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
+  SDL_Event repeat = enter;
+  repeat.key.repeat = 1;
+  SDL_Event up = enter;
+  up.type = SDL_KEYUP;
+  Push(enter);
+  Push(repeat);
+  Push(up);
+  sdl.GetEvents().Pump();
+  Drain();
+  std::string seen;
+  for (int frame = 0; frame < 3; ++frame) {
+    uint8_t state[256];
+    kept.ReadFrame(state);
+    seen += state[28] == 0x80 ? 'H' : '.';
+  }
+  EXPECT_EQ(seen, "H..") << "one press, however long its key repeated";
+  sdl.GetEvents().SetKeyboard(&sdl.GetKeyboard());
 }
 
 }  // namespace

@@ -232,6 +232,18 @@ TEST_F(InterfaceTest, KeyEdgesFromTheSnapshotsReachEveryTopWidgetButTheLowest) {
   (void)w;
 }
 
+TEST_F(InterfaceTest, AKeyTappedBetweenTwoFramesIsPressedOnceInTheNext) {
+  AddWidget("Keys", 0, 0, 10, 10);
+  cHeadlessKeyboardService& keyboard = platform.GetKeyboard();
+  keyboard.SetKey(kKeyEnter, true);
+  keyboard.SetKey(kKeyEnter, false);
+  Frame();
+  EXPECT_EQ(recorder.events, Events{"11 Keys 28 0"});
+  Frame();
+  Frame();
+  EXPECT_EQ(recorder.events, (Events{"11 Keys 28 0", "12 Keys 28 0"}));
+}
+
 TEST_F(InterfaceTest, TheOpenConsoleLineTakesKeysAndEscapeClosesIt) {
   AddWidget("Keys", 0, 0, 10, 10);
   cHeadlessKeyboardService& keyboard = platform.GetKeyboard();

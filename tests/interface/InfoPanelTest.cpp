@@ -191,22 +191,53 @@ TEST_F(InfoPanelTest, TheMeterTellsTheRunningOrdersTimeAndBonuses) {
   EXPECT_EQ(Body(), "1:05\n\nBonus: $20");
 }
 
-TEST_F(InfoPanelTest, ThePanelKeepsClearOfTheRightAndBottomEdges) {
+TEST_F(InfoPanelTest, ThePanelKeepsInsideTheScreenAndClearOfTheHudsPanels) {
+  // A block reaching 400 right and 300 down from its anchor, on a 4:3 screen.
+  const cGameInterface::sInfoArea bar{0.0f, 1075.0f, 1600.0f, 1200.0f};
+  const cGameInterface::sInfoArea speech{156.0f, 947.0f, 716.0f, 1203.0f};
   struct sCase {
-    float px, py, w, h, vw;
-    cGameInterface::sInfoPlace at;
+    float px, py, bottom;
+    const cGameInterface::sInfoArea* area;
+    float x, y;
   };
   const sCase cases[] = {
-      {1500.0f, 1100.0f, 400.0f, 200.0f, 1600.0f, {1168.0f, 888.0f, 1168.0f, 936.0f}},
-      {100.0f, 100.0f, 400.0f, 200.0f, 1600.0f, {148.0f, 108.0f, 148.0f, 156.0f}},
+      {100.0f, 100.0f, 300.0f, nullptr, 100.0f, 100.0f},    // room below the pointer: at the pointer
+      {1500.0f, 100.0f, 300.0f, nullptr, 1168.0f, 100.0f},  // pushed in from the right edge
+      {-100.0f, 100.0f, 300.0f, nullptr, -32.0f, 100.0f},   // and from the left
+      {400.0f, 950.0f, 300.0f, nullptr, 400.0f, 642.0f},    // the bottom edge: above the pointer
+      {400.0f, 900.0f, 300.0f, &bar, 400.0f, 592.0f},       // the bar: above the pointer
+      {300.0f, 700.0f, 300.0f, &speech, 300.0f, 392.0f},    // the message box: above the pointer
+      {400.0f, 1100.0f, 300.0f, &bar, 400.0f, 767.0f},      // the pointer over the bar: above the bar
+      {100.0f, 1000.0f, 300.0f, &speech, 100.0f, 639.0f},   // beside the box, which is in the way above: over it
+      {1200.0f, 700.0f, 300.0f, &speech, 1168.0f, 700.0f},  // beside the message box: below
+      {400.0f, 200.0f, 1100.0f, nullptr, 400.0f, 0.0f},     // too tall for either side: from the top
   };
   for (const sCase& c : cases) {
-    const cGameInterface::sInfoPlace at = cGameInterface::PlaceInfoPanel(c.px, c.py, c.w, c.h, c.vw);
-    EXPECT_FLOAT_EQ(at.titleX, c.at.titleX);
-    EXPECT_FLOAT_EQ(at.titleY, c.at.titleY);
-    EXPECT_FLOAT_EQ(at.textX, c.at.textX);
-    EXPECT_FLOAT_EQ(at.textY, c.at.textY);
+    const cGameInterface::sInfoPlace at =
+        cGameInterface::PlaceInfoPanel(c.px, c.py, 400.0f, c.bottom, 1600.0f, c.area, c.area ? 1 : 0);
+    EXPECT_FLOAT_EQ(at.x, c.x) << c.px << " " << c.py;
+    EXPECT_FLOAT_EQ(at.y, c.y) << c.px << " " << c.py;
   }
+}
+
+TEST_F(InfoPanelTest, ASeedBagsPanelOverTheBarGoesAboveThePointerWithItsRowsUnderItsTitle) {
+  Play();
+  Hud()->GetBottomBar()->SetIPosition(0.0f, 1075.0f);  // up, as in the day
+  ceItem* bag = Item("bag_1");
+  bag->SetSeeds(3);
+  for (int32_t i = 0; i < 16 && Hud()->GetInfoText()->GetText().IsEmpty(); ++i) {
+    Write(bag);
+    Hud()->ShowInfo(Hud(), bag, 0.125f);
+  }
+  ASSERT_TRUE(Hud()->AreDetailsWanted());
+  Hud()->PlaceInfo({600.0f, 1000.0f, 0.0f});
+  const float anchor = Y(Hud()->GetInfoTitle()) - 8.0f;
+  EXPECT_LE(anchor + 56.0f + Hud()->GetInfoText()->GetTextHeight(), 1075.0f) << "the text clear of the bar";
+  EXPECT_LE(anchor + 268.0f, 1075.0f) << "and the counters";
+  EXPECT_FLOAT_EQ(Y(Hud()->GetInfoText()), anchor + 56.0f);
+  EXPECT_FLOAT_EQ(Y(Hud()->GetDetailIcon(0)), anchor + 56.0f) << "the first row under the title";
+  EXPECT_FLOAT_EQ(Y(Hud()->GetDetailCounter(5)), anchor + 204.0f);
+  EXPECT_GE(Hud()->GetDetailCounter(5)->GetWidth(), 200.0f) << "the money's words on one line";
 }
 
 TEST_F(InfoPanelTest, TheDragIconCarriesTheSeedsPictureAtThePointer) {

@@ -85,6 +85,8 @@ class MenuFixture : public GameFixture {
         {"GUI_ENDREACHEDEXPERT", "Expert"},
         {"RESULTS_ORDERS", "Orders %d/%d for %d"},
         {"RESULTS_MIXED", "Mixed %d for %d"},
+        {"RESULTS_SEEDS", "Seeds %d"},
+        {"RESULTS_OTHER", "Other %d"},
         {"RESULTS_MONEY", "Money %d"},
         {"RESULTS_TOTAL", "Total %d"},
         {"TROPHY_MAIN_03", "Jars %d"},

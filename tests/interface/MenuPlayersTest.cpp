@@ -108,7 +108,10 @@ TEST_F(MenuPlayersTest, TypingANameAndEnterMakesTheFirstPlayer) {
   EXPECT_TRUE(menu->GetCreateOk()->IsEnabled());
   const std::string entry = menu->GetNameEntry()->GetText().GetText();
   EXPECT_TRUE(entry == "Ann#o3#O3|" || entry == "Ann#o1#O1|") << entry;
-  Key(kKeyEnter);
+  // Enter tapped between two frames, as a quick hand taps it: the next frame sees it.
+  platform.GetKeyboard().SetKey(kKeyEnter, true);
+  platform.GetKeyboard().SetKey(kKeyEnter, false);
+  Step(0.02f);
   const std::string file = User("profile0.tsc");
   EXPECT_EQ(file.rfind("MissionInProgress 0\r\n", 0), 0u) << file;
   EXPECT_NE(file.find("SetLevelState \"level_1_01\" 1"), std::string::npos);

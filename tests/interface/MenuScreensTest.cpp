@@ -36,19 +36,21 @@ TEST_F(MenuScreensTest, ADaysResultsGiveTheVerdictAndTheStatistics) {
             {"Stat_OrderMoney", 120.0f},
             {"Stat_MixMade", 2.0f},
             {"Stat_MixMoney", 40.0f}});
+  // The lines add up to the day's money: the seeds left in the bags, and
+  // what no line names (power-ups, pests) on a line of its own.
   const struct {
-    float money;
+    float money, seeds;
     const char* text;
   } cases[] = {
-      {150.0f, "Goal\n\nOrders 3/5 for 120\n\nMixed 2 for 40\n\nMoney 150\n\nTotal 900"},
-      {249.9f, "Goal\n\nOrders 3/5 for 120\n\nMixed 2 for 40\n\nMoney 249\n\nTotal 900"},
-      {250.0f, "Expert\n\nOrders 3/5 for 120\n\nMixed 2 for 40\n\nMoney 250\n\nTotal 900"},
-      {149.0f, "Missed\n\nOrders 3/5 for 120\n\nMixed 2 for 40\n\nMoney 149\n\nTotal 900"},
-      {0.0f, "Missed\n\nOrders 3/5 for 120\n\nMixed 2 for 40\n\nTotal 900"},
+      {160.0f, 0.0f, "Goal\n\nOrders 3/5 for 120\n\nMixed 2 for 40\n\nMoney 160\n\nTotal 900"},
+      {249.9f, 45.0f, "Goal\n\nOrders 3/5 for 120\n\nMixed 2 for 40\nSeeds 45\nOther 44\n\nMoney 249\n\nTotal 900"},
+      {250.0f, 0.0f, "Expert\n\nOrders 3/5 for 120\n\nMixed 2 for 40\nOther 90\n\nMoney 250\n\nTotal 900"},
+      {149.0f, 0.0f, "Missed\n\nOrders 3/5 for 120\n\nMixed 2 for 40\n\nMoney 149\n\nTotal 900"},
+      {0.0f, 0.0f, "Missed\n\nOrders 3/5 for 120\n\nMixed 2 for 40\n\nTotal 900"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.money);
-    SetLevel({{"LevelMoney", c.money}});
+    SetLevel({{"LevelMoney", c.money}, {"Stat_SeedMoney", c.seeds}});
     menu->SetState(cMenuInterface::kStateMission);
     menu->SetState(cMenuInterface::kStateResults);
     EXPECT_EQ(Results(), c.text);

@@ -244,7 +244,7 @@ TEST_F(MenuStatesTest, TheStatesSlideTheirPanelsInAndTheOthersOut) {
   EXPECT_TRUE(menu->GetMainBar()->IsSuspended()) << "parked on arrival";
   EXPECT_TRUE(menu->GetChooserPanel()->IsSuspended());
   EXPECT_FLOAT_EQ(menu->GetMapBar()->GetY(), 1075.0f);
-  EXPECT_FLOAT_EQ(menu->GetMapMenuButton()->GetY(), -16.0f);
+  EXPECT_FLOAT_EQ(menu->GetMapMenuButton()->GetY(), cMenuInterface::kCornerY);
   for (int i = 0; i < cMenuInterface::kFlowerCount; ++i) EXPECT_TRUE(menu->GetFlower(i)->IsClickThrough());
 
   // A mission: the in-game MENU waits off the screen and comes down after 5 s; the pointer reaches the field.
@@ -253,9 +253,9 @@ TEST_F(MenuStatesTest, TheStatesSlideTheirPanelsInAndTheOthersOut) {
   EXPECT_FLOAT_EQ(menu->GetGameMenuButton()->GetY(), -128.0f);
   EXPECT_FALSE(menu->GetGameMenuButton()->IsSuspended());
   Advance(5.5f);
-  EXPECT_LT(menu->GetGameMenuButton()->GetY(), -16.0f);
+  EXPECT_LT(menu->GetGameMenuButton()->GetY(), cMenuInterface::kCornerY);
   Advance(0.6f);
-  EXPECT_FLOAT_EQ(menu->GetGameMenuButton()->GetY(), -16.0f);
+  EXPECT_FLOAT_EQ(menu->GetGameMenuButton()->GetY(), cMenuInterface::kCornerY);
   EXPECT_TRUE(game->GetWorld()->IsPaused() == false);
 
   // Pause and back: the MENU button stays where it is.
@@ -265,7 +265,7 @@ TEST_F(MenuStatesTest, TheStatesSlideTheirPanelsInAndTheOthersOut) {
   EXPECT_FLOAT_EQ(menu->GetPausePanel()->GetY(), 240.0f);
   menu->SetState(cMenuInterface::kStateMission);
   EXPECT_FALSE(game->GetWorld()->IsPaused());
-  EXPECT_FLOAT_EQ(menu->GetGameMenuButton()->GetY(), -16.0f);
+  EXPECT_FLOAT_EQ(menu->GetGameMenuButton()->GetY(), cMenuInterface::kCornerY);
   Advance(1.1f);
   EXPECT_TRUE(menu->GetPausePanel()->IsSuspended());
 

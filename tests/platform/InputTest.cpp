@@ -108,6 +108,50 @@ TEST(InputTest, KeyboardSnapshotsAreZeroUntilAcquiredAndWithoutFocus) {
   EXPECT_EQ(state[211], 0);
 }
 
+TEST(InputTest, EachPressIsSeenByAFrameEvenWhenTheKeyWasLetGoBeforeIt) {
+  // Between frames ('|') the key goes down ('d') and up ('u'), the window
+  // loses ('-') or gains ('+') the focus; each frame reads the key held ('H')
+  // or not ('.').
+  const struct {
+    const char* input;
+    const char* frames;
+  } cases[] = {
+      {"du||", "H."},            // a tap between two frames, and the next frame sees it up
+      {"d|u|", "H."},            // held across a frame, as before
+      {"d||ud||u|", "HH.H."},    // let go and pressed again while held: an up between
+      {"dudu||||", "H.H."},      // two taps between two frames: two presses
+      {"dudu|d||u||", "H.H.H"},  // a press while a kept one waits is its own
+      {"du-|+|", ".."},          // a tap before the focus went is dropped
+      {"d|-|+u|", "H.."},        // without the focus every key is up
+  };
+  for (const auto& c : cases) {
+    cHeadlessPlatform platform;
+    platform.Install();
+    cHeadlessKeyboardService& keyboard = platform.GetKeyboard();
+    keyboard.Acquire();
+    std::string seen;
+    for (const char* a = c.input; *a; ++a) {
+      uint8_t state[cKeyboardService::kKeyCount];
+      switch (*a) {
+        case 'd':
+        case 'u':
+          keyboard.SetKey(kKeyEnter, *a == 'd');
+          break;
+        case '-':
+        case '+':
+          keyboard.SetFocused(*a == '+');
+          break;
+        case '|':
+          keyboard.ReadFrame(state);
+          seen += state[kKeyEnter] == cKeyboardService::kHeld ? 'H' : '.';
+          EXPECT_EQ(state[kKeyEscape], 0) << "other keys keep their state";
+          break;
+      }
+    }
+    EXPECT_EQ(seen, c.frames) << c.input;
+  }
+}
+
 TEST(InputTest, TheCursorHidesWhileItsCounterIsNegative) {
   cHeadlessPlatform platform;
   platform.Install();

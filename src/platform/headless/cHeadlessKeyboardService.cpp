@@ -17,5 +17,7 @@ bool cHeadlessKeyboardService::GetState(uint8_t state[kKeyCount]) {
 
 void cHeadlessKeyboardService::SetKey(int32_t key, bool held) {
   if (key < 0 || key >= kKeyCount) return;
+  // A key going down is a press the window reports.
+  if (held && m_Keys[key] != kHeld) KeepPress(key);
   m_Keys[key] = held ? kHeld : 0;
 }

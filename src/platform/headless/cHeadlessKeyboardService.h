@@ -1,7 +1,8 @@
 #pragma once
 // A keyboard whose keys a test holds down and lets go. The snapshot reads
 // what was set, or all zero while the keyboard is not acquired or the game's
-// window lacks the focus, as the real one does.
+// window lacks the focus, as the real one does; a key set down is a press
+// the window reports.
 
 #include <cstring>
 

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/api/CodePage.h"
+#include "platform/sdl/cSdlKeyboardService.h"
 
 namespace {
 sPlatformEvent Make(eEventKind kind) {
@@ -104,6 +105,8 @@ void cSdlEventService::Translate(const SDL_Event& event) {
       break;
     }
     case SDL_KEYDOWN: {
+      if (m_Keyboard && !event.key.repeat)
+        m_Keyboard->KeepPress(cSdlKeyboardService::KeyCodeOf(event.key.keysym.scancode));
       const int32_t character = ControlCharacterOf(event.key.keysym.sym);
       if (character >= 0) PostCharacter(character);
       break;

@@ -14,7 +14,7 @@
 
 class cSdlPlatform : public cAllocated {
  public:
-  cSdlPlatform() : m_Dialogs(&m_Display) {}
+  cSdlPlatform() : m_Dialogs(&m_Display) { m_Events.SetKeyboard(&m_Keyboard); }
   cSdlPlatform(const cSdlPlatform&) = delete;
   cSdlPlatform& operator=(const cSdlPlatform&) = delete;
 

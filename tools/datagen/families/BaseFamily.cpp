@@ -18,13 +18,20 @@ constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 // The generator's own inputs, which are not shipped as they are.
 constexpr const char* kGeneratorInputs = "generator";
 
+// The console's font is drawn 2 wide by 3 high in rows of its cells. The
+// menus' texts mostly ask for square glyphs and lie over pictures and the
+// field; their capitals, accents and descenders sit round a cell's middle,
+// so that a title is drawn where its cell is.
 const struct {
   const char* name;
   const char* file;
+  double widen;
+  bool rimmed;
+  int baseline;
 } kFonts[] = {
-    {"system", "DejaVuSans.ttf"},
-    {"menufont_01", "DejaVuSans-Bold.ttf"},
-    {"menufont_02", "DejaVuSerif-Bold.ttf"},
+    {"system", "DejaVuSans.ttf", 1.5, false, 48},
+    {"menufont_01", "DejaVuSans-Bold.ttf", 1.0, true, 43},
+    {"menufont_02", "DejaVuSerif-Bold.ttf", 1.0, true, 43},
 };
 
 // Text is kept with LF in the repository; the game's files end lines with CR LF.
@@ -70,7 +77,9 @@ bool CopySources(sJobContext& context) {
 void AddBaseJobs(cJobList& jobs) {
   for (const auto& font : kFonts) {
     jobs.Add(std::string("font ") + font.name, [&font](sJobContext& context) {
-      if (!GenerateFont({font.name, std::string(kFontFolder) + font.file}, context.dataFolder, context.error)) return false;
+      if (!GenerateFont({font.name, std::string(kFontFolder) + font.file, font.widen, font.rimmed, font.baseline},
+                        context.dataFolder, context.error))
+        return false;
       context.manifest.Add("font", font.name);
       return true;
     });

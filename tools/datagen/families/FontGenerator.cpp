@@ -6,18 +6,19 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <vector>
 
 #include "kit/cImage.h"
 
 namespace {
 
-constexpr int kCell = 64;             // pixels per glyph cell in the texture
-constexpr int kGrid = 16;             // cells per row and column
-constexpr int kEmPixels = 36;         // the font's em in texture pixels
-constexpr int kBaseline = 48;         // baseline, pixels below a cell's top
-// On screen a cell is drawn 2 wide by 3 high (16 x 24 units by default) from a
-// square cell, so glyphs are drawn 1.5 times as wide as they are high here.
-constexpr double kWiden = 1.5;
+constexpr int kCell = 64;      // pixels per glyph cell in the texture
+constexpr int kGrid = 16;      // cells per row and column
+constexpr int kEmPixels = 36;  // the font's em in texture pixels
+// The rim: its width in pixels and its colour, a dark brown that the text's
+// colours darken further and never lighten.
+constexpr double kRim = 2.4;
+constexpr uint32_t kRimColor = 0x1E1206;
 
 // The code page's bytes 0x80 to 0x9F; 0 where the byte has no character.
 constexpr uint32_t kHighControls[32] = {
@@ -29,6 +30,37 @@ uint32_t CodePoint(int byte) {
   if (byte < 0x20 || byte == 0x7F) return 0;
   if (byte >= 0x80 && byte < 0xA0) return kHighControls[byte - 0x80];
   return uint32_t(byte);
+}
+
+// The rim round a glyph's coverage: every pixel within kRim of a covered
+// one, fading over its last pixel.
+std::vector<float> Rim(const std::vector<float>& cell) {
+  std::vector<float> rim(cell.size(), 0.0f);
+  const int reach = int(std::ceil(kRim));
+  for (int y = 0; y < kCell; ++y) {
+    for (int x = 0; x < kCell; ++x) {
+      float most = 0.0f;
+      for (int dy = -reach; dy <= reach; ++dy) {
+        for (int dx = -reach; dx <= reach; ++dx) {
+          const int sx = x + dx, sy = y + dy;
+          if (sx < 0 || sx >= kCell || sy < 0 || sy >= kCell) continue;
+          const float near = std::clamp(float(kRim + 0.5 - std::hypot(dx, dy)), 0.0f, 1.0f);
+          most = std::max(most, cell[sy * kCell + sx] * near);
+        }
+      }
+      rim[y * kCell + x] = most;
+    }
+  }
+  return rim;
+}
+
+uint32_t MixRgb(uint32_t from, uint32_t to, float share) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const float a = float((from >> shift) & 0xFF), b = float((to >> shift) & 0xFF);
+    out |= uint32_t(std::lround(a + (b - a) * share)) << shift;
+  }
+  return out;
 }
 
 bool WriteMetrics(const std::string& path, const uint16_t (&advances)[256]) {
@@ -56,11 +88,12 @@ bool GenerateFont(const sFontSource& source, const std::string& dataFolder, std:
     return false;
   }
   FT_Set_Pixel_Sizes(face, 0, kEmPixels);
-  FT_Matrix widen = {FT_Fixed(kWiden * 0x10000), 0, 0, 0x10000};
+  FT_Matrix widen = {FT_Fixed(source.widen * 0x10000), 0, 0, 0x10000};
   FT_Set_Transform(face, &widen, nullptr);
 
   cImage image(kGrid * kCell, kGrid * kCell);
-  image.Fill(0x00FFFFFF);  // transparent white, so filtered edges do not darken
+  // Transparent in the colour that edges fade to, so that filtering neither lightens nor darkens them.
+  image.Fill(source.rimmed ? kRimColor : 0x00FFFFFF);
   uint16_t advances[256] = {};
   double spaceAdvance = kCell * 0.3;
   if (FT_Load_Char(face, ' ', FT_LOAD_DEFAULT) == 0) spaceAdvance = face->glyph->advance.x / 64.0;
@@ -73,15 +106,25 @@ bool GenerateFont(const sFontSource& source, const std::string& dataFolder, std:
       advance = std::min<double>(glyph->advance.x / 64.0, kCell);
       // The glyph's advance box sits in the middle of its cell.
       const int penX = (byte % kGrid) * kCell + int(std::lround((kCell - advance) / 2));
-      const int top = (byte / kGrid) * kCell + kBaseline - glyph->bitmap_top;
+      const int top = (byte / kGrid) * kCell + source.baseline - glyph->bitmap_top;
       const int cellLeft = (byte % kGrid) * kCell, cellTop = (byte / kGrid) * kCell;
       const FT_Bitmap& bitmap = glyph->bitmap;
+      std::vector<float> cell(kCell * kCell, 0.0f);
       for (unsigned row = 0; row < bitmap.rows; ++row) {
         for (unsigned col = 0; col < bitmap.width; ++col) {
-          const int x = penX + glyph->bitmap_left + int(col), y = top + int(row);
-          if (x < cellLeft || x >= cellLeft + kCell || y < cellTop || y >= cellTop + kCell) continue;
-          const uint8_t coverage = bitmap.buffer[row * unsigned(bitmap.pitch) + col];
-          if (coverage) image.Set(x, y, uint32_t(coverage) << 24 | 0x00FFFFFF);
+          const int x = penX + glyph->bitmap_left + int(col) - cellLeft, y = top + int(row) - cellTop;
+          if (x < 0 || x >= kCell || y < 0 || y >= kCell) continue;
+          cell[y * kCell + x] = bitmap.buffer[row * unsigned(bitmap.pitch) + col] / 255.0f;
+        }
+      }
+      const std::vector<float> rim = source.rimmed ? Rim(cell) : std::vector<float>(cell.size(), 0.0f);
+      for (int y = 0; y < kCell; ++y) {
+        for (int x = 0; x < kCell; ++x) {
+          const float fill = cell[y * kCell + x], alpha = std::max(fill, rim[y * kCell + x]);
+          if (alpha <= 0.0f) continue;
+          // The fill over the rim: white where the glyph covers, the rim's colour round it.
+          const uint32_t color = MixRgb(kRimColor, 0xFFFFFF, fill / alpha);
+          image.Set(cellLeft + x, cellTop + y, uint32_t(std::lround(alpha * 255.0f)) << 24 | color);
         }
       }
     }

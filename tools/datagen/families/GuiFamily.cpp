@@ -34,6 +34,18 @@ void TickedBox(cairo_t* c, int w, int h) { CheckBox(c, w, h, true); }
 void PlainButton(cairo_t* c, int w, int h) { Button(c, w, h, false); }
 void ArrowButton(cairo_t* c, int w, int h) { Button(c, w, h, true); }
 
+// Drawn narrower than its picture by `side` at either end: the panels and
+// the player buttons that come in at the screen's right edge stand clear of it.
+void Within(cairo_t* c, int w, int h, int side, void (*draw)(cairo_t*, int, int)) {
+  cairo_save(c);
+  cairo_translate(c, side, 0);
+  draw(c, w - 2 * side, h);
+  cairo_restore(c);
+}
+constexpr int kPanelSide = 48, kPlayerButtonSide = 24;
+void MenuPanel(cairo_t* c, int w, int h) { Within(c, w, h, kPanelSide, Panel); }
+void PlayerButton(cairo_t* c, int w, int h) { Within(c, w, h, kPlayerButtonSide, PlainButton); }
+
 void DeleteButton(cairo_t* c, int w, int h) {
   const double r = std::min(w, h) / 2.0 - 3;
   cairo_arc(c, w / 2.0, h / 2.0 + 1, r, 0, 2 * kPi);
@@ -142,10 +154,43 @@ void CompanyLogo(cairo_t* c, int w, int h) {
   Title(c, "GAMES", cx, h * 0.97, 40, 0xFFFFE27A, 0xFFF2A71E);
 }
 
-void MenuFlower(cairo_t* c, int w, int h) { Flower(c, w / 2.0, h / 2.0, w * 0.47, 8, 0xFFC8307A, 0xFFFF9CC8, 0xFFE08A10); }
+// A yellow flower with a broad pale heart: the menu draws its caption over
+// the heart from light to dark green in a dark rim, so that even
+// "Challenges" reads inside the flower, over the field showing faintly through.
+void MenuFlower(cairo_t* c, int w, int h) {
+  const double cx = w / 2.0, cy = h / 2.0, r = w * 0.48, heart = w * 0.34;
+  for (int layer = 0; layer < 2; ++layer) {
+    const int petals = 16;
+    for (int k = 0; k < petals; ++k) {
+      const double a = (k + layer * 0.5) * 2 * kPi / petals;
+      const double len = r * (layer ? 0.9 : 1.0), wide = r * 0.13;
+      cairo_save(c);
+      cairo_translate(c, cx, cy);
+      cairo_rotate(c, a);
+      cairo_move_to(c, 0, -heart * 0.8);
+      cairo_curve_to(c, wide, -heart, wide * 1.2, -len * 0.8, 0, -len);
+      cairo_curve_to(c, -wide * 1.2, -len * 0.8, -wide, -heart, 0, -heart * 0.8);
+      const uint32_t base = layer ? 0xFFF2A81C : 0xFFFFC42E;
+      FillLinear(c, 0, -heart, 0, -len, {{0, ShadeColor(base, 0.75f)}, {0.5, base}, {1, 0xFFFFE98A}}, true);
+      Stroke(c, 0xA0603008, 1.5);
+      cairo_restore(c);
+    }
+  }
+  cairo_arc(c, cx, cy, heart, 0, 2 * kPi);
+  FillRadial(c, cx - heart * 0.3, cy - heart * 0.3, cx, cy, heart,
+             {{0, 0xFFFFFCF0}, {0.75, 0xFFFFF1C8}, {1, 0xFFF0D690}}, true);
+  Stroke(c, 0xFF8A5A18, 3);
+  // A ring of fine seeds round the heart's rim, clear of the caption across its middle.
+  for (int k = 0; k < 48; ++k) {
+    const double a = k * 2 * kPi / 48, d = heart * (k % 2 ? 0.88 : 0.8);
+    cairo_arc(c, cx + d * std::cos(a), cy + d * std::sin(a), heart * 0.03, 0, 2 * kPi);
+    cairo_set_source_rgba(c, 0.75, 0.55, 0.2, 0.6);
+    cairo_fill(c);
+  }
+}
 
 void NameField(cairo_t* c, int w, int) {
-  Panel(c, w, 400);
+  Within(c, w, 400, kPanelSide, Panel);
   // The field behind the typed name (y 192, 48 high), clear of OK and BACK at y 256.
   RoundedRectangle(c, 110, 178, w - 220, 70, 22);
   SetColor(c, 0xFF2A1606);
@@ -214,14 +259,14 @@ void TitlePicture(cairo_t* c, int w, int h) {
 const std::vector<sPicture>& MenuPictures() {
   static const std::vector<sPicture> pictures = {
       // Panels: the chooser and the results, the name entry, pause and options, the popup, the briefing.
-      {"gui/menu/menu_profile_panel", 800, 840, Sized(Panel)},
+      {"gui/menu/menu_profile_panel", 800, 840, Sized(MenuPanel)},
       {"gui/menu/menu_profilecreate_panel", 800, 400, Sized(NameField)},
-      {"gui/menu/menu_pause_panel", 800, 700, Sized(Panel)},
-      {"gui/menu/menu_popup_panel", 1024, 440, Sized(Panel)},
-      {"gui/menu/menu_briefing_panel", 1024, 640, Sized(Panel)},
+      {"gui/menu/menu_pause_panel", 800, 700, Sized(MenuPanel)},
+      {"gui/menu/menu_popup_panel", 1024, 440, Sized(MenuPanel)},
+      {"gui/menu/menu_briefing_panel", 1024, 640, Sized(MenuPanel)},
       // Buttons: a player in the chooser (eight fit at 68 apart), OK and BACK of the name entry,
       // the pause menu's, the popup's, and START and SKIP of the map and the HUD.
-      {"gui/menu/menu_profile_button", 512, 64, Sized(PlainButton)},
+      {"gui/menu/menu_profile_button", 512, 64, Sized(PlayerButton)},
       {"gui/menu/menu_profilecreate_button", 224, 80, Sized(PlainButton)},
       {"gui/menu/menu_pause_button", 512, 80, Sized(PlainButton)},
       {"gui/menu/menu_popup_button", 312, 96, Sized(PlainButton)},

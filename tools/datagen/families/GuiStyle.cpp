@@ -138,7 +138,7 @@ void Honeycomb(cairo_t* c, double w, double h, double r, uint32_t color, double 
 
 // ---------------------------------------------------------------------------
 // The menu's pieces: dark honey panels with a cream rim and a honeycomb in
-// the grain, so the menus' white and yellow lettering reads on them; amber
+// the grain, so the menus' white and yellow lettering reads on them; dark
 // glossy buttons.
 
 void Panel(cairo_t* c, int w, int h) {
@@ -171,13 +171,22 @@ void Button(cairo_t* c, int w, int h, bool arrow) {
   cairo_set_source_rgba(c, 0, 0, 0, 0.25);
   cairo_fill(c);
   RoundedRectangle(c, m, m, w - 2 * m, h - 2 * m - 3, radius);
-  // Deep amber: the captions drawn over it run from light at the top to dark
-  // at the bottom, and the menus dim a button that is not under the pointer.
-  FillDown(c, m, h - m, {{0, 0xFFC98A2E}, {0.5, 0xFF8E4F12}, {1, 0xFF5E3008}}, true);
-  Stroke(c, kInk, 3);
+  // Dark chocolate: the captions drawn over it run from white to dark grey
+  // over their whole glyph cells, so their letters, in the cells' middle,
+  // come out light to middle grey (or yellow to red, yellow to green); the
+  // menus dim a button not under the pointer to half its brightness. On a
+  // dark face the letters stay the lighter, dimmed or not.
+  FillDown(c, m, h - m, {{0, 0xFF60381A}, {0.5, 0xFF3A1E0A}, {1, 0xFF281204}}, true);
+  Stroke(c, kInk, 3, true);
+  // A cream line inside the edge, as the panels have.
+  cairo_save(c);
+  cairo_clip(c);
+  RoundedRectangle(c, m + 2.5, m + 2.5, w - 2 * m - 5, h - 2 * m - 8, radius - 2.5);
+  Stroke(c, 0x90FFF1CC, 2);
+  cairo_restore(c);
   // The gloss over the upper half.
-  RoundedRectangle(c, m + radius * 0.5, m + 4, w - 2 * m - radius, (h - 2 * m) * 0.42, radius * 0.6);
-  FillDown(c, m, m + (h - 2 * m) * 0.45, {{0, 0x99FFFFFF}, {1, 0x0DFFFFFF}});
+  RoundedRectangle(c, m + radius * 0.5, m + 4, w - 2 * m - radius, (h - 2 * m) * 0.38, radius * 0.6);
+  FillDown(c, m, m + (h - 2 * m) * 0.42, {{0, 0x50FFE8B0}, {1, 0x06FFE8B0}});
   if (arrow) {
     const double x = w - m - radius * 1.2, y = h / 2.0 - 1;
     cairo_move_to(c, x - radius * 0.35, y - radius * 0.45);

@@ -1,6 +1,6 @@
 #pragma once
 // The house style of the game's 2-D pictures, shared by the picture
-// families: dark honey panels with a cream rim, amber glossy buttons,
+// families: dark honey panels with a cream rim, dark glossy buttons,
 // cartoon bees and flowers, lettering from the DejaVu files; and the job
 // that paints a picture at its size and writes it where the game reads it.
 

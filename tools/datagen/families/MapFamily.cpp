@@ -15,20 +15,37 @@ namespace {
 // The map is drawn in its own units, 1821 x 1024: the levels' map
 // coordinates are given in them (a marker's top left corner). The menu
 // shows it 1200 units high, so 1066 units to either side of the screen's
-// middle: on a 4:3 screen only x 228-1593 shows, and the bar at the bottom
-// covers y 917 and below. The padlocks stand at (1282, 630), (530, 115) and
-// (1282, 102) of the shown map, so the ways into worlds 2, 3 and 4 pass
-// (1149, 593), (507, 153) and (1149, 142) here.
+// middle: on a 5:4 screen only x 270-1550 shows, on 4:3 x 228-1593, and the
+// bar at the bottom covers y 917 and below. The padlocks stand at (1282, 630),
+// (530, 115) and (1282, 102) of the shown map, so the ways into worlds 2, 3
+// and 4 pass (1149, 593), (507, 153) and (1149, 142) here.
 //
 // The worlds: 1 the meadow (lower left), 2 the orchard (lower right),
 // 3 the lakes (upper left), 4 the highlands with the queen's palace (upper
 // right). One road runs through all four, the way a player goes.
+//
+// The places are laid out first, then moved sideways where the map shows
+// them: between the gates nothing moves, the outer worlds close in on them
+// so that every marker stands within what a 5:4 screen shows, and the coasts
+// widen to fill the sheet. The markers' map x follows the same move.
 
 constexpr double kMapWidth = 1821, kMapHeight = 1024;
 
 struct sPoint {
   double x, y;
 };
+
+// Where the map shows a place laid out at x: piecewise straight through these.
+const sPoint kShown[] = {{0, 0}, {200, 280}, {507, 507}, {1149, 1149}, {1620, 1500}, {1821, 1821}};
+
+double Shown(double x) {
+  for (size_t i = 1; i < std::size(kShown); ++i) {
+    const sPoint a = kShown[i - 1], b = kShown[i];
+    if (x <= b.x || i + 1 == std::size(kShown)) return a.y + (x - a.x) * (b.y - a.y) / (b.x - a.x);
+  }
+  return x;
+}
+sPoint Shown(sPoint p) { return {Shown(p.x), p.y}; }
 
 // The road, in the order it is travelled; the gates are where the padlocks stand.
 const sPoint kRoad[] = {
@@ -64,9 +81,9 @@ const struct {
 } kClearings[] = {{kLake, 130}, {kPond, 130}, {kPalace, 120}, {kWindmill, 60}, {{1140, 720}, 70}, {{1420, 770}, 70},
                   {{1540, 620}, 60}, {{250, 930}, 50}};
 
-// The road from point `from` to point `to` as a smooth curve through them.
+// The road from point `from` to point `to` as a smooth curve through them, where the map shows it.
 void RoadPath(cairo_t* c, int from, int to) {
-  auto at = [](int i) { return kRoad[std::clamp(i, 0, kRoadPoints - 1)]; };
+  auto at = [](int i) { return Shown(kRoad[std::clamp(i, 0, kRoadPoints - 1)]); };
   cairo_move_to(c, at(from).x, at(from).y);
   for (int i = from; i < to; ++i) {
     const sPoint p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
@@ -75,10 +92,11 @@ void RoadPath(cairo_t* c, int from, int to) {
   }
 }
 
+// How far a point is from the road, both where the map shows them.
 double RoadDistance(double x, double y) {
   double best = 1e9;
   for (int i = 0; i + 1 < kRoadPoints; ++i) {
-    const sPoint a = kRoad[i], b = kRoad[i + 1];
+    const sPoint a = Shown(kRoad[i]), b = Shown(kRoad[i + 1]);
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
     best = std::min(best, std::hypot(x - a.x - t * dx, y - a.y - t * dy));
@@ -363,49 +381,50 @@ void MapPicture(cairo_t* c, double w) {
   cairo_scale(c, scale, scale);
   cRandom random("map");  // the same map at both resolutions
   // The four worlds' colours.
-  Wash(c, 560, 760, 460, 260, 0x90A8D878);   // the meadow
-  Wash(c, 1330, 740, 380, 260, 0x90F0D070);  // the orchard
-  Wash(c, 560, 270, 460, 250, 0x8098D0D8);   // the lakes
-  Wash(c, 1330, 250, 380, 250, 0x90D0B8E8);  // the highlands
+  Wash(c, Shown(560), 760, 460, 260, 0x90A8D878);   // the meadow
+  Wash(c, Shown(1330), 740, 380, 260, 0x90F0D070);  // the orchard
+  Wash(c, Shown(560), 270, 460, 250, 0x8098D0D8);   // the lakes
+  Wash(c, Shown(1330), 250, 380, 250, 0x90D0B8E8);  // the highlands
   Sea(c, random);
   // The meadow: hills, flowers and the first hive.
   for (const sPoint& p : {sPoint{520, 600}, {760, 650}, {300, 640}, {980, 860}, {600, 900}})
-    Hill(c, p.x, p.y, 150, 50, 0xFF8AC060);
-  Skep(c, 250, 930, 60);
+    Hill(c, Shown(p.x), p.y, 150, 50, 0xFF8AC060);
+  Skep(c, Shown(250), 930, 60);
   // The orchard: fields and fruit trees, a windmill.
-  Field(c, 1140, 720, 90, 60, 0.2, 0xFFE8C860);
-  Field(c, 1420, 770, 80, 70, -0.15, 0xFFD8B850);
-  Field(c, 1540, 620, 70, 60, 0.1, 0xFFE8D070);
-  Windmill(c, kWindmill.x, kWindmill.y);
+  Field(c, Shown(1140), 720, 90, 60, 0.2, 0xFFE8C860);
+  Field(c, Shown(1420), 770, 80, 70, -0.15, 0xFFD8B850);
+  Field(c, Shown(1540), 620, 70, 60, 0.1, 0xFFE8D070);
+  Windmill(c, Shown(kWindmill.x), kWindmill.y);
   // The lakes: the great lake the road goes round, reeds and rain.
-  Lake(c, kLake.x, kLake.y);
-  Lake(c, kPond.x, kPond.y);
-  for (const sPoint& p : {sPoint{690, 60}, {300, 80}}) Cloud(c, p.x, p.y, 70);
+  Lake(c, Shown(kLake.x), kLake.y);
+  Lake(c, Shown(kPond.x), kPond.y);
+  for (const sPoint& p : {sPoint{690, 60}, {300, 80}}) Cloud(c, Shown(p.x), p.y, 70);
   // The highlands: mountains round the pass, heather hills, the palace.
   for (const sPoint& p : {sPoint{1060, 110}, {1230, 40}, {1000, 60}, {1330, 460}, {1180, 420}})
-    Mountain(c, p.x, p.y, 140, 110);
-  for (const sPoint& p : {sPoint{1560, 430}, {1420, 420}}) Hill(c, p.x, p.y, 140, 50, 0xFFB898D0);
-  Palace(c, kPalace.x, kPalace.y);
+    Mountain(c, Shown(p.x), p.y, 140, 110);
+  for (const sPoint& p : {sPoint{1560, 430}, {1420, 420}}) Hill(c, Shown(p.x), p.y, 140, 50, 0xFFB898D0);
+  Palace(c, Shown(kPalace.x), kPalace.y);
   // Trees wherever the road, the lakes and the palace leave room.
   for (int k = 0; k < 160; ++k) {
-    const double x = random.Range(200, 1620), y = random.Range(40, 940);
-    if (RoadDistance(x, y) < 45) continue;
-    if (std::any_of(std::begin(kClearings), std::end(kClearings),
-                    [&](const auto& clear) { return std::hypot(x - clear.at.x, y - clear.at.y) < clear.radius; }))
+    const double x = random.Range(200, 1620), y = random.Range(40, 940), shown = Shown(x);
+    if (RoadDistance(shown, y) < 45) continue;
+    if (std::any_of(std::begin(kClearings), std::end(kClearings), [&](const auto& clear) {
+          return std::hypot(shown - Shown(clear.at.x), y - clear.at.y) < clear.radius;
+        }))
       continue;
     const double s = random.Range(22, 34);
     if (y < 500 && x > 1000) {
-      Pine(c, x, y, s);
+      Pine(c, shown, y, s);
     } else if (y > 500 && x > 1000) {
-      Tree(c, x, y, s, 0xFF6AA040, true);
+      Tree(c, shown, y, s, 0xFF6AA040, true);
     } else if (y < 500) {
-      Pine(c, x, y, s * 0.9);
+      Pine(c, shown, y, s * 0.9);
     } else {
-      Tree(c, x, y, s, 0xFF5A9A3A, false);
+      Tree(c, shown, y, s, 0xFF5A9A3A, false);
     }
   }
   Road(c);
-  Compass(c, 1730, 860, 60);
+  Compass(c, Shown(1730), 860, 60);
   // A double frame round the sheet.
   cairo_rectangle(c, 8, 8, kMapWidth - 16, kMapHeight - 16);
   Stroke(c, 0xFF6A4420, 6);
@@ -426,7 +445,7 @@ void TrailPicture(cairo_t* c, double w, int world) {
   cairo_set_dash(c, dash, 2, 0);
   Stroke(c, 0xFFC82820, 8);
   cairo_set_dash(c, nullptr, 0, 0);
-  const sPoint end = kRoad[kTrailEnds[world]];
+  const sPoint end = Shown(kRoad[kTrailEnds[world]]);
   // A flag where the trail has reached.
   cairo_move_to(c, end.x, end.y);
   cairo_line_to(c, end.x, end.y - 44);

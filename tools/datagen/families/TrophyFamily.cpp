@@ -233,58 +233,61 @@ void Trophy(cairo_t* c, int row, const sMetal& metal) {
 
 // ---------------------------------------------------------------------------
 // The cabinet: the trophies stand on its three shelves at their places of
-// the trophy table, so each shelf runs under one row's feet; the top holds
-// the hovered trophy's texts.
+// the trophy table, so each shelf runs under one row's feet. The hovered
+// trophy's name and texts are written above the cabinet, from the screen's
+// top down to 240 (88 into the picture), so the cabinet itself begins lower.
 
 struct sPlace {
   double x, y;
 };
 const sPlace kPlaces[8] = {{618, 439}, {456, 439}, {538, 583}, {294, 439}, {697, 583}, {213, 583}, {292, 724}, {454, 724}};
+constexpr double kCabinetTop = 100;
 
 void Cabinet(cairo_t* c, int w, int h) {
-  RoundedRectangle(c, 8, 12, w - 16, h - 16, 36);
+  const double top = kCabinetTop;
+  RoundedRectangle(c, 8, top + 12, w - 16, h - top - 16, 36);
   Ink(c, 0x60000000);
   cairo_fill(c);
-  RoundedRectangle(c, 4, 4, w - 12, h - 14, 36);
-  FillLinear(c, 0, 0, w, h, {{0, 0xFFA86A24}, {0.5, 0xFF7A4418}, {1, 0xFF4A260A}}, true);
+  RoundedRectangle(c, 4, top + 4, w - 12, h - top - 14, 36);
+  FillLinear(c, 0, top, w, h, {{0, 0xFFA86A24}, {0.5, 0xFF7A4418}, {1, 0xFF4A260A}}, true);
   Stroke(c, kBrown, 8, true);
   Stroke(c, kCream, 3);
   // The back wall behind the glass.
-  RoundedRectangle(c, 44, 40, w - 92, h - 84, 22);
-  FillDown(c, 40, h - 44, {{0, 0xFF3A2010}, {1, 0xFF1E0E04}}, true);
+  RoundedRectangle(c, 44, top + 40, w - 92, h - top - 84, 22);
+  FillDown(c, top + 40, h - 44, {{0, 0xFF3A2010}, {1, 0xFF1E0E04}}, true);
   cairo_save(c);
   cairo_clip(c);
   Honeycomb(c, w, h, 26, 0x24FFC860, 2.5);
   for (const sPlace& p : kPlaces) Glow(c, p.x + 64, p.y + 60, 96, 0xFFFFE8A8, 0.35);
   cairo_restore(c);
-  RoundedRectangle(c, 44, 40, w - 92, h - 84, 22);
+  RoundedRectangle(c, 44, top + 40, w - 92, h - top - 84, 22);
   Stroke(c, 0xFF1A0A02, 4);
   // The shelves, one under each row's feet.
   for (double row : {439.0, 583.0, 724.0}) {
-    const double top = row + kFoot;
-    cairo_rectangle(c, 150, top, w - 300, 20);
-    FillDown(c, top, top + 20, {{0, 0xFFF0BC7C}, {0.5, 0xFFC88A48}, {1, 0xFF6A3A10}}, true);
+    const double shelf = row + kFoot;
+    cairo_rectangle(c, 150, shelf, w - 300, 20);
+    FillDown(c, shelf, shelf + 20, {{0, 0xFFF0BC7C}, {0.5, 0xFFC88A48}, {1, 0xFF6A3A10}}, true);
     Stroke(c, 0xFF2A1404, 1.5);
-    cairo_rectangle(c, 150, top + 20, w - 300, 12);
-    FillDown(c, top + 20, top + 32, {{0, 0x70000000}, {1, 0x00000000}});
+    cairo_rectangle(c, 150, shelf + 20, w - 300, 12);
+    FillDown(c, shelf + 20, shelf + 32, {{0, 0x70000000}, {1, 0x00000000}});
   }
   // Glass over it all: a sheen across the top corner.
-  cairo_move_to(c, 60, 40);
-  cairo_line_to(c, 300, 40);
-  cairo_line_to(c, 60, 320);
+  cairo_move_to(c, 60, top + 40);
+  cairo_line_to(c, 300, top + 40);
+  cairo_line_to(c, 60, top + 320);
   cairo_close_path(c);
-  FillLinear(c, 60, 40, 180, 180, {{0, 0x30FFFFFF}, {1, 0x00FFFFFF}});
+  FillLinear(c, 60, top + 40, 180, top + 180, {{0, 0x30FFFFFF}, {1, 0x00FFFFFF}});
   // A crown over the cabinet's door.
-  const double cx = w / 2.0;
-  cairo_move_to(c, cx - 44, 44);
-  cairo_line_to(c, cx - 54, 8);
-  cairo_line_to(c, cx - 22, 26);
-  cairo_line_to(c, cx, 0);
-  cairo_line_to(c, cx + 22, 26);
-  cairo_line_to(c, cx + 54, 8);
-  cairo_line_to(c, cx + 44, 44);
+  const double cx = w / 2.0, y = top - 12;
+  cairo_move_to(c, cx - 44, y + 44);
+  cairo_line_to(c, cx - 54, y + 8);
+  cairo_line_to(c, cx - 22, y + 26);
+  cairo_line_to(c, cx, y);
+  cairo_line_to(c, cx + 22, y + 26);
+  cairo_line_to(c, cx + 54, y + 8);
+  cairo_line_to(c, cx + 44, y + 44);
   cairo_close_path(c);
-  FillMetal(c, kGold, cx - 54, 0, cx + 54, 44, 3);
+  FillMetal(c, kGold, cx - 54, y, cx + 54, y + 44, 3);
 }
 
 }  // namespace

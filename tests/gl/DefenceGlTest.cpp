@@ -63,12 +63,6 @@ class DefenceGlTest : public GameGlFixture {
       }
     return n;
   }
-  // Frames until the condition holds, at most that many seconds.
-  template <typename tCondition>
-  bool RunUntil(tCondition condition, double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / 0.02) && !condition(); ++i) RunFor(0.02);
-    return condition();
-  }
   // The empty flower place nearest the middle of the picture.
   ceFlower* MiddlePlace() const {
     cGroup* flowers = FindGroup("Flowers");

@@ -10,7 +10,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +19,7 @@
 
 #include "PngWriter.h"
 #include "XDisplayProbe.h"
+#include "cPacedClock.h"
 #include "app/entry.h"
 #include "cRealPlatform.h"
 #include "core/cJobHandler.h"
@@ -54,6 +54,9 @@ class GameGlFixture : public ::testing::Test {
     dataHome.emplace("XDG_DATA_HOME", root + "/data");
     runtime.emplace("XDG_RUNTIME_DIR", root + "/runtime");
     ASSERT_TRUE(real.Install()) << real.sdl.GetDisplay().GetError().GetText();
+    cPlatform paced = GetPlatform();
+    paced.clock = &pacedClock;
+    SetPlatform(paced);
   }
   void TearDown() override {
     if (game) game->Shutdown();
@@ -67,10 +70,11 @@ class GameGlFixture : public ::testing::Test {
     if (!root.empty()) std::filesystem::remove_all(root, ignored);
   }
 
-  // Frames as the event loop runs them, for that many seconds of the clock.
+  // Frames as the event loop runs them, for that many of the game's seconds
+  // (on a busy machine they take longer in real time: see cPacedClock).
   void RunFor(double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
+    for (const double end = played + seconds; played < end;) {
+      played += pacedClock.Step();
       if (cEventService* events = GetPlatform().events) {
         events->Pump();
         sPlatformEvent event;
@@ -78,6 +82,12 @@ class GameGlFixture : public ::testing::Test {
       }
       ASSERT_FALSE(game->Frame());
     }
+  }
+  // Frames until done() holds, at most that many of the game's seconds.
+  template <typename tDone>
+  bool RunUntil(tDone done, double seconds) {
+    for (const double end = played + seconds; played < end && !done();) RunFor(0.02);
+    return done();
   }
   // The menu's background level loads behind its start-up screens. Once it is
   // in play its world's layer is put out and the HUD, with the cut-scene bars
@@ -168,6 +178,8 @@ class GameGlFixture : public ::testing::Test {
   }
 
   cRealPlatform real;
+  cPacedClock pacedClock;
+  double played = 0.0;  // the game's seconds the test has run
   std::filesystem::path previousFolder;
   bool movedFolder = false;
   std::string root;

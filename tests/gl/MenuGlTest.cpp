@@ -4,7 +4,6 @@
 // entry, the main menu, the map and a level started from it. Each screen is
 // read back from the back buffer and written as a picture.
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -36,9 +35,7 @@ class MenuGlTest : public GameGlFixture {
   }
   // Runs until the menu is in the state, or the time is up.
   bool RunUntil(int32_t state, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (game->GetMenu()->GetState() != state && std::chrono::steady_clock::now() < end) RunFor(0.02);
-    return game->GetMenu()->GetState() == state;
+    return GameGlFixture::RunUntil([&] { return game->GetMenu()->GetState() == state; }, seconds);
   }
   static sPlatformEvent Event(eEventKind kind) {
     sPlatformEvent event;
@@ -61,9 +58,7 @@ class MenuGlTest : public GameGlFixture {
   // Runs until the level is in play and no world load is queued or under way, or the time is up.
   bool RunUntilLoaded(double seconds) {
     const auto loaded = [this] { return IsLoadOver(*game) && game->GetState() == cGame::kStatePlaying; };
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!loaded() && std::chrono::steady_clock::now() < end) RunFor(0.05);
-    return loaded();
+    return GameGlFixture::RunUntil(loaded, seconds);
   }
   void Type(const std::string& text) {
     std::vector<sPlatformEvent> characters;

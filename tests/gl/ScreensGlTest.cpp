@@ -102,12 +102,6 @@ class ScreensGlTest : public GameGlFixture, public ::testing::WithParamInterface
     }
     RunFor(0.1);
   }
-  template <typename tDone>
-  bool RunUntil(tDone done, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done() && std::chrono::steady_clock::now() < end) RunFor(0.05);
-    return done();
-  }
   bool RunUntilState(int32_t state, double seconds) {
     return RunUntil([&] { return game->GetMenu()->GetState() == state; }, seconds);
   }

@@ -117,7 +117,8 @@ class cFuzzGame {
     // A script that entered a module and never left it leaves no trace either.
     game.GetInterpreter()->SetCurrentModule(&game);
     // What the input wrote is gone, and a shipped world it wrote over is back.
-    Restore("Data/Worlds", m_Worlds);
+    // The shipped worlds are large: they are put back only when the input wrote among them.
+    if (Wrote("data/worlds/")) Restore("Data/Worlds", m_Worlds);
     Restore(std::string(kUser, std::strlen(kUser) - 1), {{"config.tsc", kConfig}});
     Forget();
   }
@@ -202,6 +203,19 @@ class cFuzzGame {
     std::string bytes(reinterpret_cast<const char*>(header), sizeof header);
     bytes += std::string(2 * 2 * 4, '\x7f');
     return bytes;
+  }
+
+  // Whether the input wrote, removed or made anything below that folder
+  // (lower case, ending in '/'), as the disk's records of calls tell.
+  bool Wrote(const std::string& folder) {
+    for (eFileOp op : {eFileOp::OpenWrite, eFileOp::Save, eFileOp::Remove, eFileOp::MakeFolder}) {
+      for (const sFileCall& call : m_Platform.GetFiles().GetCalls(op)) {
+        std::string path = call.path.GetText();
+        for (char& c : path) c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
+        if (path.find(folder) != std::string::npos) return true;
+      }
+    }
+    return false;
   }
 
   // The folder holds these files (name, bytes) and no others.

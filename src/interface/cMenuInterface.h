@@ -207,7 +207,8 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler {
   void UpdateMarkers(float t);
   void UpdateHoverInformation(float t);
 
-  // Events.
+  // Events. A click on the menu itself stays the widget's own.
+  using cInterfaceObject::OnClick;
   void OnClick(cInterfaceObject* sender);
   void OnKey(int32_t key);
   void OnCharacter(int32_t character);

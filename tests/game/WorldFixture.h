@@ -59,7 +59,7 @@ class WorldFixture : public GameFixture {
   }
 
   // Frames of that many seconds until the condition holds, with the job
-  // thread given real time between them; false after 20 s of real time.
+  // thread given real time between them; false after 20 s of both real and game time.
   template <typename tCondition>
   bool StepUntil(tCondition condition, float seconds = 0.05f) {
     return StepWithJobsUntil([this](float frame) { Step(frame); }, condition, 20, seconds);

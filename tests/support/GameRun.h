@@ -55,3 +55,12 @@ bool StepWithJobsUntil(tStep step, tDone done, int seconds, float frame = 0.05f)
   }
   return done();
 }
+
+// Frames of `frame` seconds, given by `step`, until `done` holds; whether it
+// holds within `seconds` of the game's clock. For a job thread in step with
+// the frames, which needs no real time between them.
+template <typename tStep, typename tDone>
+bool StepInGameTimeUntil(tStep step, tDone done, float seconds, float frame = 0.05f) {
+  for (float passed = 0.0f; !done() && passed < seconds; passed += frame) step(frame);
+  return done();
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameGlFixture.h"
+#include "core/cInterpreter.h"
 #include "entities/ceFlower.h"
 #include "entities/ceItem.h"
 #include "entities/ceTextHolder.h"
@@ -42,16 +43,28 @@ TEST_F(FieldPlacesGlTest, EveryEmptyPlaceShowsItsPlotAndRippleAndTheSeedArrowPoi
       PlayLevelPastItsStory("level_1_01", 0.5f, 0.5f, "screensize 0 0\r\nfullscreen 1\r\ncustomcursors 0\r\n"));
   cGameWorld* world = game->GetWorld();
   cLevel* level = game->GetLevel();
-  for (int i = 0; i < 40 && !level->GetTutorialArrow(); ++i) RunFor(0.1);
+  ASSERT_TRUE(StepUntil([&] { return level->GetTutorialArrow() != nullptr; }, kPatience)) << "no hint arrow came";
   ceTextHolder* arrow = level->GetTutorialArrow();
-  ASSERT_NE(arrow, nullptr);
   ASSERT_EQ(level->GetTutorialArrowId(), "HINT_ARROW_PICKSEED");
-  RunFor(2.5);  // the arrow's fade-in
-  // Frames a fifth of a second apart: the ripple spreads and fades in a second.
+  // The arrow has faded in, and the texts of the day's first order have gone from over the field.
+  const auto onlyTheArrow = [&] {
+    cGroup* texts = FindGroup("TextHolders");
+    for (int32_t i = 0; texts && i < texts->GetCount(); ++i)
+      if (auto* text = dynamic_cast<ceTextHolder*>(texts->GetMember(i)); text && text != arrow && !text->IsDead())
+        return false;
+    return true;
+  };
+  ASSERT_TRUE(StepUntil([&] { return arrow->GetPhase() == ceTextHolder::kHolding && onlyTheArrow(); }, kPatience))
+      << "the arrow never stood alone over the field";
+  // Frames a fifth of a second of the places' clock apart: the ripple spreads and fades in a second.
+  ceFlower* clock = nullptr;
+  for (int32_t i = 0; i < world->GetChildCount() && !clock; ++i) clock = dynamic_cast<ceFlower*>(world->GetChild(i));
+  ASSERT_NE(clock, nullptr);
   std::vector<std::vector<uint32_t>> frames(5);
   for (auto& frame : frames) {
     ASSERT_TRUE(Capture(frame, width, height));
-    RunFor(0.2);
+    const float was = clock->GetClock();
+    ASSERT_TRUE(StepUntil([&] { return clock->GetClock() >= was + 0.2f; }, kPatience)) << "the places' clock stopped";
   }
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   Write(frames[0], "field_places_" + size + ".png");

@@ -21,6 +21,7 @@
 
 #include "PngWriter.h"
 #include "XDisplayProbe.h"
+#include "cOwnDisplay.h"
 #include "app/entry.h"
 #include "cRealPlatform.h"
 #include "core/cJobHandler.h"
@@ -32,6 +33,7 @@
 #include "graphics/cRenderer.h"
 #include "interface/cGameInterface.h"
 #include "interface/cMenuInterface.h"
+#include "platform/api/cDisplayService.h"
 #include "platform/api/cEventService.h"
 #include "support/cEnvironment.h"
 
@@ -201,7 +203,29 @@ class GameGlFixture : public ::testing::Test {
     py = (1.0f - y / w) * 0.5f * static_cast<float>(height);
   }
 
+  // A full screen of that size for the game to come: the shared display's
+  // when it is of that size, else a display of the test's own of just that
+  // size (./test.sh's is 1280 x 1024), so that every size runs anywhere.
+  // Called before the game is made.
+  ::testing::AssertionResult UseFullScreenOfSize(int32_t width, int32_t height) {
+    sDisplayMode desktop;
+    cDisplayService* display = GetPlatform().display;
+    if (display && display->GetDesktopMode(desktop) && desktop.width == width && desktop.height == height)
+      return ::testing::AssertionSuccess();
+    real.Uninstall();
+    std::string error;
+    if (!ownDisplay.Start(width, height, error)) return ::testing::AssertionFailure() << error;
+    if (!real.Install())
+      return ::testing::AssertionFailure() << "on " << ownDisplay.GetName() << ": "
+                                           << real.sdl.GetDisplay().GetError().GetText();
+    if (!GetPlatform().display->GetDesktopMode(desktop) || desktop.width != width || desktop.height != height)
+      return ::testing::AssertionFailure() << ownDisplay.GetName() << " is " << desktop.width << " x "
+                                           << desktop.height;
+    return ::testing::AssertionSuccess();
+  }
+
   cRealPlatform real;
+  cOwnDisplay ownDisplay;  // stopped after the platform has let go of it
   std::filesystem::path previousFolder;
   bool movedFolder = false;
   std::string root;

@@ -1,7 +1,8 @@
 // What a person clicks on the field is what the game hears. On every world
 // and at every screen shape, the pointer brought onto the middle of what is
-// drawn for a flower place, a seed packet lying on a seed place, an item or a
-// jar reaches that entity; and the camera, leaning after the pointer, moves
+// drawn for a flower place, a flower of each kind grown on it (in bloom and at
+// each other stage), a seed packet lying on a seed place, an item or a jar
+// reaches that entity; and the camera, leaning after the pointer, moves
 // the target by less than a tenth of the screen while the pointer travels
 // onto it from the middle of the screen. What is drawn is read from the
 // recording device's draws (the entity's, found by drawing the frame with and
@@ -53,14 +54,18 @@ struct sScreen {
 struct sCase {
   int32_t world;  // 1 to 4: its first level is played
   sScreen screen;
+  // Besides in bloom, the flower of each kind is grown to this stage: each
+  // screen sees every stage on one of the worlds.
+  int32_t stage;
 };
 
 const sScreen kScreens[] = {{800, 600}, {1024, 768}, {1280, 1024}, {1920, 1200}, {1920, 1080}};
+const int32_t kOtherStages[] = {ceFlower::kSeedling, ceFlower::kGrowing, ceFlower::kDrooping, ceFlower::kWithered};
 
 std::vector<sCase> Cases() {
   std::vector<sCase> out;
   for (int32_t world = 1; world <= 4; ++world)
-    for (const sScreen& screen : kScreens) out.push_back({world, screen});
+    for (int32_t s = 0; s < 5; ++s) out.push_back({world, kScreens[s], kOtherStages[(world - 1 + s) % 4]});
   return out;
 }
 
@@ -387,6 +392,28 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     EXPECT_TRUE(atSpots()) << "the jars stop at their filling spots";
     ForgetRecords();
   }
+  // The first nine places each grow a flower of one kind to the stage, and
+  // hold it there; its models have grown in. The flowers, as targets.
+  std::vector<sTarget> GrowEachKind(int32_t stage) {
+    std::vector<sTarget> out;
+    for (int32_t i = 0; i < World()->GetChildCount() && out.size() < 9; ++i) {
+      auto* flower = dynamic_cast<ceFlower*>(World()->GetChild(i));
+      if (!flower || !flower->IsShown()) continue;
+      const int32_t kind = static_cast<int32_t>(out.size());
+      flower->SetFlowerIndex(kind, false);
+      flower->SetState(stage);
+      // No need comes and no stage ends while the test looks.
+      flower->SetProperty("Save_WateringsLeft", 1.0f);
+      flower->SetProperty("Save_CompostLeft", 0.0f);
+      flower->SetProperty("Save_WaterMidTimer", 100000.0f);
+      flower->SetProperty("Save_NectarMidTimer", 100000.0f);
+      out.push_back({std::string(flower->GetName().GetText()) + " of kind " + std::to_string(kind) + " at stage " +
+                         std::to_string(stage),
+                     flower, flower});
+    }
+    for (int i = 0; i < 60; ++i) Frame(0.05f);
+    return out;
+  }
   std::vector<sTarget> Targets() const {
     std::vector<sTarget> out;
     for (int32_t i = 0; i < World()->GetChildCount(); ++i) {
@@ -438,8 +465,11 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     EXPECT_TRUE(seen.x >= 0.0f && seen.y >= 0.0f && seen.x < width && seen.y < height);
     if (!Reaches(target.reaches)) {
       const cBody* instead = World()->GetHoveredEntity();
+      const cInterfaceObject* widget = cInterface::GetInterface()->GetHoveredObject();
       ADD_FAILURE() << "a click at " << seen.x << ", " << seen.y << " of " << width << " x " << height
-                    << " misses it for " << (instead ? instead->GetName().GetText() : "nothing");
+                    << " misses it for " << (instead ? instead->GetName().GetText() : "nothing")
+                    << (widget != World()->GetHUD() ? ", under a widget of the HUD" : "") << "; the ray touches "
+                    << World()->GetRayCast()->GetContactCount() << " bodies";
     }
     ForgetRecords();
     return std::max(dx, dy);
@@ -479,6 +509,12 @@ TEST_P(FieldClickTest, APointerBroughtOntoWhatIsDrawnReachesItWhileTheCameraKeep
   const std::string worst = BringThePointerOntoEach(targets);
   std::printf("%s at %d x %d: %zu targets; the most one moved %s\n", level.c_str(), width, height, targets.size(),
               worst.c_str());
+  // A flower of each kind in bloom and at the case's other stage: a click on what is drawn of it reaches it.
+  for (const int32_t stage : {static_cast<int32_t>(ceFlower::kBlooming), GetParam().stage}) {
+    const std::vector<sTarget> grown = GrowEachKind(stage);
+    EXPECT_EQ(grown.size(), 9u);
+    std::printf("flowers at stage %d: the most one moved %s\n", stage, BringThePointerOntoEach(grown).c_str());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWorldAndScreen, FieldClickTest, ::testing::ValuesIn(Cases()),

@@ -6,7 +6,8 @@
 // is in sight), the pause menu, the day's verdict, the results, and the
 // shop of a level that opens in it. Each size runs where the display can
 // show it: as a window within three quarters of the display, or full screen
-// when it is the display's own size.
+// when it is the display's own size; else full screen on a display of the
+// test's own of that size.
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,10 @@ class ScreensGlTest : public GameGlFixture, public ::testing::WithParamInterface
 
 TEST_P(ScreensGlTest, EachScreenOfTheFirstLevelsRoadIsPictured) {
   std::string config;
-  if (!ConfigureSize(config)) GTEST_SKIP() << "the display cannot show " << Tag();
+  if (!ConfigureSize(config)) {
+    ASSERT_TRUE(UseFullScreenOfSize(GetParam().width, GetParam().height));
+    ASSERT_TRUE(ConfigureSize(config)) << "a display of " << Tag() << " of its own cannot show " << Tag();
+  }
   std::ofstream(root + "/data/OrvaneGames/Kestrova/config.tsc", std::ios::binary) << config << "customcursors 0\r\n";
   game = TNEW cGame();
   game->Init();

@@ -51,7 +51,9 @@ class cFuzzGame {
     Start();
   }
   ~cFuzzGame() {
-    if (m_Live) std::fprintf(stderr, "Inputs that took the live world away, so that it was loaded again: %lld.\n", static_cast<long long>(m_Reloads));
+    if (m_Live)
+      std::fprintf(stderr, "Inputs that took the live world away, so that it was loaded again: %lld.\n",
+                   static_cast<long long>(m_Reloads));
     Stop();
   }
 

@@ -97,6 +97,9 @@ class cGameWorld : public cBody, public cEventHandler {
   // After a load: camera, lights, ray, grass, jars and the level's load
   // script; once active, only fog and lights again.
   void Setup();
+  // The level's start in its world: the new day's jar orders, the level's
+  // load script, the HUD (or the menus' mode). Setup runs it after a load.
+  void StartLevel();
   // Empties the world for the next load; waits for a running update.
   void Clear();
   // Lets go of what the prototypes' build made.

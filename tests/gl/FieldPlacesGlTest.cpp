@@ -42,7 +42,7 @@ TEST_F(FieldPlacesGlTest, EveryEmptyPlaceShowsItsPlotAndRippleAndTheSeedArrowPoi
       PlayLevelPastItsStory("level_1_01", 0.5f, 0.5f, "screensize 0 0\r\nfullscreen 1\r\ncustomcursors 0\r\n"));
   cGameWorld* world = game->GetWorld();
   cLevel* level = game->GetLevel();
-  for (int i = 0; i < 40 && !level->GetTutorialArrow(); ++i) RunFor(0.1);
+  RunUntil([&] { return level->GetTutorialArrow() != nullptr; });
   ceTextHolder* arrow = level->GetTutorialArrow();
   ASSERT_NE(arrow, nullptr);
   ASSERT_EQ(level->GetTutorialArrowId(), "HINT_ARROW_PICKSEED");

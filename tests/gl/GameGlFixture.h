@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +80,21 @@ class GameGlFixture : public ::testing::Test {
       ASSERT_FALSE(game->Frame());
     }
   }
+  // Frames as the event loop runs them until the condition holds, or false
+  // once that many seconds of the clock have passed. For what the job
+  // thread or another program brings (a load, a class, the window's focus):
+  // on a busy machine it comes later, so the wait is long and ends as soon
+  // as it holds.
+  static constexpr double kJobSeconds = 90.0;
+  bool RunUntil(const std::function<bool()>& condition, double seconds = kJobSeconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() >= end) return false;
+      RunFor(0.02);
+      if (::testing::Test::HasFatalFailure()) return false;
+    }
+    return true;
+  }
   // The menu's background level loads behind its start-up screens. Once it is
   // in play its world's layer is put out and the HUD, with the cut-scene bars
   // and the black cover its story put up, is hidden and idle again, so that a
@@ -107,8 +123,7 @@ class GameGlFixture : public ::testing::Test {
       return game->GetState() == cGame::kStatePlaying && game->GetTargetState() == cGame::kStatePlaying &&
              cJobHandler::GetInstance()->GetQueueLength() == 0;
     };
-    for (int i = 0; i < 100 && !settled(); ++i) RunFor(0.1);
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(RunUntil(settled)) << "the start level loaded and in play";
   }
   bool Capture(std::vector<uint32_t>& frame, int32_t& width, int32_t& height) {
     return cRenderer::GetDevice() && cRenderer::GetDevice()->CaptureBackBuffer(frame, width, height);
@@ -133,8 +148,7 @@ class GameGlFixture : public ::testing::Test {
                             window.y + static_cast<int32_t>(window.height * py)));
     // The skip ends with the opening scene; the story, told over the field, runs on to the start.
     game->GetLevel()->StartSkip();
-    for (int i = 0; i < 200 && !game->GetLevel()->IsStarted(); ++i) RunFor(0.1);
-    ASSERT_TRUE(game->GetLevel()->IsStarted());
+    ASSERT_TRUE(RunUntil([this] { return game->GetLevel()->IsStarted(); })) << "the level's day started";
     // Its texts would sweep over the field.
     game->GetLevel()->SetProperty("Save_OrderTimer", 1000.0f);
     RunFor(6.0);  // the camera glides on to its place

@@ -46,12 +46,12 @@ TEST_F(FieldPlacesGlTest, EveryEmptyPlaceShowsItsPlotAndRippleAndTheSeedArrowPoi
   ceTextHolder* arrow = level->GetTutorialArrow();
   ASSERT_NE(arrow, nullptr);
   ASSERT_EQ(level->GetTutorialArrowId(), "HINT_ARROW_PICKSEED");
-  RunFor(2.5);  // the arrow's fade-in
-  // Frames a fifth of a second apart: the ripple spreads and fades in a second.
+  ASSERT_TRUE(RunSimulated(2.5)) << "the arrow's fade-in on the field's time";
+  // Frames a fifth of a second of the field apart: the ripple spreads and fades in a second.
   std::vector<std::vector<uint32_t>> frames(5);
   for (auto& frame : frames) {
     ASSERT_TRUE(Capture(frame, width, height));
-    RunFor(0.2);
+    ASSERT_TRUE(RunSimulated(0.2)) << "the field stood still";
   }
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   Write(frames[0], "field_places_" + size + ".png");

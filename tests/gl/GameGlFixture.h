@@ -95,6 +95,15 @@ class GameGlFixture : public ::testing::Test {
     }
     return true;
   }
+  // Frames until the field has simulated that many seconds: a frame longer
+  // than 0.2 s is not simulated at all, so on a busy machine the field's
+  // glides and fades take more of the clock than they say; false when the
+  // clock's limit passes first.
+  bool RunSimulated(double seconds, double limit = kJobSeconds) {
+    cGameWorld* world = game->GetWorld();
+    const double from = world->GetProperty("Steps");
+    return RunUntil([&] { return (world->GetProperty("Steps") - from) * 0.01 >= seconds - 1e-6; }, limit);
+  }
   // The menu's background level loads behind its start-up screens. Once it is
   // in play its world's layer is put out and the HUD, with the cut-scene bars
   // and the black cover its story put up, is hidden and idle again, so that a
@@ -151,13 +160,14 @@ class GameGlFixture : public ::testing::Test {
     ASSERT_TRUE(RunUntil([this] { return game->GetLevel()->IsStarted(); })) << "the level's day started";
     // Its texts would sweep over the field.
     game->GetLevel()->SetProperty("Save_OrderTimer", 1000.0f);
-    RunFor(6.0);  // the camera glides on to its place
-    // On a busy machine fewer frames run in that time: wait until the glide is over.
+    // The camera glides on to its place over six seconds of the field's time.
+    ASSERT_TRUE(RunSimulated(6.0)) << "the field never simulated: its frames take longer than 0.2 s";
+    // Fewer frames run in that time on a busy machine: wait until the glide is over.
     ceCamera* camera = game->GetWorld()->GetCamera();
     ASSERT_NE(camera, nullptr);
     for (int i = 0; i < 100; ++i) {
       const cVector was = camera->GetPosition();
-      RunFor(0.2);
+      ASSERT_TRUE(RunSimulated(0.2)) << "the field stood still";
       if (VectorDistanceSquared(was, camera->GetPosition()) < 1e-4f) break;
     }
   }

@@ -50,6 +50,8 @@ class cGameWorld : public cBody, public cEventHandler {
     kMaxYaw = 34,
     kAmbientSfx = 35,
     kAmbient2Sfx = 36,
+    // The fixed steps simulated so far: read only, and never saved.
+    kSteps = 37,
   };
   enum eCommandId { kSpawnEntity = 2, kDespawnEntity = 3 };
   enum eFogMode { kFogNone = 0, kFogLinear = 1, kFogExponential = 2 };
@@ -221,6 +223,7 @@ class cGameWorld : public cBody, public cEventHandler {
   bool m_MenuMode = false;
   float m_SeedSelectionTimer = 0.0f;
   float m_Accumulator = 0.0f;
+  uint32_t m_Steps = 0;
   cArray<cLight*> m_Lights;
   // The fixed entities and the picks are children of the world: each
   // reference empties as its body goes.

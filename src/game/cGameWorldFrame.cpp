@@ -215,6 +215,7 @@ void cGameWorld::Hover() {
 }
 
 void cGameWorld::FixedStep(float dt) {
+  ++m_Steps;
   if (m_PhysicsWorld) m_PhysicsWorld->Step();
   cBody::Update(kFixedStep, dt);
   if (m_SelectedSeedKind != -1) m_SeedSelectionTimer += kFixedStep;

@@ -418,7 +418,10 @@ TEST_F(WorldLoadTest, AProgramEndingWhileALoadWaitsForItsScreenEndsTheWait) {
   Start();
   Run("LoadLevel fixture");
   // No frame runs: the load waits for the load screen that never comes.
-  while (game->GetTargetState() != cGame::kStateLoading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (game->GetTargetState() != cGame::kStateLoading && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(game->GetTargetState(), cGame::kStateLoading) << "the load's job asking for its screen";
   game->Shutdown();
   EXPECT_EQ(Count("load-part"), 0);
 }

@@ -107,7 +107,7 @@ TEST_F(DefenceGlTest, ACactusShootsAtARunnerNearItAndAFullPowerUpSlotPulses) {
   const cVector at = cactus->GetPosition();
   ceBug* runner = world->SpawnBug("runner", "runner", 1, "");
   ASSERT_NE(runner, nullptr);
-  ASSERT_TRUE(RunUntil([&] { return runner->IsClassLoaded(); }, 10.0));
+  ASSERT_TRUE(RunUntil([&] { return runner->IsClassLoaded(); }, kJobSeconds)) << "the pest's class loaded";
   runner->SetPosition({at.x + 24.0f, at.y + 4.0f, at.z});
   const float health = runner->GetHealth();
   cactus->SetProperty("Save_ReloadTimer", 0.3f);

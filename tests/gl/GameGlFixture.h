@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,11 +88,26 @@ class GameGlFixture : public ::testing::Test {
       ASSERT_FALSE(game->Frame());
     }
   }
-  // Frames until done() holds, at most that many of the game's seconds.
+  // Frames as the event loop runs them until the condition holds, or false
+  // once that many of the game's seconds have passed. For what the job
+  // thread or another program brings (a load, a class, the window's focus):
+  // on a busy machine it comes later, so the wait is long and ends as soon
+  // as it holds.
+  static constexpr double kJobSeconds = 90.0;
   template <typename tDone>
-  bool RunUntil(tDone done, double seconds) {
-    for (const double end = played + seconds; played < end && !done();) RunFor(0.02);
-    return done();
+  bool RunUntil(tDone done, double seconds = kJobSeconds) {
+    for (const double end = played + seconds; !done();) {
+      if (played >= end || ::testing::Test::HasFatalFailure()) return false;
+      RunFor(0.02);
+    }
+    return true;
+  }
+  // Frames until the field has simulated that many seconds (its fixed
+  // steps); false when the limit passes first.
+  bool RunSimulated(double seconds, double limit = kJobSeconds) {
+    cGameWorld* world = game->GetWorld();
+    const double from = world->GetProperty("Steps");
+    return RunUntil([&] { return (world->GetProperty("Steps") - from) * 0.01 >= seconds - 1e-6; }, limit);
   }
   // The menu's background level loads behind its start-up screens. Once it is
   // in play its world's layer is put out and the HUD, with the cut-scene bars
@@ -121,8 +137,7 @@ class GameGlFixture : public ::testing::Test {
       return game->GetState() == cGame::kStatePlaying && game->GetTargetState() == cGame::kStatePlaying &&
              cJobHandler::GetInstance()->GetQueueLength() == 0;
     };
-    for (int i = 0; i < 100 && !settled(); ++i) RunFor(0.1);
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(RunUntil(settled)) << "the start level loaded and in play";
   }
   bool Capture(std::vector<uint32_t>& frame, int32_t& width, int32_t& height) {
     return cRenderer::GetDevice() && cRenderer::GetDevice()->CaptureBackBuffer(frame, width, height);

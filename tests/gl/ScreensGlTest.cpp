@@ -157,13 +157,13 @@ TEST_P(ScreensGlTest, EachScreenOfTheFirstLevelsRoadIsPictured) {
   ASSERT_TRUE(game->IsInitialised());
   cMenuInterface* menu = game->GetMenu();
 
-  ASSERT_TRUE(RunUntilState(cMenuInterface::kStateCreatePlayer, 20.0)) << "no player yet";
+  ASSERT_TRUE(RunUntilState(cMenuInterface::kStateCreatePlayer, kJobSeconds)) << "no player yet";
   RunFor(3.2);
   Type("Mira");
   Shot("name_entry");
 
   ClickOn(menu->GetCreateOk());
-  ASSERT_TRUE(RunUntilState(cMenuInterface::kStateMain, 20.0));
+  ASSERT_TRUE(RunUntilState(cMenuInterface::kStateMain, kJobSeconds));
   RunFor(2.5);
   Shot("main_menu");
 
@@ -186,7 +186,7 @@ TEST_P(ScreensGlTest, EachScreenOfTheFirstLevelsRoadIsPictured) {
 
   ClickOn(first);
   ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMission);
-  ASSERT_TRUE(RunUntil([&] { return IsLoadOver(*game) && game->GetState() == cGame::kStatePlaying; }, 60.0));
+  ASSERT_TRUE(RunUntil([&] { return IsLoadOver(*game) && game->GetState() == cGame::kStatePlaying; }, kJobSeconds));
   cGameInterface* hud = game->GetWorld()->GetHUD();
   // The welcome, once it has faded in and the bar stands in its place.
   ASSERT_TRUE(RunUntil(
@@ -230,7 +230,7 @@ TEST_P(ScreensGlTest, EachScreenOfTheFirstLevelsRoadIsPictured) {
   // A level that opens in the shop, an item for sale under the pointer.
   ASSERT_NO_FATAL_FAILURE(Open(menu->GetResultsOk(), cMenuInterface::kStateMap, 2.5));
   LoadLevelPastTheMenu("level_2_01");
-  ASSERT_TRUE(RunUntil([&] { return IsLoadOver(*game) && game->GetState() == cGame::kStatePlaying; }, 60.0));
+  ASSERT_TRUE(RunUntil([&] { return IsLoadOver(*game) && game->GetState() == cGame::kStatePlaying; }, kJobSeconds));
   ASSERT_TRUE(RunUntil([&] { return game->GetWorld()->GetHUD()->GetMode() == cGameInterface::kModeShop; }, 40.0));
   RunFor(2.5);
   PointAt(cInterfaceObject::GetInterfaceWidth() / 2.0f, 600.0f);

@@ -40,10 +40,12 @@ class cMainThreadClock : public cHeadlessClockService {
     const int64_t wake = m_Now + milliseconds;
     m_Asleep = true;
     m_Wake = wake;
+    m_SleepFor = milliseconds;
     m_Turn.notify_all();
     // A thread being stopped is joined by the main thread, which moves the
-    // clock no more: it wakes at once.
-    while (m_Lockstep && m_Now < wake && !Stopping()) m_Turn.wait_for(lock, std::chrono::milliseconds(5));
+    // clock no more: it wakes at once. The main thread may move the wake-up
+    // on while nothing is queued (see Move).
+    while (m_Lockstep && m_Now < m_Wake && !Stopping()) m_Turn.wait_for(lock, std::chrono::milliseconds(5));
     m_Asleep = false;
   }
   // Moves the counter, the tick count and UTC together, and gives the job
@@ -93,8 +95,20 @@ class cMainThreadClock : public cHeadlessClockService {
     move();
     lock.lock();
     m_Now += milliseconds;
+    // A job thread with nothing queued and nothing running would only wake
+    // to find the queue empty and sleep its poll again from now: that turn is
+    // taken for it, which keeps a busy machine from starving the frames on
+    // the low-priority thread's wake-ups.
+    if (m_Asleep && m_Wake <= m_Now && IsIdle()) {
+      m_Wake = m_Now + m_SleepFor;
+      return;
+    }
     m_Turn.notify_all();
     WaitForTurn(lock);
+  }
+  static bool IsIdle() {
+    const cJobHandler* jobs = cJobHandler::GetInstance();
+    return jobs && jobs->GetQueueLength() == 0;
   }
   void WaitForTurn(std::unique_lock<std::mutex>& lock) {
     const auto end = std::chrono::steady_clock::now() + kTurnLimit;
@@ -115,6 +129,7 @@ class cMainThreadClock : public cHeadlessClockService {
   bool m_Lockstep = false;
   bool m_Asleep = false;  // the job thread sleeps until m_Wake
   int64_t m_Wake = 0;
+  int64_t m_SleepFor = 0;  // the length of the job thread's last sleep
   int64_t m_Now = 0;  // milliseconds the clock moved in lockstep
   int32_t m_Overruns = 0;
 };

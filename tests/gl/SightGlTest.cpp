@@ -1,0 +1,284 @@
+// The first levels won by a hand that only sees the screen: from the map
+// (after a new player's name, or with a player who has come that far) to the
+// results, clicking at a person's pace, at most once a second. What it
+// clicks it finds on the frames the game drew: the ripple of an empty place,
+// the icons a flower shows over itself, the pipe that shows when a hovered
+// flower would have a bee sent; where to look it knows from the data.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "SightField.h"
+#include "SightGame.h"
+#include "game/cLevel.h"
+#include "game/cProfile.h"
+
+namespace {
+
+// Colour tests for the pictures of our own data (tools/datagen):
+// the water drop over a thirsty flower: faint, half-dark glass and water,
+// but bluer than red where the grass and the soil behind it are not;
+bool WaterBlue(uint32_t p) { return Blue(p) >= Red(p) + 10 && Blue(p) > 60; }
+// the bee pipe drawn dark over a hovered flower a bee would be sent to.
+bool Dark(uint32_t p) { return Red(p) + Green(p) + Blue(p) < 130; }
+
+struct sLevelCase {
+  const char* level;
+  int32_t width, height;
+  const char* done;  // the levels the player has completed before, or null for a new player
+};
+
+class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLevelCase> {
+ protected:
+  // A place as the hand keeps it in mind.
+  struct sPlace {
+    cVector at;
+    bool planted = false;   // a seed was taken there and the ripple went
+    float plantedAt = -1e9f;
+    float restUntil = 0.0f;  // left alone until then after a click
+    float hoverAfter = 0.0f;  // pointed at again to see what it wants
+  };
+
+  // The flower's need icons bob about 11 units over its place.
+  static cVector Above(const cVector& at, float height) { return {at.x, at.y, at.z - height}; }
+  // Pixels per world unit at a point of the frame, across the view.
+  static float Scale(const sSightFrame& frame, const cVector& at) {
+    float ax, ay, bx, by;
+    if (!frame.Project(at, ax, ay) || !frame.Project({at.x + 1.0f, at.y, at.z}, bx, by)) return 0.0f;
+    return std::max(1.0f, std::hypot(bx - ax, by - ay));
+  }
+  template <typename tTest>
+  static int32_t CountAround(const sSightFrame& frame, const cVector& at, float reach, tTest test) {
+    float x, y;
+    if (!frame.Project(at, x, y)) return 0;
+    const float r = reach * Scale(frame, at);
+    return frame.Count(x, y, r, r, test);
+  }
+  bool OnScreen(const sSightFrame& frame, const cVector& at) const {
+    float x, y;
+    return frame.Project(at, x, y) && x >= 0 && y >= 0 && x < frame.width && y < frame.height;
+  }
+  // Moves the pointer over a world point as the frame shows it.
+  void PointAtWorld(const cVector& at) {
+    const sSightFrame frame = Look();
+    float x, y;
+    ASSERT_TRUE(frame.Project(at, x, y));
+    ASSERT_NO_FATAL_FAILURE(Point(x, y));
+    // The camera leans after the pointer: point again once it has moved.
+    const sSightFrame again = Look();
+    ASSERT_TRUE(again.Project(at, x, y));
+    ASSERT_NO_FATAL_FAILURE(Point(x, y));
+  }
+  void ClickWorld(const cVector& at, int32_t button = 1) {
+    ASSERT_NO_FATAL_FAILURE(PointAtWorld(at));
+    ASSERT_NO_FATAL_FAILURE(Press(button));
+  }
+
+  // The brightness of the soil at points of a disc round each place, in
+  // a few frames a quarter of a second apart: the ripple's rings spread and
+  // fade once a second there, so an empty place is one whose soil flickers,
+  // while the plot, its stones and the path beside it stand still (each
+  // frame is seen through its own camera, which may still lean).
+  std::vector<int32_t> Ripples() {
+    constexpr int kRings = 4, kSpokes = 16, kFrames = 4;
+    std::vector<std::vector<int32_t>> low(places.size(), std::vector<int32_t>(kRings * kSpokes, 1000));
+    std::vector<std::vector<int32_t>> high(places.size(), std::vector<int32_t>(kRings * kSpokes, -1));
+    for (int k = 0; k < kFrames; ++k) {
+      const sSightFrame frame = Look();
+      for (size_t i = 0; i < places.size(); ++i) {
+        for (int r = 0; r < kRings; ++r) {
+          for (int a = 0; a < kSpokes; ++a) {
+            const float radius = 0.5f + 0.5f * r, angle = 6.2831853f * a / kSpokes;
+            const cVector at{places[i].at.x + radius * std::cos(angle), places[i].at.y + radius * std::sin(angle),
+                             places[i].at.z - 1.0f};
+            float x, y;
+            if (!frame.Project(at, x, y) || x < 0 || y < 0 || x >= frame.width || y >= frame.height) continue;
+            const uint32_t p = frame.At(static_cast<int32_t>(x), static_cast<int32_t>(y));
+            const int32_t v = Red(p) + Green(p) + Blue(p);
+            int32_t& lo = low[i][r * kSpokes + a];
+            int32_t& hi = high[i][r * kSpokes + a];
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+          }
+        }
+      }
+      if (k + 1 < kFrames) Wait(0.25f);
+    }
+    std::vector<int32_t> flicker(places.size(), 0);
+    for (size_t i = 0; i < places.size(); ++i)
+      for (size_t j = 0; j < low[i].size(); ++j) flicker[i] += high[i][j] - low[i][j] > 90 ? 1 : 0;
+    return flicker;
+  }
+
+  void Play(const sSightField& field) {
+    unseen = true;
+    const float end = gameTime + field.dayTime + 40.0f;
+    int selected = -1;
+    std::map<int, int> seeds = field.seeds;
+    int picture = 0;
+    float nextPicture = gameTime + 5.0f;
+    while (gameTime < end) {
+      // The pointer out of the field's way while the hand looks.
+      ASSERT_NO_FATAL_FAILURE(Point(window.width * 0.5f, window.height * 0.45f));
+      const std::vector<int32_t> ripples = Ripples();
+      const sSightFrame frame = Look();
+      if (gameTime > nextPicture) {
+        sSightFrame marked = frame;
+        for (const sPlace& p : places) {
+          float x, y;
+          if (!frame.Project(Above(p.at, 11.0f), x, y)) continue;
+          const float r = 2.5f * Scale(frame, Above(p.at, 11.0f));
+          for (int d = -static_cast<int>(r); d <= static_cast<int>(r); ++d)
+            for (const auto& [px, py] : {std::pair<float, float>{x + d, y - r}, {x + d, y + r}, {x - r, y + d}, {x + r, y + d}})
+              if (px >= 0 && py >= 0 && px < frame.width && py < frame.height)
+                marked.pixels[static_cast<size_t>(py) * frame.width + static_cast<size_t>(px)] = 0xFFFF00FFu;
+        }
+        Keep(marked, name + "_" + std::to_string(picture++));
+        nextPicture = gameTime + 30.0f;
+      }
+      // What the places show: a ripple where nothing grows.
+      std::string seen;
+      for (size_t i = 0; i < places.size(); ++i) {
+        sPlace& p = places[i];
+        const bool empty = ripples[i] > 8;
+        if (empty && p.planted && gameTime - p.plantedAt > 10.0f) p.planted = false;  // cleared away
+        if (!empty && !p.planted && gameTime - p.plantedAt < 15.0f) p.planted = true;
+        seen += " " + std::to_string(ripples[i]) + (p.planted ? "p" : "") + "/" +
+                std::to_string(CountAround(frame, Above(p.at, 11.0f), 2.5f, WaterBlue));
+      }
+      std::printf("%.1f:%s\n", gameTime, seen.c_str());
+      std::fflush(stdout);
+      bool acted = false;
+      // Thirsty flowers first: their water drop.
+      for (size_t i = 0; i < places.size() && !acted; ++i) {
+        sPlace& p = places[i];
+        if (!p.planted || gameTime < p.restUntil) continue;
+        if (CountAround(frame, Above(p.at, 11.0f), 2.5f, WaterBlue) > 40) {
+          ASSERT_NO_FATAL_FAILURE(ClickWorld(Above(p.at, 2.0f)));
+          p.restUntil = gameTime + 6.0f;
+          acted = true;
+        }
+      }
+      // Then what a hovered flower says a bee would be sent for: the pipe,
+      // dark while none is on its way.
+      for (size_t i = 0; i < places.size() && !acted; ++i) {
+        sPlace& p = places[i];
+        if (!p.planted || gameTime < p.restUntil || gameTime < p.hoverAfter) continue;
+        p.hoverAfter = gameTime + 4.0f;
+        const int32_t before = CountAround(frame, Above(p.at, 11.0f), 2.5f, Dark);
+        float x, y;
+        if (!frame.Project(Above(p.at, 3.0f), x, y)) continue;
+        ASSERT_NO_FATAL_FAILURE(Point(x, y));
+        ASSERT_NO_FATAL_FAILURE(Wait(0.2f));
+        const sSightFrame hovered = Look();
+        const int32_t during = CountAround(hovered, Above(p.at, 11.0f), 2.5f, Dark);
+        std::printf("  hover %zu: dark %d -> %d\n", i, before, during);
+        std::fflush(stdout);
+        if (during > before + 15) {
+          ASSERT_NO_FATAL_FAILURE(Press());
+          p.restUntil = gameTime + 6.0f;
+          acted = true;
+        }
+      }
+      // Then seeds in empty places.
+      for (size_t i = 0; i < places.size() && !acted; ++i) {
+        sPlace& p = places[i];
+        if (ripples[i] <= 8 || p.planted || gameTime < p.restUntil || !OnScreen(frame, p.at)) continue;
+        int kind = -1;
+        for (const auto& [k, n] : seeds)
+          if (n > 0 && (kind < 0 || n > seeds[kind])) kind = k;
+        if (kind < 0) break;
+        if (selected != kind) {
+          ASSERT_NO_FATAL_FAILURE(ClickWorld(sSightField::Bag(kind)));
+          selected = kind;
+        }
+        ASSERT_NO_FATAL_FAILURE(ClickWorld(p.at));
+        --seeds[kind];
+        p.plantedAt = gameTime;
+        p.restUntil = gameTime + 8.0f;
+        acted = true;
+      }
+      if (!acted) Wait(0.5f);
+    }
+  }
+
+  std::vector<sPlace> places;
+  std::string name;
+};
+
+TEST_P(SightGlTest, TheHandWinsTheLevelFromTheMapToTheResults) {
+  const sLevelCase& c = GetParam();
+  name = std::string("sight_") + c.level + "_" + std::to_string(c.width) + "x" + std::to_string(c.height);
+  {
+    std::vector<uint32_t> screen;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(CaptureScreen(screen, w, h));
+    // Full screen at the desktop's size, as a first start plays.
+    if (w != c.width || h != c.height)
+      GTEST_SKIP() << "played on a display of " << c.width << "x" << c.height << ", this one is " << w << "x" << h;
+  }
+  sSightField field;
+  ASSERT_TRUE(field.Read(c.level)) << c.level;
+  for (const cVector& at : field.places) places.push_back({at});
+
+  const std::string config = "screensize 0 0\r\nfullscreen 1\r\ncustomcursors 0\r\n";
+  std::string profile;
+  if (c.done) {
+    profile = "sp \"PlayerName\" \"Ann\"\r\n";
+    std::istringstream done(c.done);
+    for (std::string level; done >> level;)
+      profile += "SetLevelState \"" + level + "\" " + std::to_string(cProfile::kLevelCompleted) + "\r\n";
+    profile += "SetLevelState \"" + std::string(c.level) + "\" " + std::to_string(cProfile::kLevelUnlocked) + "\r\n";
+  }
+  ASSERT_NO_FATAL_FAILURE(Start(config + (c.done ? "LastProfile profile0\r\n" : ""), profile));
+  ASSERT_EQ(window.width, c.width);
+
+  if (!c.done) {
+    // The brand and legal screens, then the name entry.
+    ASSERT_NO_FATAL_FAILURE(Wait(16.0f));
+    Keep(Look(), name + "_name");
+    ASSERT_NO_FATAL_FAILURE(Type("Ann"));
+    ASSERT_TRUE(PressKey("Return"));
+  }
+  ASSERT_NO_FATAL_FAILURE(Wait(c.done ? 16.0f : 5.0f));
+  Keep(Look(), name + "_menu");
+  // PLAY, the map, the level's marker.
+  const float vw = static_cast<float>(VirtualWidth());
+  ASSERT_NO_FATAL_FAILURE(ClickUnits(vw - 605.0f, 610.0f));
+  ASSERT_NO_FATAL_FAILURE(Wait(3.0f));
+  Keep(Look(), name + "_map");
+  const float markerX = std::floor(vw / 2.0f) - 1066.40625f + field.mapX * 1200.0f / 1024.0f + 51.0f;
+  const float markerY = field.mapY * 1200.0f / 1024.0f + 64.0f;
+  ASSERT_NO_FATAL_FAILURE(ClickUnits(markerX, markerY));
+  ASSERT_NO_FATAL_FAILURE(Wait(8.0f));
+  Keep(Look(), name + "_field");
+
+  ASSERT_NO_FATAL_FAILURE(Play(field));
+  Keep(Look(), name + "_results");
+
+  const bool won = game->GetProfile() && game->GetProfile()->GetLevelState(c.level) >= cProfile::kLevelCompleted;
+  const float money = game->GetLevel() ? game->GetLevel()->GetProperty("LevelMoney") : -1.0f;
+  std::printf("%s at %dx%d: earned %.0f of the goal %.0f with %d clicks\n", c.level, c.width, c.height, money,
+              field.goal, clicks);
+  EXPECT_TRUE(won) << "see" << pictures;
+  std::printf("pictures:%s\n", pictures.c_str());
+}
+
+const sLevelCase kCases[] = {
+    {"level_1_01", 1280, 1024, nullptr},
+    {"level_1_02", 1280, 1024, "level_1_01"},
+    {"level_1_03", 1280, 1024, "level_1_01 level_1_02"},
+    {"level_1_01", 1920, 1080, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(FirstLevels, SightGlTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<sLevelCase>& info) {
+                           return std::string(info.param.level) + "_" + std::to_string(info.param.width) + "x" +
+                                  std::to_string(info.param.height);
+                         });
+
+}  // namespace

@@ -23,6 +23,14 @@ namespace {
 // the water drop over a thirsty flower: faint, half-dark glass and water,
 // but bluer than red where the grass and the soil behind it are not;
 bool WaterBlue(uint32_t p) { return Blue(p) >= Red(p) + 10 && Blue(p) > 60; }
+// a withered flower, all of it dry brown under its dark tint: redder than
+// the soil, browner than the red of a fresh bloom;
+bool Withered(uint32_t p) {
+  const int r = Red(p), g = Green(p), b = Blue(p);
+  return r > 40 && r < 170 && g * 100 < r * 58 && g * 100 > r * 35 && b * 100 < r * 40;
+}
+// the big green lettering of the goal reached, across the middle of the screen;
+bool GoalGreen(uint32_t p) { return Green(p) > 190 && Red(p) < 110 && Blue(p) < 110; }
 // the bee pipe drawn dark over a hovered flower a bee would be sent to.
 bool Dark(uint32_t p) { return Red(p) + Green(p) + Blue(p) < 130; }
 
@@ -37,14 +45,15 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
   // A place as the hand keeps it in mind.
   struct sPlace {
     cVector at;
-    bool planted = false;   // a seed was taken there and the ripple went
     float plantedAt = -1e9f;
+    int kind = -1;  // the seed given last, until it has taken
     float restUntil = 0.0f;  // left alone until then after a click
     float hoverAfter = 0.0f;  // pointed at again to see what it wants
   };
 
-  // The flower's need icons bob about 11 units over its place.
   static cVector Above(const cVector& at, float height) { return {at.x, at.y, at.z - height}; }
+  // A flower's need icons bob about 11 units over its place, a little to its left.
+  static cVector Icon(const sPlace& p) { return Above(p.at, 11.5f); }
   // Pixels per world unit at a point of the frame, across the view.
   static float Scale(const sSightFrame& frame, const cVector& at) {
     float ax, ay, bx, by;
@@ -118,10 +127,12 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
     unseen = true;
     const float end = gameTime + field.dayTime + 40.0f;
     int selected = -1;
-    std::map<int, int> seeds = field.seeds;
+    std::map<int, float> emptyUntil;
+    size_t turnKind = 0;
     int picture = 0;
     float nextPicture = gameTime + 5.0f;
-    while (gameTime < end) {
+    float dayEnd = end;
+    while (gameTime < dayEnd) {
       // The pointer out of the field's way while the hand looks.
       ASSERT_NO_FATAL_FAILURE(Point(window.width * 0.5f, window.height * 0.45f));
       const std::vector<int32_t> ripples = Ripples();
@@ -130,8 +141,8 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
         sSightFrame marked = frame;
         for (const sPlace& p : places) {
           float x, y;
-          if (!frame.Project(Above(p.at, 11.0f), x, y)) continue;
-          const float r = 2.5f * Scale(frame, Above(p.at, 11.0f));
+          if (!frame.Project(Icon(p), x, y)) continue;
+          const float r = 3.5f * Scale(frame, Icon(p));
           for (int d = -static_cast<int>(r); d <= static_cast<int>(r); ++d)
             for (const auto& [px, py] : {std::pair<float, float>{x + d, y - r}, {x + d, y + r}, {x - r, y + d}, {x + r, y + d}})
               if (px >= 0 && py >= 0 && px < frame.width && py < frame.height)
@@ -140,15 +151,28 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
         Keep(marked, name + "_" + std::to_string(picture++));
         nextPicture = gameTime + 30.0f;
       }
+      // The day's clock comes down to the top of the screen as the day
+      // starts: its plate is brown where the field behind it is green.
+      if (dayStart < 0.0f) {
+        const uint32_t plate = frame.At(frame.width / 2, static_cast<int32_t>(frame.height * 0.03f));
+        if (Red(plate) > Green(plate) + 10) {
+          dayStart = gameTime;
+          dayEnd = dayStart + field.dayTime;
+          std::printf("the clock is up at %.1f\n", gameTime);
+        }
+      }
+      // The goal's lettering rises over the field as the money passes it.
+      if (goalSeenAt < 0.0f &&
+          frame.Count(frame.width / 2.0f, frame.height * 0.5f, frame.width / 2.0f, frame.height * 0.1f, GoalGreen) > 1500) {
+        goalSeenAt = gameTime;
+        Keep(frame, name + "_goal");
+      }
       // What the places show: a ripple where nothing grows.
+      std::vector<bool> growing(places.size());
       std::string seen;
       for (size_t i = 0; i < places.size(); ++i) {
-        sPlace& p = places[i];
-        const bool empty = ripples[i] > 8;
-        if (empty && p.planted && gameTime - p.plantedAt > 10.0f) p.planted = false;  // cleared away
-        if (!empty && !p.planted && gameTime - p.plantedAt < 15.0f) p.planted = true;
-        seen += " " + std::to_string(ripples[i]) + (p.planted ? "p" : "") + "/" +
-                std::to_string(CountAround(frame, Above(p.at, 11.0f), 2.5f, WaterBlue));
+        growing[i] = ripples[i] <= 8;
+        seen += " " + std::to_string(ripples[i]) + "/" + std::to_string(CountAround(frame, Icon(places[i]), 3.5f, WaterBlue));
       }
       std::printf("%.1f:%s\n", gameTime, seen.c_str());
       std::fflush(stdout);
@@ -156,8 +180,20 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
       // Thirsty flowers first: their water drop.
       for (size_t i = 0; i < places.size() && !acted; ++i) {
         sPlace& p = places[i];
-        if (!p.planted || gameTime < p.restUntil) continue;
-        if (CountAround(frame, Above(p.at, 11.0f), 2.5f, WaterBlue) > 40) {
+        if (!growing[i] || gameTime < p.restUntil) continue;
+        if (CountAround(frame, Icon(p), 3.5f, WaterBlue) > 60) {
+          ASSERT_NO_FATAL_FAILURE(ClickWorld(Above(p.at, 2.0f)));
+          p.restUntil = gameTime + 6.0f;
+          acted = true;
+        }
+      }
+      // A withered flower is cleared away by a click.
+      for (size_t i = 0; i < places.size() && !acted; ++i) {
+        sPlace& p = places[i];
+        if (!growing[i] || gameTime < p.restUntil) continue;
+        const int32_t dry = CountAround(frame, Above(p.at, 3.5f), 2.5f, Withered);
+        if (dry > 80) {
+          std::printf("  withered %zu: %d\n", i, dry);
           ASSERT_NO_FATAL_FAILURE(ClickWorld(Above(p.at, 2.0f)));
           p.restUntil = gameTime + 6.0f;
           acted = true;
@@ -167,15 +203,15 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
       // dark while none is on its way.
       for (size_t i = 0; i < places.size() && !acted; ++i) {
         sPlace& p = places[i];
-        if (!p.planted || gameTime < p.restUntil || gameTime < p.hoverAfter) continue;
+        if (!growing[i] || gameTime < p.restUntil || gameTime < p.hoverAfter) continue;
         p.hoverAfter = gameTime + 4.0f;
-        const int32_t before = CountAround(frame, Above(p.at, 11.0f), 2.5f, Dark);
+        const int32_t before = CountAround(frame, Icon(p), 3.5f, Dark);
         float x, y;
-        if (!frame.Project(Above(p.at, 3.0f), x, y)) continue;
+        if (!frame.Project(Above(p.at, 2.0f), x, y)) continue;
         ASSERT_NO_FATAL_FAILURE(Point(x, y));
         ASSERT_NO_FATAL_FAILURE(Wait(0.2f));
         const sSightFrame hovered = Look();
-        const int32_t during = CountAround(hovered, Above(p.at, 11.0f), 2.5f, Dark);
+        const int32_t during = CountAround(hovered, Icon(p), 3.5f, Dark);
         std::printf("  hover %zu: dark %d -> %d\n", i, before, during);
         std::fflush(stdout);
         if (during > before + 15) {
@@ -184,22 +220,42 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
           acted = true;
         }
       }
-      // Then seeds in empty places.
-      for (size_t i = 0; i < places.size() && !acted; ++i) {
+      // Then seeds in empty places, a few at a time and none while a flower
+      // is thirsty (the bees water the young ones first), one a place until a
+      // bee has had time to plant it. A bag whose seed did not take is taken
+      // for empty for a while.
+      bool thirsty = false;
+      for (size_t i = 0; i < places.size(); ++i)
+        thirsty = thirsty || (growing[i] && CountAround(frame, Icon(places[i]), 3.5f, WaterBlue) > 60);
+      int recent = 0;
+      for (sPlace& p : places) {
+        recent += gameTime - p.plantedAt < 30.0f ? 1 : 0;
+        // A seed that did not take: the place still ripples.
+        if (p.kind >= 0 && gameTime - p.plantedAt > 45.0f) {
+          if (!growing[&p - places.data()]) emptyUntil[p.kind] = gameTime + 60.0f;
+          p.kind = -1;
+        }
+      }
+      for (size_t i = 0; i < places.size() && !acted && !thirsty && recent < 3; ++i) {
         sPlace& p = places[i];
-        if (ripples[i] <= 8 || p.planted || gameTime < p.restUntil || !OnScreen(frame, p.at)) continue;
+        if (growing[i] || gameTime - p.plantedAt < 45.0f || !OnScreen(frame, p.at)) continue;
+        // The bags the level fills, in turn.
         int kind = -1;
-        for (const auto& [k, n] : seeds)
-          if (n > 0 && (kind < 0 || n > seeds[kind])) kind = k;
+        for (size_t k = 0; k < field.seeds.size() && kind < 0; ++k) {
+          auto at = field.seeds.begin();
+          std::advance(at, (turnKind + k) % field.seeds.size());
+          if (gameTime >= emptyUntil[at->first]) kind = at->first;
+        }
         if (kind < 0) break;
+        ++turnKind;
         if (selected != kind) {
           ASSERT_NO_FATAL_FAILURE(ClickWorld(sSightField::Bag(kind)));
           selected = kind;
         }
         ASSERT_NO_FATAL_FAILURE(ClickWorld(p.at));
-        --seeds[kind];
+        std::printf("  planted %zu with %d\n", i, kind);
         p.plantedAt = gameTime;
-        p.restUntil = gameTime + 8.0f;
+        p.kind = kind;
         acted = true;
       }
       if (!acted) Wait(0.5f);
@@ -208,6 +264,8 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
 
   std::vector<sPlace> places;
   std::string name;
+  float dayStart = -1.0f;   // when the day's clock came down
+  float goalSeenAt = -1.0f;  // when the goal's lettering showed
 };
 
 TEST_P(SightGlTest, TheHandWinsTheLevelFromTheMapToTheResults) {
@@ -258,12 +316,19 @@ TEST_P(SightGlTest, TheHandWinsTheLevelFromTheMapToTheResults) {
   Keep(Look(), name + "_field");
 
   ASSERT_NO_FATAL_FAILURE(Play(field));
+  ASSERT_GE(dayStart, 0.0f) << "the day's clock never came down; see" << pictures;
+  // The day's verdict over the field, then the results.
+  ASSERT_NO_FATAL_FAILURE(Point(window.width * 0.5f, window.height * 0.45f));
+  ASSERT_NO_FATAL_FAILURE(Wait(4.0f));
+  Keep(Look(), name + "_verdict");
+  ASSERT_NO_FATAL_FAILURE(Wait(12.0f));
   Keep(Look(), name + "_results");
 
   const bool won = game->GetProfile() && game->GetProfile()->GetLevelState(c.level) >= cProfile::kLevelCompleted;
   const float money = game->GetLevel() ? game->GetLevel()->GetProperty("LevelMoney") : -1.0f;
   std::printf("%s at %dx%d: earned %.0f of the goal %.0f with %d clicks\n", c.level, c.width, c.height, money,
               field.goal, clicks);
+  EXPECT_GE(goalSeenAt, 0.0f) << "the goal's lettering never showed; see" << pictures;
   EXPECT_TRUE(won) << "see" << pictures;
   std::printf("pictures:%s\n", pictures.c_str());
 }

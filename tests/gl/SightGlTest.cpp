@@ -167,6 +167,11 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
         goalSeenAt = gameTime;
         Keep(frame, name + "_goal");
       }
+      // Clicks count once the day has begun.
+      if (dayStart < 0.0f) {
+        Wait(0.5f);
+        continue;
+      }
       // What the places show: a ripple where nothing grows.
       std::vector<bool> growing(places.size());
       std::string seen;
@@ -236,7 +241,7 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
           p.kind = -1;
         }
       }
-      for (size_t i = 0; i < places.size() && !acted && !thirsty && recent < 3; ++i) {
+      for (size_t i = 0; i < places.size() && !acted && !thirsty && recent < 4; ++i) {
         sPlace& p = places[i];
         if (growing[i] || gameTime - p.plantedAt < 45.0f || !OnScreen(frame, p.at)) continue;
         // The bags the level fills, in turn.

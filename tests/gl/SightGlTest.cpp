@@ -138,6 +138,7 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
       const std::vector<int32_t> ripples = Ripples();
       const sSightFrame frame = Look();
       if (gameTime > nextPicture) {
+        // Kept with the boxes the hand reads the need icons in.
         sSightFrame marked = frame;
         for (const sPlace& p : places) {
           float x, y;
@@ -174,13 +175,7 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
       }
       // What the places show: a ripple where nothing grows.
       std::vector<bool> growing(places.size());
-      std::string seen;
-      for (size_t i = 0; i < places.size(); ++i) {
-        growing[i] = ripples[i] <= 8;
-        seen += " " + std::to_string(ripples[i]) + "/" + std::to_string(CountAround(frame, Icon(places[i]), 3.5f, WaterBlue));
-      }
-      std::printf("%.1f:%s\n", gameTime, seen.c_str());
-      std::fflush(stdout);
+      for (size_t i = 0; i < places.size(); ++i) growing[i] = ripples[i] <= 8;
       bool acted = false;
       // Thirsty flowers first: their water drop.
       for (size_t i = 0; i < places.size() && !acted; ++i) {
@@ -198,7 +193,6 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
         if (!growing[i] || gameTime < p.restUntil) continue;
         const int32_t dry = CountAround(frame, Above(p.at, 3.5f), 2.5f, Withered);
         if (dry > 80) {
-          std::printf("  withered %zu: %d\n", i, dry);
           ASSERT_NO_FATAL_FAILURE(ClickWorld(Above(p.at, 2.0f)));
           p.restUntil = gameTime + 6.0f;
           acted = true;
@@ -217,8 +211,6 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
         ASSERT_NO_FATAL_FAILURE(Wait(0.2f));
         const sSightFrame hovered = Look();
         const int32_t during = CountAround(hovered, Icon(p), 3.5f, Dark);
-        std::printf("  hover %zu: dark %d -> %d\n", i, before, during);
-        std::fflush(stdout);
         if (during > before + 15) {
           ASSERT_NO_FATAL_FAILURE(Press());
           p.restUntil = gameTime + 6.0f;
@@ -258,7 +250,6 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
           selected = kind;
         }
         ASSERT_NO_FATAL_FAILURE(ClickWorld(p.at));
-        std::printf("  planted %zu with %d\n", i, kind);
         p.plantedAt = gameTime;
         p.kind = kind;
         acted = true;

@@ -534,13 +534,9 @@ TEST_F(PlayThroughGlTest, ANewPlayerPlaysTheFirstDayByPointerAndKeysFromTheBrand
   const std::string log = ReadFile(root + "/game.err");
   EXPECT_EQ(log.find("not found"), std::string::npos) << Report();
   EXPECT_EQ(log.find("Error"), std::string::npos) << Report();
-  // Nor any warning. Two are still known: a text widget hands its font's
-  // picture back as it goes, and a second start looks up a material of no name.
+  // Nor any warning.
   std::istringstream lines(log);
   for (std::string line; std::getline(lines, line);) {
-    if (line.find("Cannot release texture 'Fonts/menufont_01'. Not managed.") != std::string::npos ||
-        line.find("Material '' not found.") != std::string::npos)
-      continue;
     EXPECT_EQ(line.find("Warning: "), std::string::npos) << line;
   }
   for (const std::string& picture : pictures) std::printf("picture: %s\n", picture.c_str());

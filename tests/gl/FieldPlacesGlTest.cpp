@@ -44,6 +44,10 @@ class FieldPlacesGlTest : public GameGlFixture, public ::testing::WithParamInter
 };
 
 TEST_P(FieldPlacesGlTest, EveryEmptyPlaceShowsItsPlotAndRippleAndTheSeedArrowPointsAtItsBag) {
+#ifdef TESK_SANITIZED
+  // Under the sanitizers a wide picture only runs the 1280 x 1024 run's code again, slowly.
+  if (GetParam().width != 1280) GTEST_SKIP() << "the wide sizes run in the normal build";
+#endif
   ASSERT_TRUE(UseFullScreenOfSize(GetParam().width, GetParam().height));
   ASSERT_NO_FATAL_FAILURE(
       PlayLevelPastItsStory("level_1_01", 0.5f, 0.5f, "screensize 0 0\r\nfullscreen 1\r\ncustomcursors 0\r\n"));
@@ -89,9 +93,16 @@ TEST_P(FieldPlacesGlTest, EveryEmptyPlaceShowsItsPlotAndRippleAndTheSeedArrowPoi
     SCOPED_TRACE(place->GetName().GetText());
     const cVector at = place->GetPosition();
     if (CountNear(frames[0], at, 2.5f, orange) > 20) continue;  // behind the hint's arrow
-    EXPECT_GT(CountNear(frames[0], at, 2.5f, soil), 20) << "see" << pictures;
-    int bright = 0;
-    for (const auto& frame : frames) bright = std::max(bright, CountNear(frame, at, 3.0f, ripple));
+    // The soil shows between the ripple's rings; the place under the pointer
+    // lights up all over instead, as its answer to the pointer.
+    int dark = 0, bright = 0;
+    for (const auto& frame : frames) {
+      dark = std::max(dark, CountNear(frame, at, 2.5f, soil));
+      bright = std::max(bright, CountNear(frame, at, 3.0f, ripple));
+    }
+    if (!place->IsHovered()) {
+      EXPECT_GT(dark, 20) << "see" << pictures;
+    }
     EXPECT_GT(bright, 6) << "no ripple shows on the place; see" << pictures;
   }
   EXPECT_GE(places, 12);

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "GameGlFixture.h"
 #include "PngWriter.h"
 #include "XDisplayProbe.h"
 #include "app/entry.h"
@@ -79,42 +80,19 @@ inline int Red(uint32_t p) { return static_cast<int>((p >> 16) & 0xFF); }
 inline int Green(uint32_t p) { return static_cast<int>((p >> 8) & 0xFF); }
 inline int Blue(uint32_t p) { return static_cast<int>(p & 0xFF); }
 
-class cSightGame : public ::testing::Test {
+class cSightGame : public GameGlFixture {
  protected:
   static constexpr float kFrame = 0.05f;  // game seconds a frame
   static constexpr const char* kTitle = "Kestrova: Velloran";
 
   void SetUp() override {
-    if (!cRealPlatform::HasDisplay()) GTEST_SKIP() << "no display: ./test.sh runs these under Xvfb";
-    previousFolder = std::filesystem::current_path();
-    std::filesystem::current_path(TESK_BUILD_FOLDER);
-    movedFolder = true;
-    ASSERT_TRUE(std::filesystem::exists("Data/Scripts/init.tsc")) << "the gamedata target makes it";
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrova-sight-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    GameGlFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     user = root + "/data/OrvaneGames/Kestrova/";
-    std::filesystem::create_directories(user);
-    std::filesystem::create_directories(root + "/runtime");
-    std::filesystem::permissions(root + "/runtime", std::filesystem::perms::owner_all);
-    dataHome.emplace("XDG_DATA_HOME", root + "/data");
-    runtime.emplace("XDG_RUNTIME_DIR", root + "/runtime");
-    ASSERT_TRUE(real.Install()) << real.sdl.GetDisplay().GetError().GetText();
     // The game's clock is the test's: it moves only as the frames are stepped.
     cPlatform bundle = GetPlatform();
     bundle.clock = &clock;
     SetPlatform(bundle);
-  }
-  void TearDown() override {
-    if (game) game->Shutdown();
-    delete game;
-    game = nullptr;
-    real.Uninstall();
-    dataHome.reset();
-    runtime.reset();
-    if (movedFolder) std::filesystem::current_path(previousFolder);
-    std::error_code ignored;
-    if (!root.empty()) std::filesystem::remove_all(root, ignored);
   }
 
   // The user folder's files, then the game started on them.
@@ -254,18 +232,11 @@ class cSightGame : public ::testing::Test {
     pictures += " " + path;
   }
 
-  cRealPlatform real;
   cMainThreadClock clock;
-  std::filesystem::path previousFolder;
-  bool movedFolder = false;
-  std::string root, user;
-  std::optional<cEnvironment> dataHome;
-  std::optional<cEnvironment> runtime;
-  cGame* game = nullptr;
+  std::string user;
   sWindowRect window;
   float gameTime = 0.0f;
   bool unseen = false;  // frames nobody looks at are not drawn
   float lastClick = 0.0f;
   int32_t clicks = 0;
-  std::string pictures;
 };

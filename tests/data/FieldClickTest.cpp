@@ -392,11 +392,12 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     EXPECT_TRUE(atSpots()) << "the jars stop at their filling spots";
     ForgetRecords();
   }
-  // The first nine places each grow a flower of one kind to the stage, and
+  // The first eight places each grow a flower of one kind to the stage (the
+  // weed, which is pulled rather than grown, is not among them), and
   // hold it there; its models have grown in. The flowers, as targets.
   std::vector<sTarget> GrowEachKind(int32_t stage) {
     std::vector<sTarget> out;
-    for (int32_t i = 0; i < World()->GetChildCount() && out.size() < 9; ++i) {
+    for (int32_t i = 0; i < World()->GetChildCount() && out.size() < ceFlower::kWeed; ++i) {
       auto* flower = dynamic_cast<ceFlower*>(World()->GetChild(i));
       if (!flower || !flower->IsShown()) continue;
       const int32_t kind = static_cast<int32_t>(out.size());
@@ -512,7 +513,7 @@ TEST_P(FieldClickTest, APointerBroughtOntoWhatIsDrawnReachesItWhileTheCameraKeep
   // A flower of each kind in bloom and at the case's other stage: a click on what is drawn of it reaches it.
   for (const int32_t stage : {static_cast<int32_t>(ceFlower::kBlooming), GetParam().stage}) {
     const std::vector<sTarget> grown = GrowEachKind(stage);
-    EXPECT_EQ(grown.size(), 9u);
+    EXPECT_EQ(grown.size(), static_cast<size_t>(ceFlower::kWeed));
     std::printf("flowers at stage %d: the most one moved %s\n", stage, BringThePointerOntoEach(grown).c_str());
   }
 }

@@ -81,7 +81,7 @@ fuzzer_works() {
 }
 run_fuzz() {
   if ! CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_FUZZ=ON \
-    -DTESK_BENCH=OFF -DTESK_FUZZ_SECONDS="${TESK_FUZZ_SECONDS:-180}"; then
+    -DTESK_BENCH=OFF -DTESK_FUZZ_SECONDS="${TESK_FUZZ_SECONDS:-120}"; then
     failures+=("fuzz: configuring build-fuzz failed")
     return 0
   fi

@@ -45,8 +45,9 @@ class FieldPlacesGlTest : public GameGlFixture, public ::testing::WithParamInter
 
 TEST_P(FieldPlacesGlTest, EveryEmptyPlaceShowsItsPlotAndRippleAndTheSeedArrowPointsAtItsBag) {
 #ifdef TESK_SANITIZED
-  // Under the sanitizers a wide picture only runs the 1280 x 1024 run's code again, slowly.
-  if (GetParam().width != 1280) GTEST_SKIP() << "the wide sizes run in the normal build";
+  // Pictures for a person to look at: under the sanitizers they would only run
+  // the code the other window tests run, slowly.
+  GTEST_SKIP() << "the pictures are taken in the normal build";
 #endif
   ASSERT_TRUE(UseFullScreenOfSize(GetParam().width, GetParam().height));
   ASSERT_NO_FATAL_FAILURE(

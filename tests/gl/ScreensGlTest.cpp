@@ -147,8 +147,9 @@ class ScreensGlTest : public GameGlFixture, public ::testing::WithParamInterface
 
 TEST_P(ScreensGlTest, EachScreenOfTheFirstLevelsRoadIsPictured) {
 #ifdef TESK_SANITIZED
-  // Under the sanitizers a wide picture only runs the 1280 x 1024 run's code again, slowly.
-  if (GetParam().width != 1280) GTEST_SKIP() << "the wide sizes run in the normal build";
+  // Pictures for a person to look at: under the sanitizers they would only run
+  // the code the other window tests run, slowly.
+  GTEST_SKIP() << "the pictures are taken in the normal build";
 #endif
   std::string config;
   if (!ConfigureSize(config)) {

@@ -106,6 +106,7 @@ cGameInterface::cGameInterface() {
   m_Kind = "GameInterface";
   SetSortKey(kSortKey);
   RegisterProperty("Mode", kPropertyMode, 0.0f, 0);
+  LockProperty("Mode");  // a mode is entered through SetMode, never by setting the property
   m_Seed = PlatformTickCount();
   // Presses on the field, where no other widget lies, are the HUD's own.
   m_ClickThrough = false;
@@ -201,12 +202,6 @@ void cGameInterface::UpdateProperty(cProperty* property) {
     property->SetValue(0, static_cast<float>(m_Mode));
   else
     cInterfaceObject::UpdateProperty(property);
-}
-
-void cGameInterface::CommitProperty(cProperty* property) {
-  // A mode is entered through SetMode, never by setting the property.
-  if (property->GetId() == kPropertyMode) return;
-  cInterfaceObject::CommitProperty(property);
 }
 
 cGameInterface::~cGameInterface() {

@@ -67,7 +67,6 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   void OnEvent(cInterfaceObject* sender, int32_t code, int32_t senderId, float x, float y, intptr_t arg) override;
   // The host reads the HUD's mode as the property "Mode"; it is read only.
   void UpdateProperty(cProperty* property) override;
-  void CommitProperty(cProperty* property) override;
 
   // Entering the mode the HUD has already does nothing at all.
   void SetMode(int32_t mode);

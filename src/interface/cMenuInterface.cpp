@@ -143,6 +143,8 @@ cMenuInterface::cMenuInterface() {
   RegisterProperty("AtRest", kPropertyAtRest, 0.0f, 0);
   RegisterStringProperty("TypedName", kPropertyTypedName, cString(), 0);
   RegisterProperty("Clock", kPropertyClock, 0.0f, 0);
+  // Read only: a state is entered through SetState.
+  for (const char* name : {"State", "AtRest", "TypedName", "Clock"}) LockProperty(name);
 }
 
 cMenuInterface::~cMenuInterface() = default;
@@ -182,13 +184,6 @@ void cMenuInterface::UpdateProperty(cProperty* property) {
   } else {
     cInterfaceObject::UpdateProperty(property);
   }
-}
-
-void cMenuInterface::CommitProperty(cProperty* property) {
-  const int32_t id = property->GetId();
-  // The menu's own are read only: a state is entered through SetState.
-  if (id >= kPropertyState && id <= kPropertyClock) return;
-  cInterfaceObject::CommitProperty(property);
 }
 
 void cMenuInterface::BuildStartScreens() {

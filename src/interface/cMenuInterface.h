@@ -66,7 +66,6 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler {
   // "AtRest" (1 or 0), "TypedName" and "Clock" (the seconds of the game's
   // frames the menu has run). They are read only.
   void UpdateProperty(cProperty* property) override;
-  void CommitProperty(cProperty* property) override;
   void OnEvent(cInterfaceObject* sender, int32_t code, int32_t senderId, float x, float y, intptr_t arg) override;
 
   void SetState(int32_t state);

@@ -124,6 +124,8 @@ class CampaignPlayTest : public MenuRun, public ::testing::WithParamInterface<st
                             {"profile0.tsc", ProfileFor(GetParam())}});
     // The job thread in step with the frames: the day plays the same on a busy machine.
     clock.SetLockstep(true);
+    // Nothing here reads the draws back.
+    platform.GetRender().SetRecording(false);
   }
   void TearDown() override {
     EXPECT_EQ(clock.GetOverruns(), 0) << "the job thread always went back to its sleep";

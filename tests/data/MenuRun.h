@@ -44,6 +44,8 @@ class MenuRun : public ShippedDataGame {
     ASSERT_TRUE(std::filesystem::exists("Data/Scripts/Levels/mainmenu_01.tsc")) << "runs in the build folder, after gamedata";
     // A small window: the recording device copies every pixel it clears.
     MakeUserFolder("menu", {{"config.tsc", "screensize 320 240\r\nfullscreen 0\r\n"}});
+    // Nothing here reads the draws back.
+    platform.GetRender().SetRecording(false);
   }
 
   void Advance(float seconds) {

@@ -494,9 +494,9 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
 
 TEST_P(FieldClickTest, APointerBroughtOntoWhatIsDrawnReachesItWhileTheCameraKeepsItNearlyStill) {
 #ifdef TESK_SANITIZED
-  // Each case runs the same code on another world and screen: under the
-  // sanitizers one of them is enough, the geometry is the normal build's.
-  if (GetParam().world != 1 || GetParam().screen.width != 800) GTEST_SKIP() << "the other cases run in the normal build";
+  // Geometry on the shipped worlds, each case ten minutes under the
+  // sanitizers: the pointer's code runs there in the window and menu tests.
+  GTEST_SKIP() << "the field's geometry is checked in the normal build";
 #endif
   ASSERT_NO_FATAL_FAILURE(PlayTheDay());
   const std::vector<sTarget> targets = Targets();

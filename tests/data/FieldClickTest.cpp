@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -20,7 +19,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/cJobHandler.h"
@@ -232,20 +230,23 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
                               {"profile0.tsc", Profile(level)}});
     // A desktop that holds a window of the screen's size.
     platform.GetDisplay().SetFullScreenArea(4096, 4096);
+    // The job thread in step with the frames: its loads and a bee's class
+    // land at the same frame on a busy machine, and the field stands as it
+    // stands on an idle one.
+    clock.SetLockstep(true);
+  }
+  void TearDown() override {
+    EXPECT_EQ(clock.GetOverruns(), 0) << "the job thread always went back to its sleep";
+    ShippedDataGame::TearDown();
   }
 
   cGameWorld* World() const { return game->GetWorld(); }
-  // A frame, then real time for the jobs it queued (a bee's class, a
-  // sound), as a running game gives them: however loaded the machine, the
-  // world then plays the same.
+  // A frame; the jobs it queued (a bee's class, a sound) run in step with
+  // the frames' clock.
   void Frame(float seconds) {
     Step(seconds);
     // The recording device keeps every draw until told to let go of them.
     ForgetRecords();
-    const cJobHandler* jobs = cJobHandler::GetInstance();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (jobs && jobs->GetQueueLength() > 0 && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   // The frame drawn again as it stands: no time passes, nothing moves.
   std::vector<sDrawRecord> Draws() {
@@ -355,7 +356,8 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     menu->SetState(cMenuInterface::kStateLeaving);
     menu->SetVisible(false);
     game->LoadLevel(level.c_str());
-    ASSERT_TRUE(StepWithJobsUntil([this](float s) { Step(s); }, [this] { return IsLoadOver(*game) && World(); }, 60));
+    ASSERT_TRUE(StepInGameTimeUntil([this](float s) { Step(s); }, [this] { return IsLoadOver(*game) && World(); }, 120.0f))
+        << "the world load was over within two minutes of play";
     cLevel* played = game->GetLevel();
     for (int i = 0; i < 600 && !played->IsStarted(); ++i) {
       played->StartSkip();
@@ -448,12 +450,20 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     }
     sPoint hand = rest, seen = rest;
     bool drawn = true, still = false;
+    std::vector<sPoint> pointed;
+    // Within a few pixels: the thickest part of a shape is found to a pixel or two.
+    const auto near = [this](const sPoint& a, const sPoint& b) {
+      return std::hypot(a.x - b.x, a.y - b.y) < std::max(3.0f, 0.01f * height);
+    };
     for (int i = 0; i < 12 && drawn && !still; ++i) {
       hand = seen;
       PointAt(hand);
+      pointed.push_back(hand);
       drawn = DrawnMiddle(target, seen);
-      // Within a few pixels: the thickest part of a shape is found to a pixel or two.
-      still = std::hypot(seen.x - hand.x, seen.y - hand.y) < std::max(3.0f, 0.01f * height);
+      // A middle found again where the pointer was before has not slid: what
+      // the pointer hovers is drawn brighter, and the thickest part of the
+      // shape can move between two places on it as the pointer does.
+      still = std::any_of(pointed.begin(), pointed.end(), [&](const sPoint& p) { return near(seen, p); });
     }
     if (!drawn) {
       ADD_FAILURE() << "it left the screen";

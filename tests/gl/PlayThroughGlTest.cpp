@@ -76,6 +76,11 @@ class PlayThroughGlTest : public ::testing::Test {
 
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: ./test.sh runs these under Xvfb";
+#ifdef TESK_SANITIZED
+    // A sanitized game on software GL draws too few frames for a day played
+    // in real time; the game's own start, host lines and quit run there.
+    GTEST_SKIP() << "the day in real time is played in the normal build";
+#endif
     // A display of its own, of the shared one's size: the pointer and the
     // keys reach only this game, while the other window tests take their
     // turns on the shared display.
@@ -505,18 +510,12 @@ TEST_F(PlayThroughGlTest, ANewPlayerPlaysTheFirstDayByPointerAndKeysFromTheBrand
   const auto dayTo = simulated();
   const double share = (dayTo.first - dayFrom.first) / (dayTo.second - dayFrom.second);
   std::printf("The field was simulated for %.0f%% of the day's time.\n", 100.0 * share);
-#ifndef TESK_SANITIZED
   // The bees fill a jar within a day the field lives through; on a machine
   // too busy to draw most frames within 0.2 s they get only part of it.
   if (share >= kLivedShare)
     EXPECT_TRUE(filled) << Report();
   else
     std::printf("Too little of the day was simulated for the jar to be checked.\n");
-#else
-  // Sanitized, the game's frames come too slowly for the bees to fill a jar
-  // within the day; the rest of the run is checked all the same.
-  static_cast<void>(filled);
-#endif
   ASSERT_NO_FATAL_FAILURE(Shoot("7_field_after"));
 
   // The day's end: the verdict over the field, then the results.

@@ -164,8 +164,6 @@ TEST_F(HeadlessDeviceTest, ResetFollowsTheScriptAndRestoresDefaults) {
   EXPECT_STREQ(calls[calls.size() - 2].GetText(), "Reset 0");
 }
 
-}  // namespace
-
 // Told to keep nothing, the device still checks each draw and answers as
 // before; only the records are left out, and kept again once told so.
 TEST_F(HeadlessDeviceTest, ADeviceThatKeepsNoRecordsStillChecksItsDraws) {
@@ -187,3 +185,5 @@ TEST_F(HeadlessDeviceTest, ADeviceThatKeepsNoRecordsStillChecksItsDraws) {
   EXPECT_EQ(device->GetDraws().size(), 1u);
   EXPECT_EQ(device->GetCallCount(), 1u);
 }
+
+}  // namespace

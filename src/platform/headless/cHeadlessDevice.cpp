@@ -477,7 +477,7 @@ cDeviceTexture* cHeadlessDevice::CreateTexture(const sTextureDesc& desc) {
   call.value = static_cast<uint32_t>(desc.format);
   call.rect = {0, 0, desc.width, desc.height};
   std::lock_guard lock(m_Lock);
-  m_Calls.push_back(call);
+  if (m_Recording) m_Calls.push_back(call);
   if (texture) m_Textures.insert(texture);
   return texture;
 }

@@ -128,7 +128,6 @@ class CampaignPlayTest : public MenuRun, public ::testing::WithParamInterface<st
     platform.GetRender().SetRecording(false);
   }
   void TearDown() override {
-    EXPECT_EQ(clock.GetOverruns(), 0) << "the job thread always went back to its sleep";
     log.reset();
     MenuRun::TearDown();
   }

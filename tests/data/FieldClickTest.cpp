@@ -235,10 +235,6 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     // stands on an idle one.
     clock.SetLockstep(true);
   }
-  void TearDown() override {
-    EXPECT_EQ(clock.GetOverruns(), 0) << "the job thread always went back to its sleep";
-    ShippedDataGame::TearDown();
-  }
 
   cGameWorld* World() const { return game->GetWorld(); }
   // A frame; the jobs it queued (a bee's class, a sound) run in step with

@@ -191,10 +191,9 @@ class MenuRun : public ShippedDataGame {
                         (game->GetLevel()->GetScriptState() == cLevel::kRunning ||
                          game->GetLevel()->GetScriptState() == cLevel::kIdle);
       }
-      // The longest frame the world still plays; the records of the frames let go of.
+      // The longest frame the world still plays.
       StepThenJobs(0.2f);
       out.seconds += 0.2f;
-      ForgetRecords();
     }
     out.clicks = player.GetClicks();
     out.bought = player.GetBought();

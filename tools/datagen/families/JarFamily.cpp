@@ -19,7 +19,6 @@ constexpr const char* kTexture = "jarshoney";
 // The game floats its label 17 above the origin and drops nectar into it
 // from 10 above.
 constexpr float kJarRadius = 3.9f;
-constexpr float kJarHeight = 9.6f;
 constexpr float kHoneyTop = 7.4f;  // a full jar's honey, up to the shoulder
 
 // The glass, revolved about the jar's axis: (height, radius).

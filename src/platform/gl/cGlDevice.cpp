@@ -301,6 +301,8 @@ void cGlDevice::Release() {
     std::lock_guard lock(m_Lock);
     live.swap(m_Live);
     for (cGlTexture* texture : live) {
+      // A texture that outlives the device keeps its pixels.
+      texture->RestorePixels();
       texture->TakeNames(m_Retired);
       texture->Orphan();
     }

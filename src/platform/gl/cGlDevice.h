@@ -77,6 +77,8 @@ class cGlDevice : public cRenderDevice {
   void ClearCounts() { m_Counts = sCounts(); }
 
   void DetachService() { m_Service = nullptr; }
+  // The device's context is current on the calling thread.
+  bool IsCurrentHere() const { return SDL_GL_GetCurrentContext() == m_Context; }
   // Called by a texture as its last reference goes, on any thread.
   void Retire(cGlTexture* texture);
   // Makes (or resizes) a back buffer's framebuffer; false when GL cannot

@@ -7,8 +7,9 @@
 // the window's pixels) and screens shaded (every fragment the rasteriser
 // shaded, also those the alpha test then threw away).
 //
-// The clock moves 16 ms a frame and only with the frames, so two builds show
-// the same frame: `--picture file` writes it (ARGB words after a line
+// The clock moves 16 ms a frame and only with the frames, and stands still
+// while the job thread builds a world (however many frames that takes), so
+// two builds show the same frame: `--picture file` writes it (ARGB words after a line
 // "width height") for a comparison, and beside it file.png to look at;
 // `--picture-without-cover file` the same with the load screen's blurred
 // cover taken out of the interface first, wherever it stood.
@@ -115,7 +116,7 @@ class cLevelFrame {
   }
 
   void Frame() {
-    m_Clock.Advance(kFrameMs);
+    if (!(m_Game->GetState() == cGame::kStateLoading && m_Game->IsWorldLoading())) m_Clock.Advance(kFrameMs);
     if (cEventService* events = GetPlatform().events) {
       events->Pump();
       sPlatformEvent event;

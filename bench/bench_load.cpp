@@ -108,23 +108,32 @@ class cLoadBench {
   bool Load(const char* level, double* job = nullptr) {
     m_Game->GetInterpreter()->Execute(nullptr, (std::string("LoadLevel ") + level).c_str());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Watched from a thread of its own: the frames may wait on the loader.
+    std::atomic<bool> watching{true};
     std::optional<std::chrono::steady_clock::time_point> loading, loaded;
-    const auto note = [&] {
-      const auto now = std::chrono::steady_clock::now();
-      if (!loading && m_Game->GetState() == cGame::kStateLoading && m_Game->IsWorldLoading()) loading = now;
-      if (loading && !loaded && !m_Game->IsWorldLoading()) loaded = now;
-    };
+    std::thread watcher([&] {
+      while (watching.load()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!loading && m_Game->GetState() == cGame::kStateLoading && m_Game->IsWorldLoading()) loading = now;
+        if (loading && !loaded && !m_Game->IsWorldLoading()) loaded = now;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    });
+    bool done = true;
     while (!(m_Game->GetState() == cGame::kStatePlaying && m_Game->GetTargetState() == cGame::kStatePlaying &&
              cJobHandler::GetInstance()->GetQueueLength() == 0)) {
-      if (std::chrono::steady_clock::now() > end) return false;
+      if (std::chrono::steady_clock::now() > end) {
+        done = false;
+        break;
+      }
       m_Clock.Advance(50);
-      note();
       m_Game->Frame();
-      note();
       if (cHeadlessDevice* device = m_Platform.GetRender().GetDevice()) device->ClearCalls();
       std::this_thread::yield();
-      note();
     }
+    watching = false;
+    watcher.join();
+    if (!done) return false;
     if (job) *job = loading && loaded ? std::chrono::duration<double>(*loaded - *loading).count() : 0.0;
     return true;
   }

@@ -55,9 +55,9 @@ cLoadScreen::cLoadScreen() {
     cover->m_Height = cInterfaceObject::kHeight;
     cover->Rebuild();
     cover->SetAllMaterials("GAME/Blur");
-    // Hidden with the load screen: a whole screen drawn for nothing otherwise.
+    // Laid over the interface for good: in play it lays the softened copy of
+    // the field over the field.
     m_Cover = interface->AddModel(cover);
-    if (m_Cover) m_Cover->SetVisible(false);
   }
 
   m_Bug = TNEW cAnimatedObject();
@@ -74,7 +74,6 @@ cLoadScreen::~cLoadScreen() {
 void cLoadScreen::Show(bool on) {
   m_Shown = on;
   m_Layer->SetEnabled(on);
-  if (m_Cover) m_Cover->SetVisible(on);
 }
 
 int32_t cLoadScreen::NextBugIndex(uint32_t& seed) { return RandomInt(seed, kBugCount * 10) / 10; }

@@ -31,7 +31,7 @@ class cLoadScreen : public cAllocated {
   static int32_t NextBugIndex(uint32_t& seed);
 
   cLayer* GetLayer() const { return m_Layer; }
-  // The blurred copy laid over the interface, shown only with the load screen.
+  // The blurred copy laid over the interface.
   cBody* GetCover() const { return m_Cover; }
   cAnimatedObject* GetBug() const { return m_Bug; }
   const cString& GetBugKind() const { return m_BugKind; }

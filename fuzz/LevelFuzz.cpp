@@ -1,13 +1,17 @@
-// Level scripts of any content: loaded as a level of the data folder with
-// its world (a shipped world without its scenery), and the story played for
-// a few frames.
+// Level scripts of any content: read as a level of the data folder into the
+// live level, whose world (the first level's, without its scenery) stays, and
+// the story started as after a load and played for a few frames.
 
 #include "FuzzEntry.h"
 
-void FuzzSetUp(cFuzzGame& fuzz) { fuzz.DropScenery(); }
+void FuzzSetUp(cFuzzGame& fuzz) {
+  fuzz.DropScenery();
+  fuzz.KeepLive("level_1_01");
+}
 
 void FuzzOne(cFuzzGame& fuzz, const uint8_t* data, size_t size) {
   fuzz.PutData("Scripts/Levels/fuzz.tsc", std::string(reinterpret_cast<const char*>(data), size));
-  fuzz.Game().LoadLevel("fuzz");
-  fuzz.Frames(3, 0.7f);
+  fuzz.Game().ReadLevel("fuzz", false);
+  fuzz.World().StartLevel();
+  fuzz.Frames(2, 1.0f);
 }

@@ -1,12 +1,17 @@
 // A saved day of any content: the input's two parts, split at the first NUL
-// byte, are a player's level save and world save. The game loads them as it
-// loads a saved game and plays a few frames of the day.
+// byte, are a player's level save and world save. The level save is read
+// into the live level and the world save's lines run into its live world
+// (the first level's, without its scenery, with its items and jars), as a
+// saved game loads them; the day starts and plays a few frames.
 
 #include <vector>
 
 #include "FuzzEntry.h"
 
-void FuzzSetUp(cFuzzGame&) {}
+void FuzzSetUp(cFuzzGame& fuzz) {
+  fuzz.DropScenery();
+  fuzz.KeepLive("level_1_01");
+}
 
 void FuzzOne(cFuzzGame& fuzz, const uint8_t* data, size_t size) {
   const std::vector<std::string> parts = cFuzzGame::Parts(data, size, 2);
@@ -16,7 +21,11 @@ void FuzzOne(cFuzzGame& fuzz, const uint8_t* data, size_t size) {
   fuzz.PutUser(player + "_world.tsc", parts[1]);
   cGame& game = fuzz.Game();
   game.SetProfile(cFuzzGame::kProfile);
-  game.SetLevel(TNEW cLevel());
-  game.LoadGame();
+  game.ReadLevel((player + "_level").c_str(), true);
+  cGameWorld& world = fuzz.World();
+  if (game.ReadWorld((player + "_world").c_str(), true)) world.SetWorldName((player + "_world").c_str());
+  world.Setup();
+  world.StartLevel();
+  if (cLevel* level = game.GetLevel()) ExecuteLine(level, "start");
   fuzz.Frames(2, 0.5f);
 }

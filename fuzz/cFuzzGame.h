@@ -1,11 +1,15 @@
 #pragma once
 // What the game's fuzz targets run in: one headless game started once on the
-// shipped data, into which every input is loaded and which is cleared after
-// it. The build's Data folder is read into the in-memory disk at the start,
-// with small stand-ins for its pictures and models, and the user folder
-// lives there too, so an input costs no disk. There is no job thread: a
-// world loads at once on the calling thread, as the game does when its
-// thread cannot start.
+// shipped data, with one live world (and level) loaded once, into which the
+// lines of every input are run as a load runs them, and which is put back
+// as it was after each input: what the input spawned goes, and the
+// properties of the world, the level and every entity it had are as before.
+// An input that takes the world away (a load, a quit, an entity of the
+// world's own despawned) has it loaded again. The build's Data folder is read
+// into the in-memory disk at the start, with small stand-ins for its pictures
+// and models, and the user folder lives there too, so an input costs no
+// disk. There is no job thread: a world loads at once on the calling thread,
+// as the game does when its thread cannot start.
 
 #include <cctype>
 #include <cstdint>
@@ -14,7 +18,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +34,7 @@
 #include "gui/cInterface.h"
 #include "interface/cMenuInterface.h"
 #include "platform/headless/cHeadlessPlatform.h"
+#include "scene/cEntityRef.h"
 #include "WorldParts.h"
 
 class cFuzzGame {
@@ -43,7 +50,12 @@ class cFuzzGame {
     m_Platform.Install();
     Start();
   }
-  ~cFuzzGame() { Stop(); }
+  ~cFuzzGame() {
+    if (m_Live)
+      std::fprintf(stderr, "Inputs that took the live world away, so that it was loaded again: %lld.\n",
+                   static_cast<long long>(m_Reloads));
+    Stop();
+  }
 
   cGame& Game() { return *m_Game; }
   cHeadlessPlatform& Platform() { return m_Platform; }
@@ -89,21 +101,39 @@ class cFuzzGame {
     }
   }
 
-  // Back to what the game was before the input: no world, no level, no
-  // player, the start's configuration; the records of calls dropped.
+  // The world every input is run into from now on: with a level name that
+  // level (and its world), else an empty world with no level.
+  void KeepLive(const std::string& level) {
+    m_LiveLevelName = level;
+    m_Worlds[kLiveWorld + std::string(".tsc")] = "";
+    PutData(std::string("Worlds/") + kLiveWorld + ".tsc", "");
+    LoadLive();
+  }
+  cGameWorld& World() { return *m_Game->GetWorld(); }
+
+  // Back to what the game was before the input: the live world as it was
+  // loaded, no player, the start's configuration; the records of calls dropped.
   void Clear() {
     // A quit is never taken back: only a new game loads again.
     if (m_Game->GetTargetState() == cGame::kStateQuitting || m_Game->HasFailed()) {
       Stop();
       Start();
+      if (m_Live) LoadLive();
       return;
     }
     cGame& game = *m_Game;
-    if (cGameWorld* world = game.GetWorld()) {
-      world->Clear();
-      world->SetPaused(false);
+    if (m_Live) {
+      if (!PutBack()) {
+        ++m_Reloads;
+        LoadLive();
+      }
+    } else {
+      if (cGameWorld* world = game.GetWorld()) {
+        world->Clear();
+        world->SetPaused(false);
+      }
+      game.SetLevel(nullptr);
     }
-    game.SetLevel(nullptr);
     if (game.GetProfile()) game.ForgetProfile();
     while (game.GetProfiles().GetCount() > 0)
       game.DeleteProfile(game.GetProfiles().Get(0)->GetName());
@@ -117,7 +147,8 @@ class cFuzzGame {
     // A script that entered a module and never left it leaves no trace either.
     game.GetInterpreter()->SetCurrentModule(&game);
     // What the input wrote is gone, and a shipped world it wrote over is back.
-    Restore("Data/Worlds", m_Worlds);
+    // The shipped worlds are large: they are put back only when the input wrote among them.
+    if (Wrote("data/worlds/")) Restore("Data/Worlds", m_Worlds);
     Restore(std::string(kUser, std::strlen(kUser) - 1), {{"config.tsc", kConfig}});
     Forget();
   }
@@ -157,7 +188,144 @@ class cFuzzGame {
   }
 
  private:
+  static constexpr const char* kLiveWorld = "fuzz_live";
   static constexpr int32_t kScreen = 64;
+
+  // A module's properties as they were, read from the fields they are bound to.
+  struct sSavedProperty {
+    cProperty* property = nullptr;
+    cString name;
+    bool isString = false;
+    bool locked = false;
+    cString text;
+    std::vector<float> values;
+  };
+  struct sSavedModule {
+    cModule* module = nullptr;
+    int32_t groups = 0;
+    std::vector<sSavedProperty> properties;
+  };
+  struct sSavedEntity {
+    cEntityRef<> body;
+    sSavedModule state;
+  };
+
+  static sSavedModule Save(cModule* module) {
+    sSavedModule saved;
+    saved.module = module;
+    saved.groups = module->GetGroups().GetCount();
+    cSortedList& list = module->GetProperties();
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+      cProperty* property = list.GetAs<cProperty>(i);
+      if (property->GetId() >= 0) module->UpdateProperty(property);
+      sSavedProperty& entry = saved.properties.emplace_back();
+      entry.property = property;
+      entry.name = property->GetName();
+      entry.isString = property->IsString();
+      entry.locked = property->IsLocked();
+      entry.text = property->GetString();
+      for (int32_t v = 0; v < property->GetValueCount(); ++v) entry.values.push_back(property->GetValue(v));
+    }
+    return saved;
+  }
+
+  // The module's properties as saved, each written back (and applied to its
+  // field) only when it changed; the ones the input made go. False when the
+  // module changed past that: a group joined or left, a property locked.
+  static bool PutBack(const sSavedModule& saved) {
+    cModule* module = saved.module;
+    if (module->GetGroups().GetCount() != saved.groups) return false;
+    cSortedList& list = module->GetProperties();
+    if (list.GetCount() != static_cast<int32_t>(saved.properties.size())) {
+      std::set<std::string> names;
+      for (const sSavedProperty& entry : saved.properties) names.insert(entry.name.GetText());
+      for (int32_t i = list.GetCount() - 1; i >= 0; --i) {
+        cProperty* property = list.GetAs<cProperty>(i);
+        if (names.count(property->GetName().GetText())) continue;
+        list.RemoveItem(property);
+        delete property;
+      }
+    }
+    for (size_t i = 0; i < saved.properties.size(); ++i) {
+      const sSavedProperty& entry = saved.properties[i];
+      // Only the input's own properties ever went: the others are where they were.
+      cProperty* property =
+          static_cast<int32_t>(i) < list.GetCount() ? list.GetAs<cProperty>(static_cast<int32_t>(i)) : nullptr;
+      if (property != entry.property) property = module->FindProperty(entry.name);
+      if (!property || property->IsLocked() != entry.locked || property->IsString() != entry.isString) return false;
+      if (property->GetId() >= 0) module->UpdateProperty(property);
+      bool same = property->GetString().Equals(entry.text) &&
+                  property->GetValueCount() == static_cast<int32_t>(entry.values.size());
+      for (size_t v = 0; same && v < entry.values.size(); ++v) {
+        const float now = property->GetValue(static_cast<int32_t>(v));
+        same = std::memcmp(&entry.values[v], &now, sizeof now) == 0;
+      }
+      if (same) continue;
+      property->SetString(entry.text);
+      for (size_t v = 0; v < entry.values.size(); ++v) property->SetValue(static_cast<int32_t>(v), entry.values[v]);
+      if (property->GetId() >= 0 && !property->IsLocked()) module->CommitProperty(property);
+    }
+    return true;
+  }
+
+  // The live world loaded afresh, in play, and saved as the inputs find it.
+  void LoadLive() {
+    cGame& game = *m_Game;
+    if (cGameWorld* world = game.GetWorld()) world->Clear();
+    game.SetLevel(nullptr);
+    if (m_LiveLevelName.empty())
+      game.LoadWorld(kLiveWorld, false, false);
+    else
+      game.LoadLevel(m_LiveLevelName.c_str());
+    EnterPlay();
+    m_Live = true;
+    cGameWorld& world = World();
+    m_LiveWorldName = world.GetWorldName();
+    m_WorldState = Save(&world);
+    m_LiveLevel = game.GetLevel();
+    if (m_LiveLevel) m_LevelState = Save(m_LiveLevel);
+    m_Entities.clear();
+    for (int32_t i = 0; i < world.GetChildCount(); ++i) {
+      sSavedEntity& entity = m_Entities.emplace_back();
+      entity.body = world.GetChildBody(i);
+      entity.state = Save(world.GetChildBody(i));
+    }
+    Forget();
+  }
+
+  // The live world as it was saved; false when the input took it away.
+  bool PutBack() {
+    cGame& game = *m_Game;
+    cGameWorld* world = game.GetWorld();
+    if (!world || world != m_WorldState.module || !world->IsActive() || game.GetLevel() != m_LiveLevel ||
+        game.GetState() != cGame::kStatePlaying || game.GetTargetState() != cGame::kStatePlaying)
+      return false;
+    std::set<cBody*> kept;
+    for (const sSavedEntity& entity : m_Entities) {
+      if (!entity.body) return false;
+      kept.insert(entity.body);
+    }
+    for (bool removed = true; removed;) {
+      removed = false;
+      for (int32_t i = 0; i < world->GetChildCount(); ++i) {
+        if (kept.count(world->GetChildBody(i))) continue;
+        world->RemoveEntity(world->GetChildBody(i));
+        removed = true;
+        break;
+      }
+    }
+    for (const sSavedEntity& entity : m_Entities) {
+      if (!entity.body || !PutBack(entity.state)) return false;
+    }
+    if (!PutBack(m_WorldState) || (m_LiveLevel && !PutBack(m_LevelState))) return false;
+    world->SetWorldName(m_LiveWorldName);
+    world->SetPaused(false);
+    world->SetEditing(false);
+    world->SetCameraMode(0);
+    world->BuildFoliage();
+    return true;
+  }
+
   // Longer than any fade.
   static constexpr float kFadeSkip = 10.0f;
   static constexpr const char* kConfig = "screensize 64 64\r\nfullscreen 0\r\ncustomcursors 0\r\n";
@@ -202,6 +370,19 @@ class cFuzzGame {
     std::string bytes(reinterpret_cast<const char*>(header), sizeof header);
     bytes += std::string(2 * 2 * 4, '\x7f');
     return bytes;
+  }
+
+  // Whether the input wrote, removed or made anything below that folder
+  // (lower case, ending in '/'), as the disk's records of calls tell.
+  bool Wrote(const std::string& folder) {
+    for (eFileOp op : {eFileOp::OpenWrite, eFileOp::Save, eFileOp::Remove, eFileOp::MakeFolder}) {
+      for (const sFileCall& call : m_Platform.GetFiles().GetCalls(op)) {
+        std::string path = call.path.GetText();
+        for (char& c : path) c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
+        if (path.find(folder) != std::string::npos) return true;
+      }
+    }
+    return false;
   }
 
   // The folder holds these files (name, bytes) and no others.
@@ -252,6 +433,16 @@ class cFuzzGame {
 
   cHeadlessPlatform m_Platform;
   cGame* m_Game = nullptr;
+  // The live world and what it was like when it was loaded.
+  bool m_Live = false;
+  std::string m_LiveLevelName;
+  cString m_LiveWorldName;
+  cLevel* m_LiveLevel = nullptr;
+  sSavedModule m_WorldState;
+  sSavedModule m_LevelState;
+  std::list<sSavedEntity> m_Entities;
+  // How many inputs took the live world away, so that it was loaded again.
+  int64_t m_Reloads = 0;
   // The shipped worlds by file name, which an input may write over.
   std::map<std::string, std::string> m_Worlds;
 };

@@ -23,7 +23,6 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr uint32_t kPropClear = 0x0EFFFFFFu;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kSlowTint = 0xFFCF30FFu;
 constexpr float kBlend = 0.5f;
 
 cSprite* MakeSprite(const char* texture, const char* material, uint32_t color, float size, bool billboard) {

@@ -171,7 +171,14 @@ void ceFlower::PlaceDetectors() {
   else if (const cProperty* scale = FindProperty("ScaleFactor"); scale && (NeedsWater() || m_Nectar))
     a = -7.777778f * scale->GetValue(0);
   m_Detectors[0]->SetPosition(at.x, at.y, at.z + a);
-  m_Detectors[1]->SetPosition(at.x, at.y, at.z + (m_State == kEmpty ? -1.0f : -2.5f));
+  // A withered flower lies bent over its foot: the lower sphere sits low
+  // enough to hold the foot well inside it, seen from any camera.
+  float b = -2.5f;
+  if (m_State == kEmpty)
+    b = -1.0f;
+  else if (m_State == kWithered && m_Kind != kWeed)
+    b = -1.5f;
+  m_Detectors[1]->SetPosition(at.x, at.y, at.z + b);
 }
 
 cString ceFlower::GetStateText() const {

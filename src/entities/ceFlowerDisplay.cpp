@@ -14,6 +14,8 @@
 
 namespace {
 constexpr float kPi = 3.14159265f;
+// A weed is low: its removal sign hangs this high over its place, inside its upper detector.
+constexpr float kWeedSignHeight = 6.0f;
 
 uint32_t WithAlpha(uint32_t rgb, float alpha) {
   return (static_cast<uint32_t>(TruncateToInt(alpha)) << 24) | (rgb & 0x00FFFFFFu);
@@ -240,7 +242,8 @@ void ceFlower::UpdateIcons(float t, bool freeCompost) {
     Show(warning, false);
   }
   if (m_Kind == kWeed && m_State == kBlooming && !IsBeingRemoved()) {
-    // The weed calls for removal.
+    // The weed calls for removal, its sign just over it, where a click reaches the weed.
+    PlaceIcon(warning, kWeedSignHeight);
     Show(warning, true);
     Tint(warning, White(255.0f * (1.0f - Frac(m_Clock))));
     Rebuild(warning);

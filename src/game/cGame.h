@@ -70,6 +70,15 @@ class cGame : public cTesk {
   void LoadLevel(const cString& name);
   // The current player's saved level and world.
   void LoadGame();
+  // The level's script alone (a level of the data folder, or with fromSave
+  // the user folder's), run as a level load runs it: any load its lines ask
+  // for is refused. Without a level there is nothing to read into.
+  void ReadLevel(const cString& name, bool fromSave);
+  // A world file's lines alone, run into the live world as a world load runs
+  // them, with any load they ask for refused; false when there is no file.
+  // Both run on the thread that loads worlds: the main one when the game has
+  // no job thread.
+  bool ReadWorld(const cString& name, bool saved);
   // Writes the world file; an old one of the data folder is kept as a
   // backup first. False, with a line, when nothing or not all was written.
   bool SaveWorld(bool user, const cString& name);
@@ -133,6 +142,8 @@ class cGame : public cTesk {
   // True, with a line, when a level's or a world's script asks for a load
   // while it loads: the level would be reset under its own load.
   bool RefuseLoad(const cString& what);
+  // The world file's lines with the world as the current module.
+  bool RunWorldFile(const cString& name, bool saved);
 
   cSortedList m_HighScores;
   cSortedList m_Levels;

@@ -139,13 +139,7 @@ void cGame::LoadWorld(const cString& name, bool asynchronous, bool saved) {
     m_World->Clear();
     m_World->ResetFog();
     m_World->CreateParticlePresets();
-    const cString script = WorldPath(saved, name);
-    cInterpreter* interpreter = GetInterpreter();
-    if (interpreter && Exists(GetFileSystem(), script + ".tsc")) {
-      interpreter->SetCurrentModule(m_World);
-      interpreter->Run(script, nullptr);
-      interpreter->SetCurrentModule(this);
-    }
+    RunWorldFile(name, saved);
     m_World->SetWorldName(name);
     m_World->Setup();
   }
@@ -162,19 +156,44 @@ void cGame::LoadWorld(const cString& name, bool asynchronous, bool saved) {
   m_FrameLock.Leave();
 }
 
+bool cGame::RunWorldFile(const cString& name, bool saved) {
+  const cString script = WorldPath(saved, name);
+  cInterpreter* interpreter = GetInterpreter();
+  if (!interpreter || !m_World || !Exists(GetFileSystem(), script + ".tsc")) return false;
+  interpreter->SetCurrentModule(m_World);
+  interpreter->Run(script, nullptr);
+  interpreter->SetCurrentModule(this);
+  return true;
+}
+
+bool cGame::ReadWorld(const cString& name, bool saved) {
+  if (m_WorldLoading) {
+    Log("Cannot load world '" + name + "'. A world is loading.", 2);
+    return false;
+  }
+  m_WorldLoading = true;
+  const bool read = RunWorldFile(name, saved);
+  m_WorldLoading = false;
+  return read;
+}
+
+void cGame::ReadLevel(const cString& name, bool fromSave) {
+  if (!m_Level) return;
+  cLockGuard guard(m_FrameLock);
+  m_Level->Reset();
+  m_LevelLoading = true;
+  m_Level->Load(name, fromSave);
+  m_LevelLoading = false;
+}
+
 void cGame::LoadLevel(const cString& name) {
   // The level in play, or the one loading, would be reset under the load.
   if (RefuseLoad("level '" + name + "'")) return;
-  {
+  if (!m_Level) {
     cLockGuard guard(m_FrameLock);
-    if (m_Level)
-      m_Level->Reset();
-    else
-      m_Level = TNEW cLevel();
-    m_LevelLoading = true;
-    m_Level->Load(name, false);
-    m_LevelLoading = false;
+    m_Level = TNEW cLevel();
   }
+  ReadLevel(name, false);
   LoadWorld(m_Level->GetWorldName(), true, false);
 }
 
@@ -186,13 +205,7 @@ void cGame::LoadGame() {
     return;
   }
   if (RefuseLoad("game of profile '" + key + "'")) return;
-  {
-    cLockGuard guard(m_FrameLock);
-    m_Level->Reset();
-    m_LevelLoading = true;
-    m_Level->Load(key + "_level", true);
-    m_LevelLoading = false;
-  }
+  ReadLevel(key + "_level", true);
   LoadWorld(key + "_world", true, true);
 }
 

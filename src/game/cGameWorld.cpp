@@ -67,6 +67,9 @@ cGameWorld::cGameWorld() {
   RegisterProperty("MaxYaw", kMaxYaw, 0.0f, 0);
   RegisterStringProperty("AmbientSfx", kAmbientSfx, "sfx/ambient_field", 0);
   RegisterStringProperty("Ambient2Sfx", kAmbient2Sfx, "sfx/ambient_cicada", 0);
+  // How far the field has been simulated, for a host that waits on it.
+  RegisterProperty("Steps", kSteps, 0.0f, 0);
+  LockProperty("Steps");
   ResetFog();
 
   m_RandomState = PlatformTickCount();
@@ -160,6 +163,9 @@ void cGameWorld::UpdateProperty(cProperty* property) {
     case kAmbientSfx:
     case kAmbient2Sfx:
       break;  // the record holds the sound's name
+    case kSteps:
+      property->SetValue(0, static_cast<float>(m_Steps));
+      break;
     default:
       cBody::UpdateProperty(property);
   }

@@ -50,6 +50,8 @@ class cGameWorld : public cBody, public cEventHandler {
     kMaxYaw = 34,
     kAmbientSfx = 35,
     kAmbient2Sfx = 36,
+    // The fixed steps simulated so far: read only, and never saved.
+    kSteps = 37,
   };
   enum eCommandId { kSpawnEntity = 2, kDespawnEntity = 3 };
   enum eFogMode { kFogNone = 0, kFogLinear = 1, kFogExponential = 2 };
@@ -97,6 +99,9 @@ class cGameWorld : public cBody, public cEventHandler {
   // After a load: camera, lights, ray, grass, jars and the level's load
   // script; once active, only fog and lights again.
   void Setup();
+  // The level's start in its world: the new day's jar orders, the level's
+  // load script, the HUD (or the menus' mode). Setup runs it after a load.
+  void StartLevel();
   // Empties the world for the next load; waits for a running update.
   void Clear();
   // Lets go of what the prototypes' build made.
@@ -218,6 +223,7 @@ class cGameWorld : public cBody, public cEventHandler {
   bool m_MenuMode = false;
   float m_SeedSelectionTimer = 0.0f;
   float m_Accumulator = 0.0f;
+  uint32_t m_Steps = 0;
   cArray<cLight*> m_Lights;
   // The fixed entities and the picks are children of the world: each
   // reference empties as its body goes.

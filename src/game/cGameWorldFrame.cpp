@@ -103,6 +103,24 @@ void cGameWorld::MakeFoliage() {
   BuildFoliage();
 }
 
+void cGameWorld::StartLevel() {
+  cLevel* level = CurrentLevel();
+  if (!level) return;
+  if (!level->IsLoadedFromSave()) {
+    const int32_t kinds[kConveyorJars] = {0, 1, 1};
+    for (int32_t i = 0; i < kConveyorJars; ++i) {
+      if (m_ConveyorJars[i]) m_ConveyorJars[i]->SetOrder(i, kinds[i]);
+    }
+  }
+  level->RunLoadScript();
+  if (!level->IsMenuMode()) {
+    if (m_HUD) m_HUD->SetMode(cGameInterface::kModeStart);
+    m_MenuMode = false;
+  } else {
+    m_MenuMode = true;
+  }
+}
+
 void cGameWorld::Setup() {
   ApplyFog();
   if (m_Layer) m_Layer->SetLights(&m_Lights);
@@ -130,21 +148,7 @@ void cGameWorld::Setup() {
     }
     MakeFoliage();
 
-    if (cLevel* level = CurrentLevel()) {
-      if (!level->IsLoadedFromSave()) {
-        const int32_t kinds[kConveyorJars] = {0, 1, 1};
-        for (int32_t i = 0; i < kConveyorJars; ++i) {
-          if (m_ConveyorJars[i]) m_ConveyorJars[i]->SetOrder(i, kinds[i]);
-        }
-      }
-      level->RunLoadScript();
-      if (!level->IsMenuMode()) {
-        if (m_HUD) m_HUD->SetMode(cGameInterface::kModeStart);
-        m_MenuMode = false;
-      } else {
-        m_MenuMode = true;
-      }
-    }
+    StartLevel();
     SetupFields();
     if (m_Editing) {
       if (m_Camera) m_Camera->SetMode(ceCamera::kModeHold);
@@ -211,6 +215,7 @@ void cGameWorld::Hover() {
 }
 
 void cGameWorld::FixedStep(float dt) {
+  ++m_Steps;
   if (m_PhysicsWorld) m_PhysicsWorld->Step();
   cBody::Update(kFixedStep, dt);
   if (m_SelectedSeedKind != -1) m_SeedSelectionTimer += kFixedStep;

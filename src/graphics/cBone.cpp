@@ -1,5 +1,7 @@
 #include "graphics/cBone.h"
 
+#include <algorithm>
+
 #include "core/cInterpreter.h"
 #include "graphics/cModel.h"
 
@@ -21,6 +23,7 @@ cBone* cBone::ChildBone(int32_t i) const { return dynamic_cast<cBone*>(GetChild(
 
 cAnimationTrack* cBone::GetTrack(int32_t index) {
   if (index < 0) return nullptr;
+  m_PoseDirty = true;
   if (index >= m_Tracks.GetCount()) {
     const int32_t old = m_Tracks.GetCount();
     m_Tracks.SetCount(index + 1);
@@ -47,6 +50,7 @@ float cBone::GetAnimationTime() {
 }
 
 void cBone::PlayAnimation(int32_t index) {
+  m_PoseDirty = true;
   for (int32_t i = 0; i < GetChildCount(); ++i) {
     if (cBone* child = ChildBone(i)) child->PlayAnimation(index);
   }
@@ -56,6 +60,7 @@ void cBone::PlayAnimation(int32_t index) {
 }
 
 void cBone::PlayAnimationReverse(int32_t index) {
+  m_PoseDirty = true;
   for (int32_t i = 0; i < GetChildCount(); ++i) {
     if (cBone* child = ChildBone(i)) child->PlayAnimationReverse(index);
   }
@@ -65,6 +70,7 @@ void cBone::PlayAnimationReverse(int32_t index) {
 }
 
 void cBone::SetAnimation(int32_t index) {
+  m_PoseDirty = true;
   for (int32_t i = 0; i < GetChildCount(); ++i) {
     if (cBone* child = ChildBone(i)) child->SetAnimation(index);
   }
@@ -73,6 +79,7 @@ void cBone::SetAnimation(int32_t index) {
 }
 
 void cBone::BlendToAnimation(int32_t index, float seconds) {
+  m_PoseDirty = true;
   for (int32_t i = 0; i < GetChildCount(); ++i) {
     if (cBone* child = ChildBone(i)) child->BlendToAnimation(index, seconds);
   }
@@ -91,6 +98,7 @@ void cBone::BlendToAnimation(int32_t index, float seconds) {
 }
 
 void cBone::StopAnimation() {
+  m_PoseDirty = true;
   for (int32_t i = 0; i < GetChildCount(); ++i) {
     if (cBone* child = ChildBone(i)) child->StopAnimation();
   }
@@ -99,6 +107,7 @@ void cBone::StopAnimation() {
 }
 
 void cBone::SetAnimationSpeed(int32_t index, float speed) {
+  m_PoseDirty = true;
   for (int32_t i = 0; i < GetChildCount(); ++i) {
     if (cBone* child = ChildBone(i)) child->SetAnimationSpeed(index, speed);
   }
@@ -106,6 +115,7 @@ void cBone::SetAnimationSpeed(int32_t index, float speed) {
 }
 
 void cBone::SetAnimationPingPong(int32_t index, bool on) {
+  m_PoseDirty = true;
   for (int32_t i = 0; i < GetChildCount(); ++i) {
     if (cBone* child = ChildBone(i)) child->SetAnimationPingPong(index, on);
   }
@@ -113,6 +123,7 @@ void cBone::SetAnimationPingPong(int32_t index, bool on) {
 }
 
 void cBone::SetAnimationTime(int32_t index, float time) {
+  m_PoseDirty = true;
   for (int32_t i = 0; i < GetChildCount(); ++i) {
     if (cBone* child = ChildBone(i)) child->SetAnimationTime(index, time);
   }
@@ -148,6 +159,16 @@ void cBone::SetBindPose() {
 
 void cBone::Update(float t, float dt) {
   if (t == 0.0f && dt == 0.0f) return;
+  if (dt != 0.0f || m_PoseDirty || !std::equal(m_Local.m, m_Local.m + 16, m_PosedLocal.m)) {
+    UpdatePose(dt);
+    m_PoseDirty = false;
+    m_PosedLocal = m_Local;
+  }
+  for (cModel* model : m_Models) model->Update(dt);
+  for (int32_t i = 0; i < m_Children.GetCount(); ++i) GetChildBody(i)->Update(t, dt);
+}
+
+void cBone::UpdatePose(float dt) {
   if (cAnimationTrack* current = TrackAt(m_Current)) {
     current->Advance(dt);
     // A track without keys is an animation that does not move this node: it
@@ -180,8 +201,6 @@ void cBone::Update(float t, float dt) {
       m_Local = current->GetMatrix();
     }
   }
-  for (cModel* model : m_Models) model->Update(dt);
-  for (int32_t i = 0; i < m_Children.GetCount(); ++i) GetChildBody(i)->Update(t, dt);
 }
 
 void cBone::Transform(const cMatrix& parent, bool force) {

@@ -55,6 +55,7 @@ class cBone : public cBody {
  protected:
   // The bones among the children; other bodies take no part in playback.
   cBone* ChildBone(int32_t i) const;
+  // For reading; a change made through it must mark the pose dirty.
   cAnimationTrack* TrackAt(int32_t index) const { return HasAnimation(index) ? m_Tracks[index] : nullptr; }
 
   cMatrix m_InverseBind;
@@ -65,4 +66,13 @@ class cBone : public cBody {
   int32_t m_Target = -1;
   float m_BlendDuration = 0.0f;
   float m_BlendElapsed = 0.0f;
+
+ private:
+  // An update that moves no time (the later fixed steps of a frame) has
+  // nothing to redo unless a playback operation or a track handed out since
+  // may have changed what the tracks give, or the local matrix was written
+  // from outside.
+  void UpdatePose(float dt);
+  bool m_PoseDirty = true;
+  cMatrix m_PosedLocal;
 };

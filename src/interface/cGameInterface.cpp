@@ -105,6 +105,8 @@ cGameInterface::cGameInterface() {
   m_Name = "GameInterface";
   m_Kind = "GameInterface";
   SetSortKey(kSortKey);
+  RegisterProperty("Mode", kPropertyMode, 0.0f, 0);
+  LockProperty("Mode");  // a mode is entered through SetMode, never by setting the property
   m_Seed = PlatformTickCount();
   // Presses on the field, where no other widget lies, are the HUD's own.
   m_ClickThrough = false;
@@ -193,6 +195,13 @@ cGameInterface::cGameInterface() {
     m_OrderIcons[i]->SetColor(kClearWhite);
     m_OrderIcons[i]->SetHidden(true);
   }
+}
+
+void cGameInterface::UpdateProperty(cProperty* property) {
+  if (property->GetId() == kPropertyMode && property->GetRegisteredName().Equals("Mode"))
+    property->SetValue(0, static_cast<float>(m_Mode));
+  else
+    cInterfaceObject::UpdateProperty(property);
 }
 
 cGameInterface::~cGameInterface() {

@@ -65,6 +65,8 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
 
   void Update(float t, float dt) override;
   void OnEvent(cInterfaceObject* sender, int32_t code, int32_t senderId, float x, float y, intptr_t arg) override;
+  // The host reads the HUD's mode as the property "Mode"; it is read only.
+  void UpdateProperty(cProperty* property) override;
 
   // Entering the mode the HUD has already does nothing at all.
   void SetMode(int32_t mode);
@@ -187,6 +189,7 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   ciImagePanel* GetDetailIcon(int32_t i) const { return m_DetailIcons[i]; }
 
  private:
+  enum eHudProperty { kPropertyMode = kFirstFreeId };
   ciImagePanel* AddImage(cInterfaceObject* parent, const char* picture, float x, float y);
   cText* AddText(cInterfaceObject* parent, const char* font, const cString& text, float glyphWidth,
                  float glyphHeight, int32_t alignment, float letterSpacing, float lineSpacing, uint32_t top,

@@ -138,9 +138,53 @@ cMenuInterface::cMenuInterface() {
     m_BrandLogo->SetSize(1024.0f, 768.0f);
   }
   m_NextState = brand ? kStateBrand : kStateLegal;
+
+  RegisterProperty("State", kPropertyState, 0.0f, 0);
+  RegisterProperty("AtRest", kPropertyAtRest, 0.0f, 0);
+  RegisterStringProperty("TypedName", kPropertyTypedName, cString(), 0);
+  RegisterProperty("Clock", kPropertyClock, 0.0f, 0);
+  // Read only: a state is entered through SetState.
+  for (const char* name : {"State", "AtRest", "TypedName", "Clock"}) LockProperty(name);
 }
 
 cMenuInterface::~cMenuInterface() = default;
+
+namespace {
+// A widget on its way somewhere, or one below it. A hidden widget's own move
+// still runs out, its children's wait: they are not counted.
+bool IsGliding(const cModule* module) {
+  const auto* widget = dynamic_cast<const cInterfaceObject*>(module);
+  if (widget && widget->IsMoving()) return true;
+  if (widget && widget->IsHidden()) return false;
+  for (int32_t i = 0; i < module->GetChildCount(); ++i)
+    if (IsGliding(module->GetChild(i))) return true;
+  return false;
+}
+}  // namespace
+
+bool cMenuInterface::IsAtRest() const {
+  if (m_ZoomDirection != 0.0f || m_MarkerFadeRate != 0.0f) return false;
+  // The main menu's flowers fade in after they have come.
+  if (m_State == kStateMain && m_MenuFade < 1.0f) return false;
+  for (int32_t i = 0; i < GetChildCount(); ++i)
+    if (IsGliding(GetChild(i))) return false;
+  return true;
+}
+
+void cMenuInterface::UpdateProperty(cProperty* property) {
+  const cString& name = property->GetRegisteredName();
+  if (property->GetId() == kPropertyState && name.Equals("State")) {
+    property->SetValue(0, static_cast<float>(m_State));
+  } else if (property->GetId() == kPropertyAtRest && name.Equals("AtRest")) {
+    property->SetValue(0, IsAtRest() ? 1.0f : 0.0f);
+  } else if (property->GetId() == kPropertyTypedName && name.Equals("TypedName")) {
+    property->SetString(m_TypedName);
+  } else if (property->GetId() == kPropertyClock && name.Equals("Clock")) {
+    property->SetValue(0, m_MenuClock);
+  } else {
+    cInterfaceObject::UpdateProperty(property);
+  }
+}
 
 void cMenuInterface::BuildStartScreens() {
   const float vw = static_cast<float>(VirtualWidth()), half = static_cast<float>(HalfWidth());

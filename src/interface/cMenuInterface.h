@@ -62,12 +62,19 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler {
   ~cMenuInterface() override;
 
   void Update(float t, float dt) override;
+  // The host reads the menu's state through properties of its own: "State",
+  // "AtRest" (1 or 0), "TypedName" and "Clock" (the seconds of the game's
+  // frames the menu has run). They are read only.
+  void UpdateProperty(cProperty* property) override;
   void OnEvent(cInterfaceObject* sender, int32_t code, int32_t senderId, float x, float y, intptr_t arg) override;
 
   void SetState(int32_t state);
   int32_t GetState() const { return m_State; }
   int32_t GetNextState() const { return m_NextState; }
   float GetStateTimer() const { return m_StateTimer; }
+  // Nothing of the menu glides, zooms or fades in any more: what the state
+  // shows stands where it stays, and a click lands where it is drawn.
+  bool IsAtRest() const;
   // The window is being closed: the game during a mission, else the player.
   void OnQuit();
 
@@ -167,6 +174,7 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler {
   cText* GetBannerText() const { return m_BannerText; }
 
  private:
+  enum eMenuProperty { kPropertyState = kFirstFreeId, kPropertyAtRest, kPropertyTypedName, kPropertyClock };
   static bool InSlots(int32_t i) { return i >= 0 && i < kMaxProfileButtons; }
   int32_t VirtualWidth() const { return m_VirtualWidth; }
   int32_t HalfWidth() const { return m_VirtualWidth / 2; }
@@ -207,7 +215,8 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler {
   void UpdateMarkers(float t);
   void UpdateHoverInformation(float t);
 
-  // Events.
+  // Events. A click on the menu itself stays the widget's own.
+  using cInterfaceObject::OnClick;
   void OnClick(cInterfaceObject* sender);
   void OnKey(int32_t key);
   void OnCharacter(int32_t character);

@@ -450,6 +450,25 @@ TEST_F(CampaignDataTest, TheUnlockRulesOpenTheWholeCampaignInOrder) {
   EXPECT_TRUE(levels.at("challenge_01").unlocks.empty());
 }
 
+// The days ask for more from world to world: each world's median goal (the
+// finale, with no day, left out) stands above the median of the world before.
+TEST_F(CampaignDataTest, EachWorldsMedianGoalRisesAboveTheWorldBefore) {
+  const auto levels = LoadLevels();
+  std::map<char, std::vector<float>> goals;  // by the world's digit in the level's name
+  for (const std::string& name : Campaign()) {
+    ASSERT_TRUE(levels.count(name)) << name;
+    if (name != kFinale) goals[name[6]].push_back(levels.at(name).goal);
+  }
+  float before = 0.0f;
+  for (auto& [world, list] : goals) {
+    std::sort(list.begin(), list.end());
+    const size_t n = list.size();
+    const float median = n % 2 ? list[n / 2] : (list[n / 2 - 1] + list[n / 2]) / 2.0f;
+    EXPECT_GT(median, before) << "world " << world;
+    before = median;
+  }
+}
+
 TEST_F(CampaignDataTest, EveryItemLoadsAsAPrototypeWithItsModelAndItsPlaceInTheShop) {
   const auto items = LoadItems();
   const auto levels = LoadLevels();

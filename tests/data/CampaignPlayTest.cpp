@@ -122,6 +122,10 @@ class CampaignPlayTest : public MenuRun, public ::testing::WithParamInterface<st
     ASSERT_TRUE(std::filesystem::exists("Data/Scripts/init.tsc")) << "run in the build folder";
     MakeUserFolder("play", {{"config.tsc", "screensize 320 240\r\nfullscreen 0\r\nLastProfile profile0\r\n"},
                             {"profile0.tsc", ProfileFor(GetParam())}});
+    // The job thread in step with the frames: the day plays the same on a busy machine.
+    clock.SetLockstep(true);
+    // Nothing here reads the draws back.
+    platform.GetRender().SetRecording(false);
   }
   void TearDown() override {
     log.reset();

@@ -39,6 +39,8 @@ class CampaignStartTest : public ShippedDataGame {
     ASSERT_TRUE(std::filesystem::exists("Data/Scripts/init.tsc")) << "run in the build folder";
     MakeUserFolder("campaign", {{"config.tsc", "screensize 320 240\r\nfullscreen 0\r\nLastProfile profile0\r\n"},
                                 {"profile0.tsc", "sp \"PlayerName\" \"Ann\"\r\n"}});
+    // Nothing here reads the draws back.
+    platform.GetRender().SetRecording(false);
   }
   void TearDown() override {
     log.reset();
@@ -46,11 +48,6 @@ class CampaignStartTest : public ShippedDataGame {
   }
 
   void PlayEvery(const std::string& prefix);
-  void Step(float seconds) {
-    ShippedDataGame::Step(seconds);
-    // The recording device keeps every draw it is given; nothing here reads them.
-    if (cHeadlessDevice* device = platform.GetRender().GetDevice()) device->ClearCalls();
-  }
   // Frames until the level is in play, the job thread given real time between them.
   bool Load(const std::string& level) {
     game->GetInterpreter()->Execute(nullptr, ("LoadLevel " + level).c_str());

@@ -1,7 +1,8 @@
 // What a person clicks on the field is what the game hears. On every world
 // and at every screen shape, the pointer brought onto the middle of what is
-// drawn for a flower place, a seed packet lying on a seed place, an item or a
-// jar reaches that entity; and the camera, leaning after the pointer, moves
+// drawn for a flower place, a flower of each kind grown on it (in bloom and at
+// each other stage), a seed packet lying on a seed place, an item or a jar
+// reaches that entity; and the camera, leaning after the pointer, moves
 // the target by less than a tenth of the screen while the pointer travels
 // onto it from the middle of the screen. What is drawn is read from the
 // recording device's draws (the entity's, found by drawing the frame with and
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,7 +19,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/cJobHandler.h"
@@ -53,14 +52,18 @@ struct sScreen {
 struct sCase {
   int32_t world;  // 1 to 4: its first level is played
   sScreen screen;
+  // Besides in bloom, the flower of each kind is grown to this stage: each
+  // screen sees every stage on one of the worlds.
+  int32_t stage;
 };
 
 const sScreen kScreens[] = {{800, 600}, {1024, 768}, {1280, 1024}, {1920, 1200}, {1920, 1080}};
+const int32_t kOtherStages[] = {ceFlower::kSeedling, ceFlower::kGrowing, ceFlower::kDrooping, ceFlower::kWithered};
 
 std::vector<sCase> Cases() {
   std::vector<sCase> out;
   for (int32_t world = 1; world <= 4; ++world)
-    for (const sScreen& screen : kScreens) out.push_back({world, screen});
+    for (int32_t s = 0; s < 5; ++s) out.push_back({world, kScreens[s], kOtherStages[(world - 1 + s) % 4]});
   return out;
 }
 
@@ -227,20 +230,19 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
                               {"profile0.tsc", Profile(level)}});
     // A desktop that holds a window of the screen's size.
     platform.GetDisplay().SetFullScreenArea(4096, 4096);
+    // The job thread in step with the frames: its loads and a bee's class
+    // land at the same frame on a busy machine, and the field stands as it
+    // stands on an idle one.
+    clock.SetLockstep(true);
   }
 
   cGameWorld* World() const { return game->GetWorld(); }
-  // A frame, then real time for the jobs it queued (a bee's class, a
-  // sound), as a running game gives them: however loaded the machine, the
-  // world then plays the same.
+  // A frame; the jobs it queued (a bee's class, a sound) run in step with
+  // the frames' clock.
   void Frame(float seconds) {
     Step(seconds);
     // The recording device keeps every draw until told to let go of them.
     ForgetRecords();
-    const cJobHandler* jobs = cJobHandler::GetInstance();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (jobs && jobs->GetQueueLength() > 0 && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   // The frame drawn again as it stands: no time passes, nothing moves.
   std::vector<sDrawRecord> Draws() {
@@ -350,7 +352,8 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     menu->SetState(cMenuInterface::kStateLeaving);
     menu->SetVisible(false);
     game->LoadLevel(level.c_str());
-    ASSERT_TRUE(StepWithJobsUntil([this](float s) { Step(s); }, [this] { return IsLoadOver(*game) && World(); }, 60));
+    ASSERT_TRUE(StepInGameTimeUntil([this](float s) { Step(s); }, [this] { return IsLoadOver(*game) && World(); }, 120.0f))
+        << "the world load was over within two minutes of play";
     cLevel* played = game->GetLevel();
     for (int i = 0; i < 600 && !played->IsStarted(); ++i) {
       played->StartSkip();
@@ -387,6 +390,29 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     EXPECT_TRUE(atSpots()) << "the jars stop at their filling spots";
     ForgetRecords();
   }
+  // The first eight places each grow a flower of one kind to the stage (the
+  // weed, which is pulled rather than grown, is not among them), and
+  // hold it there; its models have grown in. The flowers, as targets.
+  std::vector<sTarget> GrowEachKind(int32_t stage) {
+    std::vector<sTarget> out;
+    for (int32_t i = 0; i < World()->GetChildCount() && out.size() < ceFlower::kWeed; ++i) {
+      auto* flower = dynamic_cast<ceFlower*>(World()->GetChild(i));
+      if (!flower || !flower->IsShown()) continue;
+      const int32_t kind = static_cast<int32_t>(out.size());
+      flower->SetFlowerIndex(kind, false);
+      flower->SetState(stage);
+      // No need comes and no stage ends while the test looks.
+      flower->SetProperty("Save_WateringsLeft", 1.0f);
+      flower->SetProperty("Save_CompostLeft", 0.0f);
+      flower->SetProperty("Save_WaterMidTimer", 100000.0f);
+      flower->SetProperty("Save_NectarMidTimer", 100000.0f);
+      out.push_back({std::string(flower->GetName().GetText()) + " of kind " + std::to_string(kind) + " at stage " +
+                         std::to_string(stage),
+                     flower, flower});
+    }
+    for (int i = 0; i < 60; ++i) Frame(0.05f);
+    return out;
+  }
   std::vector<sTarget> Targets() const {
     std::vector<sTarget> out;
     for (int32_t i = 0; i < World()->GetChildCount(); ++i) {
@@ -420,12 +446,20 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     }
     sPoint hand = rest, seen = rest;
     bool drawn = true, still = false;
+    std::vector<sPoint> pointed;
+    // Within a few pixels: the thickest part of a shape is found to a pixel or two.
+    const auto near = [this](const sPoint& a, const sPoint& b) {
+      return std::hypot(a.x - b.x, a.y - b.y) < std::max(3.0f, 0.01f * height);
+    };
     for (int i = 0; i < 12 && drawn && !still; ++i) {
       hand = seen;
       PointAt(hand);
+      pointed.push_back(hand);
       drawn = DrawnMiddle(target, seen);
-      // Within a few pixels: the thickest part of a shape is found to a pixel or two.
-      still = std::hypot(seen.x - hand.x, seen.y - hand.y) < std::max(3.0f, 0.01f * height);
+      // A middle found again where the pointer was before has not slid: what
+      // the pointer hovers is drawn brighter, and the thickest part of the
+      // shape can move between two places on it as the pointer does.
+      still = std::any_of(pointed.begin(), pointed.end(), [&](const sPoint& p) { return near(seen, p); });
     }
     if (!drawn) {
       ADD_FAILURE() << "it left the screen";
@@ -438,8 +472,11 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     EXPECT_TRUE(seen.x >= 0.0f && seen.y >= 0.0f && seen.x < width && seen.y < height);
     if (!Reaches(target.reaches)) {
       const cBody* instead = World()->GetHoveredEntity();
+      const cInterfaceObject* widget = cInterface::GetInterface()->GetHoveredObject();
       ADD_FAILURE() << "a click at " << seen.x << ", " << seen.y << " of " << width << " x " << height
-                    << " misses it for " << (instead ? instead->GetName().GetText() : "nothing");
+                    << " misses it for " << (instead ? instead->GetName().GetText() : "nothing")
+                    << (widget != World()->GetHUD() ? ", under a widget of the HUD" : "") << "; the ray touches "
+                    << World()->GetRayCast()->GetContactCount() << " bodies";
     }
     ForgetRecords();
     return std::max(dx, dy);
@@ -462,6 +499,11 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
 };
 
 TEST_P(FieldClickTest, APointerBroughtOntoWhatIsDrawnReachesItWhileTheCameraKeepsItNearlyStill) {
+#ifdef TESK_SANITIZED
+  // Geometry on the shipped worlds, each case ten minutes under the
+  // sanitizers: the pointer's code runs there in the window and menu tests.
+  GTEST_SKIP() << "the field's geometry is checked in the normal build";
+#endif
   ASSERT_NO_FATAL_FAILURE(PlayTheDay());
   const std::vector<sTarget> targets = Targets();
   std::map<std::string, int32_t> kinds;
@@ -479,6 +521,12 @@ TEST_P(FieldClickTest, APointerBroughtOntoWhatIsDrawnReachesItWhileTheCameraKeep
   const std::string worst = BringThePointerOntoEach(targets);
   std::printf("%s at %d x %d: %zu targets; the most one moved %s\n", level.c_str(), width, height, targets.size(),
               worst.c_str());
+  // A flower of each kind in bloom and at the case's other stage: a click on what is drawn of it reaches it.
+  for (const int32_t stage : {static_cast<int32_t>(ceFlower::kBlooming), GetParam().stage}) {
+    const std::vector<sTarget> grown = GrowEachKind(stage);
+    EXPECT_EQ(grown.size(), static_cast<size_t>(ceFlower::kWeed));
+    std::printf("flowers at stage %d: the most one moved %s\n", stage, BringThePointerOntoEach(grown).c_str());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWorldAndScreen, FieldClickTest, ::testing::ValuesIn(Cases()),

@@ -44,6 +44,8 @@ class MenuRun : public ShippedDataGame {
     ASSERT_TRUE(std::filesystem::exists("Data/Scripts/Levels/mainmenu_01.tsc")) << "runs in the build folder, after gamedata";
     // A small window: the recording device copies every pixel it clears.
     MakeUserFolder("menu", {{"config.tsc", "screensize 320 240\r\nfullscreen 0\r\n"}});
+    // Nothing here reads the draws back.
+    platform.GetRender().SetRecording(false);
   }
 
   void Advance(float seconds) {
@@ -69,7 +71,10 @@ class MenuRun : public ShippedDataGame {
     return n;
   }
 
-  // The pointer at the middle of the part of a widget on the screen, pressed and let go.
+  // The pointer at the middle of the part of a widget on the screen, pressed
+  // and let go. Where another widget lies over that middle (a marker over a
+  // marker on a narrow map), the pointer goes on, as a hand would, to the
+  // first point of a grid over the widget where the widget itself shows.
   void ClickOn(cInterfaceObject* widget) {
     cInterface* ui = cInterface::GetInterface();
     float x, y;
@@ -78,15 +83,38 @@ class MenuRun : public ShippedDataGame {
     ui->SetMouseMax(cRendererWidth(), 1200);
     ui->SetMousePosition(static_cast<int16_t>(x), static_cast<int16_t>(y));
     Step(0.02f);
+    const auto shows = [&] {
+      for (cModule* m = ui->GetObjectAt(true); m; m = m->GetParent())
+        if (m == widget) return true;
+      return false;
+    };
+    float left, top;
+    WidgetCorner(widget, left, top);
+    constexpr int kGrid = 8;
+    for (int i = 0; i < kGrid * kGrid && !shows(); ++i) {
+      const float px = left + widget->GetWidth() * (static_cast<float>(i % kGrid) + 0.5f) / kGrid;
+      const float py = top + widget->GetHeight() * (static_cast<float>(i / kGrid) + 0.5f) / kGrid;
+      if (px < 0.0f || py < 0.0f || px >= cInterfaceObject::GetInterfaceWidth() || py >= cInterfaceObject::kHeight)
+        continue;
+      ui->SetMousePosition(static_cast<int16_t>(px), static_cast<int16_t>(py));
+      Step(0.02f);
+    }
     ui->OnMouseDown(0);
     Step(0.02f);
     ui->OnMouseUp(0);
     Step(0.02f);
   }
   static int32_t cRendererWidth() { return static_cast<int32_t>(cInterfaceObject::GetInterfaceWidth()); }
-  // Frames until no world load is queued or under way, the job thread given real time between them.
+  // Frames until no world load is queued or under way: with the job thread in
+  // step with the frames, at most two minutes of the game's clock; else the
+  // job thread given real time between them.
   void Settle() {
-    ASSERT_TRUE(StepWithJobsUntil([this](float seconds) { Step(seconds); }, [this] { return IsLoadOver(*game); }, 30));
+    const auto step = [this](float seconds) { Step(seconds); };
+    const auto over = [this] { return IsLoadOver(*game); };
+    if (clock.IsLockstep())
+      ASSERT_TRUE(StepInGameTimeUntil(step, over, 120.0f)) << "the world load was over within two minutes of play";
+    else
+      ASSERT_TRUE(StepWithJobsUntil(step, over, 30)) << "the world load was over within 30 s";
   }
   void Type(const std::string& text) {
     for (const char c : text) cInterface::GetInterface()->OnChar(static_cast<unsigned char>(c));
@@ -99,11 +127,13 @@ class MenuRun : public ShippedDataGame {
     Step(0.02f);
   }
 
-  // A frame, then real time for the jobs it queued (a bee's class, a sound),
-  // as a frame of a running game gives them: however loaded the machine, the
-  // world then plays the same.
+  // A frame, then real time for the jobs it queued (a bee's class, a sound).
+  // With the job thread in step with the frames it needs none: its jobs run
+  // when the game's clock says, and the world plays the same however loaded
+  // the machine is.
   void StepThenJobs(float seconds) {
     Step(seconds);
+    if (clock.IsLockstep()) return;
     const cJobHandler* jobs = cJobHandler::GetInstance();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (jobs && jobs->GetQueueLength() > 0 && std::chrono::steady_clock::now() < end)
@@ -161,10 +191,9 @@ class MenuRun : public ShippedDataGame {
                         (game->GetLevel()->GetScriptState() == cLevel::kRunning ||
                          game->GetLevel()->GetScriptState() == cLevel::kIdle);
       }
-      // The longest frame the world still plays; the records of the frames let go of.
+      // The longest frame the world still plays.
       StepThenJobs(0.2f);
       out.seconds += 0.2f;
-      ForgetRecords();
     }
     out.clicks = player.GetClicks();
     out.bought = player.GetBought();

@@ -112,20 +112,12 @@ TEST_F(MenuRunTest, ADaySavedContinuedAndSavedAgainTenTimesKeepsItsFiles) {
   Advance(2.2f);
   ClickOn(menu->GetMissionMarker("level_1_09"));
   ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMission);
-  // The recording device keeps every draw: frames that wait for a load in
-  // real time, and the long story, let go of them as they go.
-  const auto step = [this](float seconds) {
-    Step(seconds);
-    ForgetRecords();
-  };
+  const auto step = [this](float seconds) { Step(seconds); };
   ASSERT_TRUE(StepWithJobsUntil(step, [this] { return IsLoadOver(*game); }, 60));
 
   // Through the story to the shop, then the day.
   cGameInterface* hud = game->GetWorld()->GetHUD();
-  for (int i = 0; i < 600 && hud->GetMode() != cGameInterface::kModeShop; ++i) {
-    StepThenJobs(0.05f);
-    ForgetRecords();
-  }
+  for (int i = 0; i < 600 && hud->GetMode() != cGameInterface::kModeShop; ++i) StepThenJobs(0.05f);
   ASSERT_EQ(hud->GetMode(), cGameInterface::kModeShop);
   Advance(1.0f);
   ClickOn(hud->GetStartButton());
@@ -143,7 +135,6 @@ TEST_F(MenuRunTest, ADaySavedContinuedAndSavedAgainTenTimesKeepsItsFiles) {
   std::vector<std::pair<std::string, std::string>> saves;
   for (int cycle = 0; cycle <= 10; ++cycle) {
     SCOPED_TRACE(cycle);
-    ForgetRecords();
     // SAVE AND QUIT from the pause menu, the world held still.
     press(kKeyEscape);
     ASSERT_EQ(menu->GetState(), cMenuInterface::kStatePause);

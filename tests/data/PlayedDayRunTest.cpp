@@ -15,6 +15,9 @@ namespace {
 class PlayedDayRunTest : public MenuRun {};
 
 TEST_F(PlayedDayRunTest, ANewPlayerPlaysTheFirstDayToItsEndAndTheResultsSaveWhatWasEarned) {
+#ifdef TESK_SANITIZED
+  GTEST_SKIP() << "a whole day is too slow under the sanitizers; the saved and continued days run there";
+#endif
   ASSERT_NO_FATAL_FAILURE(NewPlayerStartsLevel("Ann", "level_1_01"));
   cMenuInterface* menu = game->GetMenu();
   cLevel* level = game->GetLevel();

@@ -184,6 +184,10 @@ class ScreenLayoutTest : public ShippedDataGame, public ::testing::WithParamInte
 };
 
 TEST_P(ScreenLayoutTest, EveryScreenLiesOnTheScreenAndEveryTextInsideWhatHoldsIt) {
+#ifdef TESK_SANITIZED
+  // Each size runs the same code: under the sanitizers one is enough.
+  if (GetParam().width != 800) GTEST_SKIP() << "the other sizes run in the normal build";
+#endif
   cMenuInterface* menu = Menu();
   Advance(3.0f);
   // The logo bobs over the top edge, its picture's margin with it.

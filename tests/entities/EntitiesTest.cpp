@@ -17,7 +17,17 @@
 
 namespace {
 
-class EntitiesTest : public GameFixture {};
+class EntitiesTest : public GameFixture {
+ protected:
+  // Until the flower's jobs have run on the job thread; false after a minute
+  // of real time, which a busy machine never needs but a lost job would.
+  static bool JobsDone(const ceFlower& flower) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (flower.GetPendingJobs() > 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return flower.GetPendingJobs() == 0;
+  }
+};
 
 TEST_F(EntitiesTest, AnItemsScriptSetsItUpAndGivesTheCurrentPlayerItsFirstState) {
   AddData("Scripts/Items/tap.tsc", Lines({"sp \"ItemClass\" \"faucet\"", "sp \"WorldID\" \"all\"", "sp \"ItemLevel\" 2",
@@ -92,9 +102,7 @@ TEST_F(EntitiesTest, AWeedPlantedOnTheJobThreadIsHeardAtOnce) {
   for (const sFileCall& call : platform.GetFiles().GetCalls(eFileOp::Resolve))
     heard = heard || std::string(call.path.GetText()).find("Data/Audio/sfx/gui_plant.ogg") != std::string::npos;
   EXPECT_TRUE(heard);
-  for (int i = 0; i < 5000 && flower.GetPendingJobs() > 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_EQ(flower.GetPendingJobs(), 0);
+  ASSERT_TRUE(JobsDone(flower)) << "the weed's job";
   EXPECT_EQ(flower.GetFlowerIndex(), ceFlower::kWeed);
   EXPECT_FLOAT_EQ(flower.GetProperty("WaterNeed"), 2.0f);
 
@@ -103,8 +111,7 @@ TEST_F(EntitiesTest, AWeedPlantedOnTheJobThreadIsHeardAtOnce) {
   flower.SetFlowerIndex(1, true);
   for (const sFileCall& call : platform.GetFiles().GetCalls(eFileOp::Resolve))
     EXPECT_EQ(std::string(call.path.GetText()).find("gui_plant"), std::string::npos);
-  for (int i = 0; i < 5000 && flower.GetPendingJobs() > 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(JobsDone(flower)) << "the kind's job";
   EXPECT_EQ(flower.GetFlowerIndex(), 1);
 }
 

@@ -574,9 +574,11 @@ TEST_F(PestTest, ThornsHitTheirPestAndAPestThatGoesTakesItsQueuedClassWithIt) {
   ASSERT_NE(late, nullptr);
   late->Kill();
   blocker.released = true;
-  for (int i = 0; i < 2000 && cJobHandler::GetInstance()->GetQueueLength() > 0; ++i)
+  // The queue counts a job until it has run: empty, the class job has run or was dropped.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (cJobHandler::GetInstance()->GetQueueLength() > 0 && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(cJobHandler::GetInstance()->GetQueueLength(), 0) << "the blocker and the class job gone";
   EXPECT_FALSE(late->IsClassLoaded());
   EXPECT_TRUE(late->GetBugClass().IsEmpty());
 }

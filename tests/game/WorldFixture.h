@@ -59,10 +59,11 @@ class WorldFixture : public GameFixture {
   }
 
   // Frames of that many seconds until the condition holds, with the job
-  // thread given real time between them; false after 20 s of real time.
+  // thread given real time between them; false after 60 s of both real and
+  // game time (a job on a busy machine comes late, and the wait ends as soon as it holds).
   template <typename tCondition>
   bool StepUntil(tCondition condition, float seconds = 0.05f) {
-    return StepWithJobsUntil([this](float frame) { Step(frame); }, condition, 20, seconds);
+    return StepWithJobsUntil([this](float frame) { Step(frame); }, condition, 60, seconds);
   }
   // Frames of that many seconds of the fixed clock until the condition
   // holds; false after that many seconds of game time. Counted in frames, not

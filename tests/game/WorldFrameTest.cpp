@@ -57,12 +57,18 @@ TEST_F(WorldFrameTest, EntitiesStepInFixedStepsAndOnlyTheFirstOfAFrameSeesItsTim
   world.Update(0.035f, 0.035f);
   EXPECT_EQ(probe->calls, (tCalls{{0.01f, 0.035f}, {0.01f, 0.0f}, {0.01f, 0.0f}}));
   EXPECT_NEAR(world.GetAccumulator(), 0.005f, 1e-5f);
+  EXPECT_EQ(world.GetProperty("Steps"), 3.0f) << "the steps simulated, as the host reads them";
 
   // Too long a frame moves nothing on, but the models see it.
   probe->calls.clear();
   world.Update(0.25f, 0.25f);
   EXPECT_EQ(probe->calls, (tCalls{{0.0f, 0.25f}}));
   EXPECT_NEAR(world.GetAccumulator(), 0.005f, 1e-5f);
+  EXPECT_EQ(world.GetProperty("Steps"), 3.0f);
+  // The count is the world's own: never set from outside, never saved with the world.
+  Run("GameWorld/sp Steps 100");
+  EXPECT_EQ(world.GetProperty("Steps"), 3.0f);
+  EXPECT_EQ(std::string(world.SaveProperties().GetText()).find("Steps"), std::string::npos);
 
   // Paused, no time passes, yet contacts are still found.
   auto* a = dynamic_cast<ceJar*>(world.SpawnEntity("a", "JAR"));

@@ -282,6 +282,45 @@ TEST_F(WorldLoadTest, AWorldOrLevelThatLoadsItselfLoadsOnceAndSaysWhy) {
   }
 }
 
+TEST_F(WorldLoadTest, AWorldFileOrALevelReadIntoTheLiveGameRefusesTheLoadsItsLinesAskFor) {
+  const std::string fixture = Lines({"sp \"Type\" \"normal\"", "sp \"World\" \"meadow\"", "sp \"DayTime\" 600"});
+  const std::string world = "Game[GAME]: Warning: Cannot load world 'meadow'. A world is loading.";
+  const std::string level = "Game[GAME]: Warning: Cannot load level 'fixture'. A level or a world is loading.";
+  const struct {
+    const char* what;
+    bool asLevel;
+    std::string text, refusal;
+  } cases[] = {
+      {"a world file loading a world", false, Lines({"SpawnEntity \"extra\" \"WAYPOINT\"", "*/LoadWorld meadow"}),
+       world},
+      {"a world file loading a level", false, Lines({"*/LoadLevel fixture"}), level},
+      {"a level loading a level", true, fixture + Lines({"*/LoadLevel fixture"}), level},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    AddData("Worlds/meadow.tsc", Meadow());
+    AddData("Scripts/Levels/fixture.tsc", fixture);
+    AddData("Worlds/read.tsc", c.text);
+    AddData("Scripts/Levels/read.tsc", c.text);
+    // Read where worlds load: here the main thread.
+    platform.GetThreads().FailNextStarts(1);
+    Start();
+    LoadAndPlay("LoadLevel fixture");
+    if (c.asLevel) {
+      game->ReadLevel("read", false);
+      EXPECT_EQ(game->GetLevel()->GetLevelName(), "read");
+    } else {
+      EXPECT_TRUE(game->ReadWorld("read", false));
+      EXPECT_EQ(HasChild("extra"), c.text.find("extra") != std::string::npos);
+    }
+    EXPECT_GE(Count(c.refusal), 1);
+    EXPECT_EQ(game->GetState(), cGame::kStatePlaying);
+    EXPECT_FALSE(game->IsLoadPending());
+    EXPECT_TRUE(HasChild("wp0")) << "the world is whole";
+  }
+}
+
 TEST_F(WorldLoadTest, AResetAskedForWhileALevelLoadsOrItsQueueRunsComesAfterTheLoadAtTheNextFrame) {
   AddUser("profile0.tsc", Lines({"MissionInProgress 1", "sp \"PlayerName\" \"Ann\""}));
   AddUser("config.tsc", Lines({"screensize 320 240", "fullscreen 0", "LastProfile profile0"}));
@@ -379,7 +418,10 @@ TEST_F(WorldLoadTest, AProgramEndingWhileALoadWaitsForItsScreenEndsTheWait) {
   Start();
   Run("LoadLevel fixture");
   // No frame runs: the load waits for the load screen that never comes.
-  while (game->GetTargetState() != cGame::kStateLoading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (game->GetTargetState() != cGame::kStateLoading && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(game->GetTargetState(), cGame::kStateLoading) << "the load's job asking for its screen";
   game->Shutdown();
   EXPECT_EQ(Count("load-part"), 0);
 }

@@ -59,8 +59,7 @@ TEST_F(BeesAtWorkGlTest, BeesFetchWaterAndCompostOnTheFirstField) {
   ceBug* bee = world->SpawnBug("bee", "bee", 2, "");
   ASSERT_TRUE(strong && bee);
   for (ceBug* b : {strong, bee}) b->SetPosition(beds[0]->GetPosition().x, beds[0]->GetPosition().y, -20.0f);
-  for (int i = 0; i < 100 && !(strong->IsClassLoaded() && bee->IsClassLoaded()); ++i) RunFor(0.05);
-  ASSERT_TRUE(strong->IsClassLoaded() && bee->IsClassLoaded());
+  ASSERT_TRUE(RunUntil([&] { return strong->IsClassLoaded() && bee->IsClassLoaded(); })) << "the bees' classes loaded";
   for (ceBug* b : {strong, bee}) b->SetBasePosition(b->cPhysicsEntity::GetPosition());
   for (int k = 0; k < 3; ++k) {
     strong->QueueCommand(ceBug::kFetchWater, nullptr);

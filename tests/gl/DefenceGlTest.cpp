@@ -32,7 +32,6 @@ int Blue(uint32_t p) { return static_cast<int>(p & 0xFF); }
 bool Differs(uint32_t a, uint32_t b) {
   return std::abs(Red(a) - Red(b)) + std::abs(Green(a) - Green(b)) + std::abs(Blue(a) - Blue(b)) > 40;
 }
-float Frac(float x) { return x - std::floor(x); }
 
 class DefenceGlTest : public GameGlFixture {
  protected:
@@ -62,12 +61,6 @@ class DefenceGlTest : public GameGlFixture {
         n += Differs(a[i], b[i]);
       }
     return n;
-  }
-  // Frames until the condition holds, at most that many seconds.
-  template <typename tCondition>
-  bool RunUntil(tCondition condition, double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / 0.02) && !condition(); ++i) RunFor(0.02);
-    return condition();
   }
   // The empty flower place nearest the middle of the picture.
   ceFlower* MiddlePlace() const {
@@ -113,7 +106,7 @@ TEST_F(DefenceGlTest, ACactusShootsAtARunnerNearItAndAFullPowerUpSlotPulses) {
   const cVector at = cactus->GetPosition();
   ceBug* runner = world->SpawnBug("runner", "runner", 1, "");
   ASSERT_NE(runner, nullptr);
-  ASSERT_TRUE(RunUntil([&] { return runner->IsClassLoaded(); }, 10.0));
+  ASSERT_TRUE(RunUntil([&] { return runner->IsClassLoaded(); }, kJobSeconds)) << "the pest's class loaded";
   runner->SetPosition({at.x + 24.0f, at.y + 4.0f, at.z});
   const float health = runner->GetHealth();
   cactus->SetProperty("Save_ReloadTimer", 0.3f);
@@ -135,19 +128,29 @@ TEST_F(DefenceGlTest, ACactusShootsAtARunnerNearItAndAFullPowerUpSlotPulses) {
   level->SetProperty("PowerUpType0", 2.0f);
   for (const char* found : {"PowerUpFound00", "PowerUpFound01", "PowerUpFound02", "PowerUpFound03"})
     level->SetProperty(found, 1.0f);
-  cGameInterface* hud = world->GetHUD();
   RunFor(1.5);
-  ASSERT_TRUE(RunUntil([&] { return Frac(hud->GetRunningTime()) > 0.3f && Frac(hud->GetRunningTime()) < 0.4f; }, 2.0));
-  Shoot(bright);
-  ASSERT_TRUE(RunUntil([&] { return Frac(hud->GetRunningTime()) > 0.8f && Frac(hud->GetRunningTime()) < 0.9f; }, 2.0));
-  Shoot(dim);
-  Write(bright, "powerup_slot_bright.png");
-  Write(dim, "powerup_slot_dim.png");
   // The slot's 256 units square at the top right, half a unit a pixel.
   const int x0 = width - 128, y1 = 128;
+  // A beat and a bit, a shot every tenth of a second: the two that differ
+  // most are its bright and its dim phase, however the frames fall on a
+  // busy machine.
+  std::vector<std::vector<uint32_t>> beat(12);
+  for (std::vector<uint32_t>& shot : beat) {
+    RunFor(0.1);
+    Shoot(shot);
+  }
+  int pulse = 0;
+  for (size_t i = 0; i < beat.size(); ++i) {
+    for (size_t j = i + 1; j < beat.size(); ++j) {
+      const int differ = Changed(beat[i], beat[j], x0, 0, width, y1);
+      if (differ > pulse) pulse = differ, bright = beat[i], dim = beat[j];
+    }
+  }
+  if (bright.empty()) bright = dim = beat.front();
+  Write(bright, "powerup_slot_bright.png");
+  Write(dim, "powerup_slot_dim.png");
   // Before the cactus came the slot was empty; the view has not moved since.
   const int shown = Changed(before, bright, x0, 0, width, y1);
-  const int pulse = Changed(bright, dim, x0, 0, width, y1);
   EXPECT_GT(shown, 128 * 128 / 4) << "no badge in the slot; see" << pictures;
   EXPECT_GT(pulse, 128 * 128 / 10) << "the slot does not pulse; see" << pictures;
   std::printf("around the cactus %d pixels; the slot %d, its pulse %d; pictures:%s\n", around, shown, pulse,

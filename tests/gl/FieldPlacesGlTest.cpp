@@ -1,8 +1,9 @@
-// The first level's field as a new player first sees it, full screen at the
-// desktop's size (1280 x 1024 under ./test.sh; run under a wider display for
-// 1920 x 1080): every empty place shows its plot and its ripple on the soil,
-// and the seed-bag hint's arrow points down at its bag from just above it.
-// The frames are written as pictures for a person to look at.
+// The first level's field as a new player first sees it, full screen at
+// 1280 x 1024 and at 1920 x 1080 (on a display of the test's own where the
+// shared one has another size): every empty place shows its plot and its
+// ripple on the soil, and the seed-bag hint's arrow points down at its bag
+// from just above it. The frames are written as pictures for a person to
+// look at.
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "GameGlFixture.h"
+#include "core/cInterpreter.h"
 #include "entities/ceFlower.h"
 #include "entities/ceItem.h"
 #include "entities/ceTextHolder.h"
@@ -20,7 +22,11 @@ int Red(uint32_t p) { return static_cast<int>((p >> 16) & 0xFF); }
 int Green(uint32_t p) { return static_cast<int>((p >> 8) & 0xFF); }
 int Blue(uint32_t p) { return static_cast<int>(p & 0xFF); }
 
-class FieldPlacesGlTest : public GameGlFixture {
+struct sScreenSize {
+  int32_t width, height;
+};
+
+class FieldPlacesGlTest : public GameGlFixture, public ::testing::WithParamInterface<sScreenSize> {
  protected:
   // The pixels of the frame within `reach` world units of a world point that pass the test.
   template <typename tTest>
@@ -37,22 +43,42 @@ class FieldPlacesGlTest : public GameGlFixture {
   }
 };
 
-TEST_F(FieldPlacesGlTest, EveryEmptyPlaceShowsItsPlotAndRippleAndTheSeedArrowPointsAtItsBag) {
+TEST_P(FieldPlacesGlTest, EveryEmptyPlaceShowsItsPlotAndRippleAndTheSeedArrowPointsAtItsBag) {
+#ifdef TESK_SANITIZED
+  // Pictures for a person to look at: under the sanitizers they would only run
+  // the code the other window tests run, slowly.
+  GTEST_SKIP() << "the pictures are taken in the normal build";
+#endif
+  ASSERT_TRUE(UseFullScreenOfSize(GetParam().width, GetParam().height));
   ASSERT_NO_FATAL_FAILURE(
       PlayLevelPastItsStory("level_1_01", 0.5f, 0.5f, "screensize 0 0\r\nfullscreen 1\r\ncustomcursors 0\r\n"));
   cGameWorld* world = game->GetWorld();
   cLevel* level = game->GetLevel();
-  for (int i = 0; i < 40 && !level->GetTutorialArrow(); ++i) RunFor(0.1);
+  ASSERT_TRUE(StepUntil([&] { return level->GetTutorialArrow() != nullptr; }, kPatience)) << "no hint arrow came";
   ceTextHolder* arrow = level->GetTutorialArrow();
-  ASSERT_NE(arrow, nullptr);
   ASSERT_EQ(level->GetTutorialArrowId(), "HINT_ARROW_PICKSEED");
-  RunFor(2.5);  // the arrow's fade-in
-  // Frames a fifth of a second apart: the ripple spreads and fades in a second.
+  // The arrow has faded in, and the texts of the day's first order have gone from over the field.
+  const auto onlyTheArrow = [&] {
+    cGroup* texts = FindGroup("TextHolders");
+    for (int32_t i = 0; texts && i < texts->GetCount(); ++i)
+      if (auto* text = dynamic_cast<ceTextHolder*>(texts->GetMember(i)); text && text != arrow && !text->IsDead())
+        return false;
+    return true;
+  };
+  ASSERT_TRUE(StepUntil([&] { return arrow->GetPhase() == ceTextHolder::kHolding && onlyTheArrow(); }, kPatience))
+      << "the arrow never stood alone over the field";
+  // Frames a fifth of a second of the places' clock apart: the ripple spreads and fades in a second.
+  ceFlower* clock = nullptr;
+  for (int32_t i = 0; i < world->GetChildCount() && !clock; ++i) clock = dynamic_cast<ceFlower*>(world->GetChild(i));
+  ASSERT_NE(clock, nullptr);
   std::vector<std::vector<uint32_t>> frames(5);
   for (auto& frame : frames) {
     ASSERT_TRUE(Capture(frame, width, height));
-    RunFor(0.2);
+    const float was = clock->GetClock();
+    ASSERT_TRUE(StepUntil([&] { return clock->GetClock() >= was + 0.2f; }, kPatience)) << "the places' clock stopped";
   }
+  ASSERT_EQ(width, GetParam().width);
+  ASSERT_EQ(height, GetParam().height);
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   Write(frames[0], "field_places_" + size + ".png");
 
@@ -68,9 +94,16 @@ TEST_F(FieldPlacesGlTest, EveryEmptyPlaceShowsItsPlotAndRippleAndTheSeedArrowPoi
     SCOPED_TRACE(place->GetName().GetText());
     const cVector at = place->GetPosition();
     if (CountNear(frames[0], at, 2.5f, orange) > 20) continue;  // behind the hint's arrow
-    EXPECT_GT(CountNear(frames[0], at, 2.5f, soil), 20) << "see" << pictures;
-    int bright = 0;
-    for (const auto& frame : frames) bright = std::max(bright, CountNear(frame, at, 3.0f, ripple));
+    // The soil shows between the ripple's rings; the place under the pointer
+    // lights up all over instead, as its answer to the pointer.
+    int dark = 0, bright = 0;
+    for (const auto& frame : frames) {
+      dark = std::max(dark, CountNear(frame, at, 2.5f, soil));
+      bright = std::max(bright, CountNear(frame, at, 3.0f, ripple));
+    }
+    if (!place->IsHovered()) {
+      EXPECT_GT(dark, 20) << "see" << pictures;
+    }
     EXPECT_GT(bright, 6) << "no ripple shows on the place; see" << pictures;
   }
   EXPECT_GE(places, 12);
@@ -85,5 +118,10 @@ TEST_F(FieldPlacesGlTest, EveryEmptyPlaceShowsItsPlotAndRippleAndTheSeedArrowPoi
   EXPECT_GT(above, 100) << "see" << pictures;
   EXPECT_LT(onBag * 10, above) << "the arrow covers its bag; see" << pictures;
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FieldPlacesGlTest, ::testing::Values(sScreenSize{1280, 1024}, sScreenSize{1920, 1080}),
+                         [](const ::testing::TestParamInfo<sScreenSize>& size) {
+                           return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+                         });
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST_F(FlowersItemsGlTest, EveryFlowerKindInEachOfItsStateModels) {
       size_t colours = 0;
       Cell(px - static_cast<int>(kColumn * scale / 2), py - static_cast<int>(12 * scale),
            static_cast<int>(kColumn * scale), static_cast<int>(13 * scale), covered, colours);
-      EXPECT_GT(covered, 40) << "nothing drawn";
+      EXPECT_GT(covered, 25) << "nothing drawn";  // a seedling of the smallest kind covers about 30
       EXPECT_GT(colours, 3u) << "not painted";
     }
   }

@@ -11,15 +11,19 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "PngWriter.h"
 #include "XDisplayProbe.h"
+#include "cOwnDisplay.h"
+#include "cPacedClock.h"
 #include "app/entry.h"
 #include "cRealPlatform.h"
 #include "core/cJobHandler.h"
@@ -31,6 +35,7 @@
 #include "graphics/cRenderer.h"
 #include "interface/cGameInterface.h"
 #include "interface/cMenuInterface.h"
+#include "platform/api/cDisplayService.h"
 #include "platform/api/cEventService.h"
 #include "support/cEnvironment.h"
 
@@ -54,6 +59,9 @@ class GameGlFixture : public ::testing::Test {
     dataHome.emplace("XDG_DATA_HOME", root + "/data");
     runtime.emplace("XDG_RUNTIME_DIR", root + "/runtime");
     ASSERT_TRUE(real.Install()) << real.sdl.GetDisplay().GetError().GetText();
+    cPlatform paced = GetPlatform();
+    paced.clock = &pacedClock;
+    SetPlatform(paced);
   }
   void TearDown() override {
     if (game) game->Shutdown();
@@ -67,10 +75,11 @@ class GameGlFixture : public ::testing::Test {
     if (!root.empty()) std::filesystem::remove_all(root, ignored);
   }
 
-  // Frames as the event loop runs them, for that many seconds of the clock.
+  // Frames as the event loop runs them, for that many of the game's seconds
+  // (on a busy machine they take longer in real time: see cPacedClock).
   void RunFor(double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
+    for (const double end = played + seconds; played < end;) {
+      played += pacedClock.Step();
       if (cEventService* events = GetPlatform().events) {
         events->Pump();
         sPlatformEvent event;
@@ -78,6 +87,27 @@ class GameGlFixture : public ::testing::Test {
       }
       ASSERT_FALSE(game->Frame());
     }
+  }
+  // Frames as the event loop runs them until the condition holds, or false
+  // once that many of the game's seconds have passed. For what the job
+  // thread or another program brings (a load, a class, the window's focus):
+  // on a busy machine it comes later, so the wait is long and ends as soon
+  // as it holds.
+  static constexpr double kJobSeconds = 90.0;
+  template <typename tDone>
+  bool RunUntil(tDone done, double seconds = kJobSeconds) {
+    for (const double end = played + seconds; !done();) {
+      if (played >= end || ::testing::Test::HasFatalFailure()) return false;
+      RunFor(0.02);
+    }
+    return true;
+  }
+  // Frames until the field has simulated that many seconds (its fixed
+  // steps); false when the limit passes first.
+  bool RunSimulated(double seconds, double limit = kJobSeconds) {
+    cGameWorld* world = game->GetWorld();
+    const double from = world->GetProperty("Steps");
+    return RunUntil([&] { return (world->GetProperty("Steps") - from) * 0.01 >= seconds - 1e-6; }, limit);
   }
   // The menu's background level loads behind its start-up screens. Once it is
   // in play its world's layer is put out and the HUD, with the cut-scene bars
@@ -107,8 +137,7 @@ class GameGlFixture : public ::testing::Test {
       return game->GetState() == cGame::kStatePlaying && game->GetTargetState() == cGame::kStatePlaying &&
              cJobHandler::GetInstance()->GetQueueLength() == 0;
     };
-    for (int i = 0; i < 100 && !settled(); ++i) RunFor(0.1);
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(RunUntil(settled)) << "the start level loaded and in play";
   }
   bool Capture(std::vector<uint32_t>& frame, int32_t& width, int32_t& height) {
     return cRenderer::GetDevice() && cRenderer::GetDevice()->CaptureBackBuffer(frame, width, height);
@@ -133,19 +162,47 @@ class GameGlFixture : public ::testing::Test {
                             window.y + static_cast<int32_t>(window.height * py)));
     // The skip ends with the opening scene; the story, told over the field, runs on to the start.
     game->GetLevel()->StartSkip();
-    for (int i = 0; i < 200 && !game->GetLevel()->IsStarted(); ++i) RunFor(0.1);
-    ASSERT_TRUE(game->GetLevel()->IsStarted());
+    ASSERT_TRUE(StepUntil([this] { return game->GetLevel()->IsStarted(); }, kPatience)) << "the level never started";
     // Its texts would sweep over the field.
     game->GetLevel()->SetProperty("Save_OrderTimer", 1000.0f);
-    RunFor(6.0);  // the camera glides on to its place
-    // On a busy machine fewer frames run in that time: wait until the glide is over.
-    ceCamera* camera = game->GetWorld()->GetCamera();
-    ASSERT_NE(camera, nullptr);
-    for (int i = 0; i < 100; ++i) {
-      const cVector was = camera->GetPosition();
-      RunFor(0.2);
-      if (VectorDistanceSquared(was, camera->GetPosition()) < 1e-4f) break;
+    // The camera glides on to its place: wait for it to be there.
+    ASSERT_NE(game->GetWorld()->GetCamera(), nullptr);
+    ASSERT_TRUE(StepUntil([this] { return IsViewAtRest(); }, kPatience)) << "the camera never came to rest:" << ViewRest();
+  }
+  // How long, in real time, a test waits at most for a state of the game:
+  // generous, for a busy machine runs few frames.
+  static constexpr double kPatience = 300.0;
+  // Frames as the event loop runs them until `done` holds, for at most that
+  // many seconds of real time. Whether it held.
+  template <typename tDone>
+  bool StepUntil(tDone done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= end || HasFatalFailure()) return false;
+      RunFor(0.02);
     }
+    return true;
+  }
+  // How far the camera is from its goals, as words.
+  std::string ViewRest() const {
+    const ceCamera* camera = game->GetWorld() ? game->GetWorld()->GetCamera() : nullptr;
+    if (!camera) return " there is no camera";
+    cVector eye = camera->GetEye();
+    VectorAdd(eye, eye, camera->GetSwayOffset());
+    return " its eye " + std::to_string(std::sqrt(VectorDistanceSquared(eye, camera->GetPosition()))) +
+           " from its goal, its look-at point " +
+           std::to_string(std::sqrt(VectorDistanceSquared(camera->GetLookAtPoint(), camera->GetLookAtTarget())));
+  }
+  // The world's camera stands where it rests for the pointer: its eye on its
+  // goal (with its sway) and its look-at point on its goal, within `near`
+  // world units (a pixel of the field is about a tenth of one).
+  bool IsViewAtRest(float near = 0.05f) const {
+    const ceCamera* camera = game->GetWorld() ? game->GetWorld()->GetCamera() : nullptr;
+    if (!camera) return false;
+    cVector eye = camera->GetEye();
+    VectorAdd(eye, eye, camera->GetSwayOffset());
+    return VectorDistanceSquared(eye, camera->GetPosition()) < near * near &&
+           VectorDistanceSquared(camera->GetLookAtPoint(), camera->GetLookAtTarget()) < near * near;
   }
   // The frame written as a picture for a person to look at; its path joins `pictures`.
   void Write(const std::vector<uint32_t>& frame, const std::string& name) {
@@ -167,7 +224,31 @@ class GameGlFixture : public ::testing::Test {
     py = (1.0f - y / w) * 0.5f * static_cast<float>(height);
   }
 
+  // A full screen of that size for the game to come: the shared display's
+  // when it is of that size, else a display of the test's own of just that
+  // size (./test.sh's is 1280 x 1024), so that every size runs anywhere.
+  // Called before the game is made.
+  ::testing::AssertionResult UseFullScreenOfSize(int32_t width, int32_t height) {
+    sDisplayMode desktop;
+    cDisplayService* display = GetPlatform().display;
+    if (display && display->GetDesktopMode(desktop) && desktop.width == width && desktop.height == height)
+      return ::testing::AssertionSuccess();
+    real.Uninstall();
+    std::string error;
+    if (!ownDisplay.Start(width, height, error)) return ::testing::AssertionFailure() << error;
+    if (!real.Install())
+      return ::testing::AssertionFailure() << "on " << ownDisplay.GetName() << ": "
+                                           << real.sdl.GetDisplay().GetError().GetText();
+    if (!GetPlatform().display->GetDesktopMode(desktop) || desktop.width != width || desktop.height != height)
+      return ::testing::AssertionFailure() << ownDisplay.GetName() << " is " << desktop.width << " x "
+                                           << desktop.height;
+    return ::testing::AssertionSuccess();
+  }
+
   cRealPlatform real;
+  cPacedClock pacedClock;
+  double played = 0.0;  // the game's seconds the test has run
+  cOwnDisplay ownDisplay;  // stopped after the platform has let go of it
   std::filesystem::path previousFolder;
   bool movedFolder = false;
   std::string root;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -157,7 +158,8 @@ TEST_F(InterfaceGlTest, PanelButtonsTextAndConsoleFromTheGeneratedFonts) {
   // Without a window manager the window is in front only once its focus has come through.
   cPlatformWindow* window = cScreen::GetMainWindow();
   ASSERT_NE(window, nullptr);
-  for (int i = 0; i < 100 && !window->IsForeground(); ++i) {
+  const auto focusBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!window->IsForeground() && std::chrono::steady_clock::now() < focusBy) {
     real.sdl.GetEvents().Pump();
     usleep(10000);
   }

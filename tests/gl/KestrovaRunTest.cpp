@@ -249,10 +249,12 @@ TEST_F(KestrovaRunTest, TheMainMenuOpensInFrontOfItsBackgroundsField) {
   // The field shows through the legal screen once the background has loaded.
   EXPECT_TRUE(WaitUntil([&] { return CaptureScreen(screen, width, height) && share(grass) > 5; }))
       << "grass " << share(grass) << "%" << Report();
-  // Then the main menu slides in, and its white cover lifts over 3 s.
-  EXPECT_TRUE(WaitUntil([&] { return CaptureScreen(screen, width, height) && bar() > 50; })) << Report();
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  ASSERT_TRUE(CaptureScreen(screen, width, height));
+  // Then the main menu slides in, and its white cover lifts over 3 s: until
+  // the field shows through it unwashed, or the wait gives up with the
+  // picture that shows why.
+  EXPECT_TRUE(WaitUntil([&] {
+    return CaptureScreen(screen, width, height) && bar() > 50 && share(grass) > 5 && share(washed) < 10;
+  })) << "the main menu's bar over the lit field, its white cover gone" << Report();
   fs::create_directories(TESK_PICTURES);
   const std::string picture = std::string(TESK_PICTURES) + "/kestrova_main_menu.png";
   ASSERT_TRUE(WritePng(picture, screen, width, height)) << picture;
@@ -326,8 +328,6 @@ TEST_F(KestrovaRunTest, TheEditorHostEditsAWorldAndSavesIt) {
   // The editor's view from higher up: the grids' lines and the objects' markers, wp_a's arrows to the others.
   ASSERT_TRUE(host.Write("GameWorld/Camera/sp \"Position\" 0 0 -45\necho raised\n"));
   ASSERT_TRUE(HostSaw("[consoleoutput] raised")) << Report();
-  // The screen's fade in from the load passes first.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
   sWindowRect window;
   ASSERT_TRUE(FindTopLevelWindow("Kestrova: Velloran", window)) << Report();
   std::vector<uint32_t> screen;

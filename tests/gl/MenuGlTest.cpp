@@ -4,7 +4,6 @@
 // entry, the main menu, the map and a level started from it. Each screen is
 // read back from the back buffer and written as a picture.
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -36,9 +35,7 @@ class MenuGlTest : public GameGlFixture {
   }
   // Runs until the menu is in the state, or the time is up.
   bool RunUntil(int32_t state, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (game->GetMenu()->GetState() != state && std::chrono::steady_clock::now() < end) RunFor(0.02);
-    return game->GetMenu()->GetState() == state;
+    return GameGlFixture::RunUntil([&] { return game->GetMenu()->GetState() == state; }, seconds);
   }
   static sPlatformEvent Event(eEventKind kind) {
     sPlatformEvent event;
@@ -61,9 +58,7 @@ class MenuGlTest : public GameGlFixture {
   // Runs until the level is in play and no world load is queued or under way, or the time is up.
   bool RunUntilLoaded(double seconds) {
     const auto loaded = [this] { return IsLoadOver(*game) && game->GetState() == cGame::kStatePlaying; };
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!loaded() && std::chrono::steady_clock::now() < end) RunFor(0.05);
-    return loaded();
+    return GameGlFixture::RunUntil(loaded, seconds);
   }
   void Type(const std::string& text) {
     std::vector<sPlatformEvent> characters;
@@ -107,7 +102,8 @@ TEST_F(MenuGlTest, AFreshStartShowsEachMenuScreenOnTheWayToAPlayersFirstLevel) {
   RunFor(2.5);
   EXPECT_GT(Shot("menu_2_legal"), 0.005) << "the company logo and the legal line";
 
-  ASSERT_TRUE(RunUntil(cMenuInterface::kStateCreatePlayer, 6.0)) << "no player yet";
+  // Behind the background level's load on the job thread.
+  ASSERT_TRUE(RunUntil(cMenuInterface::kStateCreatePlayer, kJobSeconds)) << "no player yet";
   RunFor(3.2);  // the white cover lifted, the panel in
   Type("Ann");
   RunFor(0.3);
@@ -117,7 +113,7 @@ TEST_F(MenuGlTest, AFreshStartShowsEachMenuScreenOnTheWayToAPlayersFirstLevel) {
   ClickOn(menu->GetCreateOk());
   EXPECT_NE(Read("profile0.tsc").find("sp \"PlayerName\" \"Ann\""), std::string::npos);
   EXPECT_NE(Read("config.tsc").find("LastProfile profile0"), std::string::npos);
-  ASSERT_TRUE(RunUntil(cMenuInterface::kStateMain, 3.0));
+  ASSERT_TRUE(RunUntil(cMenuInterface::kStateMain, kJobSeconds));
   RunFor(2.5);
   EXPECT_GT(Shot("menu_4_main"), 0.02) << "the flowers, the welcome bar";
 
@@ -136,7 +132,7 @@ TEST_F(MenuGlTest, AFreshStartShowsEachMenuScreenOnTheWayToAPlayersFirstLevel) {
   EXPECT_EQ(game->GetLevel()->GetStringProperty("OriginalName"), "level_1_01");
   RunFor(0.8);
   Shot("menu_6_loading");
-  ASSERT_TRUE(RunUntilLoaded(30.0));
+  ASSERT_TRUE(RunUntilLoaded(kJobSeconds));
   // The level's story fades in; the in-game MENU comes down five seconds into it.
   RunFor(6.5);
   Shot("menu_7_mission");
@@ -158,7 +154,7 @@ TEST_F(MenuGlTest, AFreshStartShowsEachMenuScreenOnTheWayToAPlayersFirstLevel) {
   ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMap);
   RunFor(2.5);
   ClickOn(menu->GetMapMenuButton());
-  ASSERT_TRUE(RunUntil(cMenuInterface::kStateMain, 30.0));
+  ASSERT_TRUE(RunUntil(cMenuInterface::kStateMain, kJobSeconds));
   RunFor(2.5);
   Shot("menu_10_main_again");
 

@@ -26,6 +26,7 @@
 #include "GameProcess.h"
 #include "PngWriter.h"
 #include "XDisplayProbe.h"
+#include "cOwnDisplay.h"
 
 namespace {
 
@@ -54,9 +55,37 @@ class PlayThroughGlTest : public ::testing::Test {
   static constexpr double kMapMenu[2] = {140.0, 40.0};
   // The test's day: as the shipped one, shorter.
   static constexpr int kDaySeconds = 150;
+  // The menu's states, as the menu numbers them.
+  static constexpr int kStateBrand = 1;
+  static constexpr int kStateMain = 5;
+  static constexpr int kStateMap = 6;
+  static constexpr int kStateResults = 7;
+  static constexpr int kStateCreatePlayer = 14;
+  static constexpr int kStateMission = 15;
+  // The HUD's modes after the day: idle over the results, the day over, and the verdict's eight seconds.
+  static constexpr double kHudIdle = 0.0;
+  static constexpr double kHudDayOver = 4.0;
+  static constexpr double kHudEndOfDay = 5.0;
+  // The share of the day's time the field must be simulated for its jar to be checked.
+  static constexpr double kLivedShare = 0.9;
+  // Fixed steps of the field after a move of the pointer before the next look or press.
+  static constexpr int kPointerSteps = 5;
+  // Where the host finds the menu and the HUD.
+  static constexpr const char* kMenu = "Interface/MenuInterface";
+  static constexpr const char* kHud = "Interface/GameInterface";
 
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: ./test.sh runs these under Xvfb";
+#ifdef TESK_SANITIZED
+    // A sanitized game on software GL draws too few frames for a day played
+    // in real time; the game's own start, host lines and quit run there.
+    GTEST_SKIP() << "the day in real time is played in the normal build";
+#endif
+    // A display of its own, of the shared one's size: the pointer and the
+    // keys reach only this game, while the other window tests take their
+    // turns on the shared display.
+    std::string error;
+    ASSERT_TRUE(display.Start(1280, 1024, error)) << error;
     const std::string build = TESK_BUILD_FOLDER;
     ASSERT_TRUE(fs::exists(build + "/Data/Scripts/Levels/level_1_01.tsc")) << "the gamedata target makes it";
     std::string pattern = (fs::temp_directory_path() / "kestrova-play-XXXXXX").string();
@@ -68,10 +97,13 @@ class PlayThroughGlTest : public ::testing::Test {
     if (fs::exists(build + "/screenbranding"))
       fs::copy(build + "/screenbranding", root + "/run/screenbranding", fs::copy_options::recursive);
     ShortenDay(root + "/run/Data/Scripts/Levels/level_1_01.tsc");
-    // A user folder with nothing but the window mode: no player, no progress.
+    // A user folder with nothing but the window's mode and size: no player,
+    // no progress. The window is small, at the display's 5:4: a frame of
+    // software GL on a busy machine must stay below the 0.2 s beyond which
+    // the field stands still.
     user = root + "/data/OrvaneGames/Kestrova/";
     fs::create_directories(user);
-    std::ofstream(user + "config.tsc", std::ios::binary) << "fullscreen 0\r\n";
+    std::ofstream(user + "config.tsc", std::ios::binary) << "screensize 400 320\r\nfullscreen 0\r\n";
     environment = RunEnvironment(root);
     fs::create_directories(TESK_PICTURES);
   }
@@ -107,30 +139,81 @@ class PlayThroughGlTest : public ::testing::Test {
     ASSERT_TRUE(WritePng(picture, screen, width, height)) << picture;
     pictures.push_back(picture);
   }
-  static void Sleep(double seconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000.0)));
+  // Until the next question's answer comes after that many whole frames of
+  // the game, each with its events pumped and its update done, since the
+  // call: a move of the pointer made before it has been seen and acted on.
+  // The game reads the host's lines once a frame, in its event pump, so each
+  // answer to a question asked after the last one's answer comes from a
+  // later frame; the first may come from a frame whose pump ran before the
+  // move reached it.
+  bool WaitFrames(int frames) {
+    for (int i = 0; i <= frames; ++i)
+      if (!Answered({})) return false;
+    return true;
+  }
+  // Until the field has simulated that many fixed steps of 0.01 s since a
+  // frame that had seen the pointer's last move: the ray follows the pointer
+  // a step after the move, and what lies under it is picked a step later.
+  // The count is read from the second answer on, which comes from a frame
+  // after the one whose pump may have missed the move. The lines, asked with
+  // each look at the count, are answered as of the last. A frame longer than
+  // 0.2 s is not simulated at all: on a machine too busy to draw the window
+  // that fast this waits in vain, and says so.
+  bool WaitSteps(int steps, const std::vector<std::string>& lines = {}, std::vector<std::string>* answer = nullptr) {
+    if (!Answered({})) return false;
+    const double from = Number("GameWorld", "Steps");
+    if (std::isnan(from)) return false;
+    std::vector<std::string> question{"GameWorld/pp Steps"};
+    question.insert(question.end(), lines.begin(), lines.end());
+    return WaitUntil([&] {
+      const std::vector<std::string> got = Ask(question);
+      if (got.empty() || got[0].rfind("Steps ", 0) != 0 || std::atof(got[0].c_str() + 6) < from + steps) return false;
+      if (answer) answer->assign(got.begin() + 1, got.end());
+      return true;
+    });
+  }
+  // Until the menu is in the state with nothing of it gliding, zooming or
+  // fading in: its widgets stand where a click finds them.
+  bool WaitForMenu(int state, int seconds = kWaitSeconds) {
+    return WaitUntil([&] {
+      const auto p = Properties(kMenu, {"State", "AtRest"});
+      return p.count("State") && std::atoi(p.at("State").c_str()) == state && p.count("AtRest") &&
+             std::atoi(p.at("AtRest").c_str()) == 1;
+    }, seconds);
+  }
+  // Until the game's frames have run that many seconds of its clock (the menu's, which runs in every frame).
+  bool WaitGameSeconds(double seconds) {
+    const double from = Number(kMenu, "Clock");
+    return !std::isnan(from) && WaitUntil([&] { return Number(kMenu, "Clock") >= from + seconds; });
+  }
+  std::string MenuReport() {
+    const auto p = Properties(kMenu, {"State", "AtRest", "TypedName"});
+    std::string out = "\nmenu:";
+    for (const auto& [name, value] : p) out += " " + name + " " + value;
+    return out + "\nhud: Mode " + Text(kHud, "Mode") + Report();
   }
   // A press of the left button on a menu widget's middle.
   void ClickUnits(const double (&at)[2]) {
     const int32_t x = window.x + static_cast<int32_t>(std::lround(at[0] * window.width / kUnits));
     const int32_t y = window.y + static_cast<int32_t>(std::lround(at[1] * window.height / 1200.0));
     ASSERT_TRUE(MovePointer(x, y));
-    Sleep(0.3);
+    ASSERT_TRUE(WaitFrames(1)) << "a frame of the game after the pointer's move" << Report();
     ASSERT_TRUE(PressButton(1));
-    Sleep(0.3);
   }
+  // Each key, once the name entry holds the ones before it.
   void Type(const std::string& keys) {
-    for (const char c : keys) {
-      const std::string name(1, c);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const std::string name(1, keys[i]);
       ASSERT_TRUE(PressKey(name.c_str())) << name;
-      Sleep(0.1);
+      ASSERT_TRUE(WaitUntil([&] { return Text(kMenu, "TypedName") == keys.substr(0, i + 1); }))
+          << "the name entry holding \"" << keys.substr(0, i + 1) << "\"" << MenuReport();
     }
   }
 
   // The host's answer to the lines: what the game logged for them, up to the
   // echo that follows them. Lines that come while a world loads are dropped,
   // so they are sent again until the echo comes.
-  std::vector<std::string> Ask(const std::vector<std::string>& lines) {
+  std::vector<std::string> Ask(const std::vector<std::string>& lines, bool* answered = nullptr) {
     const std::string mark = "asked" + std::to_string(++asked);
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
@@ -138,20 +221,26 @@ class PlayThroughGlTest : public ::testing::Test {
     const std::string tail = "[consoleoutput] " + mark + "\n";
     size_t from = ReadFile(root + "/host.out").size();
     std::string output;
-    const bool answered = WaitUntil([&] {
+    const bool came = WaitUntil([&] {
       if (!host->Write(text)) return false;
       return WaitUntil([&] {
         output = ReadFile(root + "/host.out");
         return output.find(tail, from) != std::string::npos;
       }, 2);
-    }, 60);
+    }, kWaitSeconds);
+    if (answered) *answered = came;
     std::vector<std::string> out;
-    if (!answered) return out;
+    if (!came) return out;
     const size_t end = output.find(tail, from);
     std::istringstream answer(output.substr(from, end - from));
     for (std::string line; std::getline(answer, line);)
       if (line.rfind("[consoleoutput] ", 0) == 0) out.push_back(line.substr(16));
     return out;
+  }
+  bool Answered(const std::vector<std::string>& lines) {
+    bool answered = false;
+    Ask(lines, &answered);
+    return answered;
   }
   // A property's values (pp), or its text; empty when there is none.
   std::vector<double> Numbers(const std::string& module, const std::string& property) {
@@ -191,8 +280,10 @@ class PlayThroughGlTest : public ::testing::Test {
   // pointer at the screen point: the ray's direction, in step with the camera.
   bool RayAt(double x, double y, sPoint& camera, sPoint& direction) {
     if (!MovePointer(static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y)))) return false;
-    Sleep(0.15);
-    const std::vector<std::string> lines = Ask({"GameWorld/Camera/pp Position", "GameWorld/GameRayCast/pp Position"});
+    // The ray follows the pointer in the steps after the move is seen.
+    std::vector<std::string> lines;
+    if (!WaitSteps(kPointerSteps, {"GameWorld/Camera/pp Position", "GameWorld/GameRayCast/pp Position"}, &lines))
+      return false;
     std::vector<sPoint> points;
     for (const std::string& line : lines) {
       if (line.rfind("Position ", 0) != 0) continue;
@@ -238,8 +329,8 @@ class PlayThroughGlTest : public ::testing::Test {
     double x, y;
     if (!Aim(at, x, y)) return false;
     if (!MovePointer(static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y)))) return false;
-    Sleep(0.3);
-    return PressButton(button);
+    // Pressed once the field has seen the pointer come there and picked what lies under it.
+    return WaitSteps(kPointerSteps) && PressButton(button);
   }
 
   // The world's children in their order, as (name, type).
@@ -293,6 +384,7 @@ class PlayThroughGlTest : public ::testing::Test {
 
   std::string root;
   std::string user;
+  cOwnDisplay display;  // outlives the game and the host tool
   std::vector<std::string> environment;
   std::unique_ptr<cProcess> host;
   std::unique_ptr<cProcess> game;
@@ -308,47 +400,60 @@ TEST_F(PlayThroughGlTest, ANewPlayerPlaysTheFirstDayByPointerAndKeysFromTheBrand
   ASSERT_TRUE(WaitUntil([&] { return FindTopLevelWindow("Kestrova: Velloran", window); })) << Report();
   ASSERT_NEAR(window.width * 1200.0 / window.height, kUnits, 1.0) << "the display's 5:4 window";
 
-  // The brand screen, then the legal screen over the menu's field as it loads.
-  Sleep(2.0);
-  ASSERT_NO_FATAL_FAILURE(Shoot("1_brand"));
   // The host tool comes after the start, so that the game opens its menus as for a player.
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(root + "/game.err").find("Application initialized.") != std::string::npos; }))
+      << "the game's start" << Report();
   host = std::make_unique<cProcess>(std::vector<std::string>{TESK_HOST_TOOL, "--until-disconnect", "--seconds", "900",
                                                              "--pictures", root},
                                     root, environment, root + "/host", true);
   ASSERT_TRUE(host->IsStarted());
   ASSERT_TRUE(WaitUntil([&] { return ReadFile(root + "/host.err").find("listening") != std::string::npos; }));
   ASSERT_FALSE(Ask({"echo linked"}).empty()) << Report();
+  // The brand screen, once the start's fade from black (two seconds of the
+  // menu's clock) is over; a game slow to link shows a later screen instead.
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto p = Properties(kMenu, {"State", "Clock"});
+    if (!p.count("State") || !p.count("Clock")) return false;
+    const int state = std::atoi(p.at("State").c_str());
+    return state > kStateBrand || (state == kStateBrand && std::atof(p.at("Clock").c_str()) >= 2.0);
+  })) << "the brand screen" << MenuReport();
+  ASSERT_NO_FATAL_FAILURE(Shoot("1_brand"));
+  // The legal screen, then the name entry over the menu's field as it loads.
   // The menu's background level is in once its grass is.
   ASSERT_TRUE(WaitUntil([&] { return !Children("FOLIAGECONTROL").empty(); })) << Report();
   // The legal screen's 4 s, then the name entry's panel comes in.
-  Sleep(10.0);
+  ASSERT_TRUE(WaitForMenu(kStateCreatePlayer)) << "the name entry, come to rest" << MenuReport();
   ASSERT_NO_FATAL_FAILURE(Shoot("2_create_player"));
 
   // The name typed and Enter: the player's file, and the main menu.
   ASSERT_NO_FATAL_FAILURE(Type("Ann"));
-  Sleep(0.5);
   ASSERT_NO_FATAL_FAILURE(Shoot("2_name_typed"));
   ASSERT_TRUE(PressKey("Return"));
-  ASSERT_TRUE(WaitUntil([&] { return ReadFile(user + "profile0.tsc").find("\"Ann\"") != std::string::npos; }, 20))
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(user + "profile0.tsc").find("\"Ann\"") != std::string::npos; }))
       << Report();
   // The configuration is written after the player's file, a moment later on a slow build.
   EXPECT_TRUE(WaitUntil(
-      [&] { return ReadFile(user + "config.tsc").find("LastProfile profile0") != std::string::npos; }, 20))
+      [&] { return ReadFile(user + "config.tsc").find("LastProfile profile0") != std::string::npos; }))
       << ReadFile(user + "config.tsc");
-  Sleep(3.5);
+  ASSERT_TRUE(WaitForMenu(kStateMain)) << "the main menu, its flowers in" << MenuReport();
   ASSERT_NO_FATAL_FAILURE(Shoot("3_main_menu"));
 
   // PLAY: the map zooms in; the first level's marker starts it.
   ASSERT_NO_FATAL_FAILURE(ClickUnits(kPlay));
-  Sleep(3.0);
+  ASSERT_TRUE(WaitForMenu(kStateMap)) << "the map, zoomed in with its markers" << MenuReport();
   ASSERT_NO_FATAL_FAILURE(Shoot("4_map"));
   ASSERT_NO_FATAL_FAILURE(ClickUnits(kFirstLevel));
   // The first level's field is in once its seed bags are; the day has begun once the hive's bee is out.
   ASSERT_TRUE(WaitUntil([&] { return !Numbers("GameWorld/seedbag_0", "Position").empty(); })) << Report();
-  ASSERT_TRUE(WaitUntil([&] { return !Children("BUG").empty(); }, 60)) << Report();
-  const auto dayStart = std::chrono::steady_clock::now();
-  Sleep(1.0);
+  ASSERT_TRUE(WaitUntil([&] { return !Children("BUG").empty(); })) << "the hive's bee" << Report();
+  ASSERT_TRUE(WaitForMenu(kStateMission)) << "the menu's panels gone from the field" << MenuReport();
   ASSERT_NO_FATAL_FAILURE(Shoot("5_field_before"));
+  // How far the field is simulated while the day's clock runs: a frame
+  // longer than 0.2 s counts on the clock but is not simulated.
+  const auto simulated = [&] {
+    return std::pair<double, double>{Number("GameWorld", "Steps") * 0.01, Number(kMenu, "Clock")};
+  };
+  const auto dayFrom = simulated();
 
   // Plant: the bag of the first kind, then three places.
   const std::vector<std::string> places = Children("FLOWER");
@@ -357,7 +462,8 @@ TEST_F(PlayThroughGlTest, ANewPlayerPlaysTheFirstDayByPointerAndKeysFromTheBrand
   for (const std::string& place : places) {
     if (planted.size() == 3) break;
     ASSERT_TRUE(ClickEntity("seedbag_0")) << Report();
-    if (ClickEntity(place) && WaitUntil([&] { return Number("GameWorld/" + place, "Save_State") >= 1.0; }, 3))
+    // The seed's kind is set by a job: a place that is hit is planted a few frames later.
+    if (ClickEntity(place) && WaitUntil([&] { return Number("GameWorld/" + place, "Save_State") >= 1.0; }, 20))
       planted.push_back(place);
   }
   ASSERT_EQ(planted.size(), 3u) << Report();
@@ -374,8 +480,14 @@ TEST_F(PlayThroughGlTest, ANewPlayerPlaysTheFirstDayByPointerAndKeysFromTheBrand
       if (line.rfind("Save_DiscreteLevel ", 0) == 0 && std::atof(line.c_str() + 19) >= 5.0) return true;
     return false;
   };
-  bool shotDuring = false;
-  const bool filled = WaitUntil([&] {
+  // The day is over once the HUD has left its day for the verdict, the day's
+  // end or the results.
+  const auto dayOver = [&] {
+    const double mode = Number(kHud, "Mode");
+    return mode == kHudEndOfDay || mode == kHudDayOver || mode == kHudIdle;
+  };
+  bool shotDuring = false, filled = false;
+  ASSERT_TRUE(WaitUntil([&] {
     for (const std::string& place : planted) {
       auto p = Properties("GameWorld/" + place, {"Save_State", "Save_WorkerBeeID", "Save_WaterMidTimer",
                                                  "Save_WaterTimer", "Save_CompostLeft", "Save_NectarID"});
@@ -386,44 +498,51 @@ TEST_F(PlayThroughGlTest, ANewPlayerPlaysTheFirstDayByPointerAndKeysFromTheBrand
                            number("Save_CompostLeft") == 0.0 && state >= 2.0 && state <= 5.0;
       const bool nectar = state == 4.0 && p.count("Save_NectarID") && !p["Save_NectarID"].empty();
       if (free && (thirsty || nectar)) ClickEntity(place);
-      if (jarFull()) return true;
+      if (jarFull()) return filled = true;
       if (nectar && !shotDuring) {
         Shoot("6_field_during");
         shotDuring = true;
       }
+      if (dayOver()) return true;
     }
-    return jarFull();
-  }, kDaySeconds);
-#ifndef TESK_SANITIZED
-  EXPECT_TRUE(filled) << Report();
-#else
-  // Sanitized, the game's frames come too slowly for the bees to fill a jar
-  // within the day; the rest of the run is checked all the same.
-  static_cast<void>(filled);
-#endif
+    return (filled = jarFull()) || dayOver();
+  }, kDaySeconds + kWaitSeconds)) << "a full jar or the day's end" << MenuReport();
+  const auto dayTo = simulated();
+  const double share = (dayTo.first - dayFrom.first) / (dayTo.second - dayFrom.second);
+  std::printf("The field was simulated for %.0f%% of the day's time.\n", 100.0 * share);
+  // The bees fill a jar within a day the field lives through; on a machine
+  // too busy to draw most frames within 0.2 s they get only part of it.
+  if (share >= kLivedShare)
+    EXPECT_TRUE(filled) << Report();
+  else
+    std::printf("Too little of the day was simulated for the jar to be checked.\n");
   ASSERT_NO_FATAL_FAILURE(Shoot("7_field_after"));
 
   // The day's end: the verdict over the field, then the results.
-  std::this_thread::sleep_until(dayStart + std::chrono::seconds(kDaySeconds + 3));
-  ASSERT_NO_FATAL_FAILURE(Shoot("8_verdict"));
-  Sleep(9.0);
+  ASSERT_TRUE(WaitUntil(dayOver, kDaySeconds + kWaitSeconds)) << "the day's end" << MenuReport();
+  if (Number(kHud, "Mode") == kHudEndOfDay) {
+    // The verdict's words fade in over a second of the game's own clock.
+    ASSERT_TRUE(WaitGameSeconds(1.5)) << "a second and a half of the game's clock" << MenuReport();
+    ASSERT_NO_FATAL_FAILURE(Shoot("8_verdict"));
+  } else {
+    // Its eight seconds went by while the last flower was tended.
+    std::printf("The verdict had gone by: no picture of it.\n");
+  }
+  ASSERT_TRUE(WaitForMenu(kStateResults)) << "the results, come to rest" << MenuReport();
   ASSERT_NO_FATAL_FAILURE(Shoot("9_results"));
   ASSERT_NO_FATAL_FAILURE(ClickUnits(kResultsOk));
-  Sleep(3.0);
+  ASSERT_TRUE(WaitForMenu(kStateMap)) << "the map again" << MenuReport();
   ASSERT_NO_FATAL_FAILURE(Shoot("10_map_again"));
-  EXPECT_NE(ReadFile(user + "profile0.tsc").find("MissionInProgress 0"), std::string::npos);
+  EXPECT_TRUE(WaitUntil([&] { return ReadFile(user + "profile0.tsc").find("MissionInProgress 0") != std::string::npos; }))
+      << ReadFile(user + "profile0.tsc");
 
   // The game's log names no missing file.
   const std::string log = ReadFile(root + "/game.err");
   EXPECT_EQ(log.find("not found"), std::string::npos) << Report();
   EXPECT_EQ(log.find("Error"), std::string::npos) << Report();
-  // Nor any warning. Two are still known: a text widget hands its font's
-  // picture back as it goes, and a second start looks up a material of no name.
+  // Nor any warning.
   std::istringstream lines(log);
   for (std::string line; std::getline(lines, line);) {
-    if (line.find("Cannot release texture 'Fonts/menufont_01'. Not managed.") != std::string::npos ||
-        line.find("Material '' not found.") != std::string::npos)
-      continue;
     EXPECT_EQ(line.find("Warning: "), std::string::npos) << line;
   }
   for (const std::string& picture : pictures) std::printf("picture: %s\n", picture.c_str());

@@ -6,7 +6,8 @@
 // is in sight), the pause menu, the day's verdict, the results, and the
 // shop of a level that opens in it. Each size runs where the display can
 // show it: as a window within three quarters of the display, or full screen
-// when it is the display's own size.
+// when it is the display's own size; else full screen on a display of the
+// test's own of that size.
 
 #include <gtest/gtest.h>
 
@@ -102,12 +103,6 @@ class ScreensGlTest : public GameGlFixture, public ::testing::WithParamInterface
     }
     RunFor(0.1);
   }
-  template <typename tDone>
-  bool RunUntil(tDone done, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done() && std::chrono::steady_clock::now() < end) RunFor(0.05);
-    return done();
-  }
   bool RunUntilState(int32_t state, double seconds) {
     return RunUntil([&] { return game->GetMenu()->GetState() == state; }, seconds);
   }
@@ -151,21 +146,29 @@ class ScreensGlTest : public GameGlFixture, public ::testing::WithParamInterface
 };
 
 TEST_P(ScreensGlTest, EachScreenOfTheFirstLevelsRoadIsPictured) {
+#ifdef TESK_SANITIZED
+  // Pictures for a person to look at: under the sanitizers they would only run
+  // the code the other window tests run, slowly.
+  GTEST_SKIP() << "the pictures are taken in the normal build";
+#endif
   std::string config;
-  if (!ConfigureSize(config)) GTEST_SKIP() << "the display cannot show " << Tag();
+  if (!ConfigureSize(config)) {
+    ASSERT_TRUE(UseFullScreenOfSize(GetParam().width, GetParam().height));
+    ASSERT_TRUE(ConfigureSize(config)) << "a display of " << Tag() << " of its own cannot show " << Tag();
+  }
   std::ofstream(root + "/data/OrvaneGames/Kestrova/config.tsc", std::ios::binary) << config << "customcursors 0\r\n";
   game = TNEW cGame();
   game->Init();
   ASSERT_TRUE(game->IsInitialised());
   cMenuInterface* menu = game->GetMenu();
 
-  ASSERT_TRUE(RunUntilState(cMenuInterface::kStateCreatePlayer, 20.0)) << "no player yet";
+  ASSERT_TRUE(RunUntilState(cMenuInterface::kStateCreatePlayer, kJobSeconds)) << "no player yet";
   RunFor(3.2);
   Type("Mira");
   Shot("name_entry");
 
   ClickOn(menu->GetCreateOk());
-  ASSERT_TRUE(RunUntilState(cMenuInterface::kStateMain, 20.0));
+  ASSERT_TRUE(RunUntilState(cMenuInterface::kStateMain, kJobSeconds));
   RunFor(2.5);
   Shot("main_menu");
 
@@ -188,7 +191,7 @@ TEST_P(ScreensGlTest, EachScreenOfTheFirstLevelsRoadIsPictured) {
 
   ClickOn(first);
   ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMission);
-  ASSERT_TRUE(RunUntil([&] { return IsLoadOver(*game) && game->GetState() == cGame::kStatePlaying; }, 60.0));
+  ASSERT_TRUE(RunUntil([&] { return IsLoadOver(*game) && game->GetState() == cGame::kStatePlaying; }, kJobSeconds));
   cGameInterface* hud = game->GetWorld()->GetHUD();
   // The welcome, once it has faded in and the bar stands in its place.
   ASSERT_TRUE(RunUntil(
@@ -232,7 +235,7 @@ TEST_P(ScreensGlTest, EachScreenOfTheFirstLevelsRoadIsPictured) {
   // A level that opens in the shop, an item for sale under the pointer.
   ASSERT_NO_FATAL_FAILURE(Open(menu->GetResultsOk(), cMenuInterface::kStateMap, 2.5));
   LoadLevelPastTheMenu("level_2_01");
-  ASSERT_TRUE(RunUntil([&] { return IsLoadOver(*game) && game->GetState() == cGame::kStatePlaying; }, 60.0));
+  ASSERT_TRUE(RunUntil([&] { return IsLoadOver(*game) && game->GetState() == cGame::kStatePlaying; }, kJobSeconds));
   ASSERT_TRUE(RunUntil([&] { return game->GetWorld()->GetHUD()->GetMode() == cGameInterface::kModeShop; }, 40.0));
   RunFor(2.5);
   PointAt(cInterfaceObject::GetInterfaceWidth() / 2.0f, 600.0f);

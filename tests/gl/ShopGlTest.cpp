@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -89,7 +90,8 @@ TEST_F(ShopGlTest, TheShopShowsItsPricesABeeTrainsInTheGymAndATrophyIsAnnounced)
   // Without a window manager the window is in front only once its focus has come through.
   cPlatformWindow* window = cScreen::GetMainWindow();
   ASSERT_NE(window, nullptr);
-  for (int i = 0; i < 100 && !window->IsForeground(); ++i) {
+  const auto focusBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!window->IsForeground() && std::chrono::steady_clock::now() < focusBy) {
     real.sdl.GetEvents().Pump();
     usleep(10000);
   }
@@ -112,8 +114,7 @@ TEST_F(ShopGlTest, TheShopShowsItsPricesABeeTrainsInTheGymAndATrophyIsAnnounced)
   EXPECT_FLOAT_EQ(profile->GetProperty("TotalMoney"), 150.0f);
   hud->OnEvent(hud->GetStartButton(), kEventClick, 0, 0.0f, 0.0f, 0);
   ceBug* bee = world->SpawnBug("trainee", "bee", 1, "");
-  for (int i = 0; i < 100 && !bee->IsClassLoaded(); ++i) RunFor(0.05);
-  ASSERT_TRUE(bee->IsClassLoaded());
+  ASSERT_TRUE(RunUntil([&] { return bee->IsClassLoaded(); })) << "the bee's class loaded";
   RunFor(1.0);
   gym->GetMouseDetector()->SetClicked();
   RunFor(0.1);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/cInterpreter.h"
@@ -215,6 +217,30 @@ TEST_F(BoneTest, PlaybackReachesTheWholeTreeAndOnlyBonesWithATrackMove) {
   EXPECT_FLOAT_EQ(leaf->GetAnimationTime(), 1.5f);
   root.Update(1.0f, 0.0f);
   EXPECT_FLOAT_EQ(leaf->GetLocalMatrix().m[12], 15.0f) << "a seek shows at the next update";
+}
+
+// The later fixed steps of a frame move no time: what changed between them
+// still shows at the next one, whichever way it changed.
+TEST_F(BoneTest, AStepWithoutTimeShowsWhatChangedSinceTheLastOne) {
+  cBone root;
+  root.SetName("Root");
+  cBone* leaf = AnimatedBone("Leaf", &root);
+  root.PlayAnimation(0);
+  root.Update(0.01f, 0.5f);
+  ASSERT_FLOAT_EQ(leaf->GetLocalMatrix().m[12], 5.0f);
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"a seek", [&] { root.SetAnimationTime(0, 0.25f); }},
+      {"a key edited through the track", [&] { leaf->GetTrack(0)->GetKey(1).position[0] = 20.0f; }},
+      {"the matrix written from outside", [&] { leaf->GetLocalMatrix().SetTranslation({0, 0, 0}); }},
+      {"a new playback", [&] { root.PlayAnimationReverse(0); }},
+  };
+  const float expected[] = {2.5f, 5.0f, 5.0f, 20.0f};
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(changes[i].first);
+    changes[i].second();
+    root.Update(0.01f, 0.0f);
+    EXPECT_FLOAT_EQ(leaf->GetLocalMatrix().m[12], expected[i]);
+  }
 }
 
 TEST_F(BoneTest, BlendsStartAtOnceWithoutACurrentAnimationAndMixTheTwoTracksOtherwise) {

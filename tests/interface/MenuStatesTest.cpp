@@ -60,6 +60,60 @@ TEST_F(MenuStatesTest, AFreshStartShowsTheLegalScreenLoadsTheBackgroundAndAsksFo
   EXPECT_TRUE(menu->GetChooserPanel()->IsSuspended());
 }
 
+// What the host reads of the menu: its state, whether all of it has come to
+// rest, the name typed so far and the seconds its frames have run.
+TEST_F(MenuStatesTest, TheHostReadsTheStateTheRestTheTypedNameAndTheClockAndCannotSetThem) {
+  Start();
+  cMenuInterface* menu = Menu();
+  const uint32_t start = clock.GetTickCount();
+  while (menu->GetState() != cMenuInterface::kStateCreatePlayer && clock.GetTickCount() - start < 10000) Step(0.05f);
+  ASSERT_EQ(menu->GetProperty("State"), static_cast<float>(cMenuInterface::kStateCreatePlayer));
+  EXPECT_EQ(menu->GetProperty("AtRest"), 0.0f) << "the name entry's panel is on its way in";
+  EXPECT_TRUE(menu->GetCreatePanel()->IsMoving());
+  // Once the panel and everything else has arrived.
+  const uint32_t entered = clock.GetTickCount();
+  while (menu->GetProperty("AtRest") == 0.0f && clock.GetTickCount() - entered < 5000) Step(0.05f);
+  EXPECT_EQ(menu->GetProperty("AtRest"), 1.0f);
+  EXPECT_FLOAT_EQ(menu->GetCreatePanel()->GetX(), 1600.0f - 800.0f) << "at rest where it stays";
+  Type("Ann");
+  EXPECT_EQ(menu->GetStringProperty("TypedName"), "Ann");
+  // The legal screen's four seconds and the panel's glide have passed on the menu's clock.
+  EXPECT_FLOAT_EQ(menu->GetProperty("Clock"), menu->GetMenuClock());
+  EXPECT_GT(menu->GetMenuClock(), 4.5f);
+
+  // Set as the host would set them, they stay what the menu makes them.
+  menu->SetProperty("State", static_cast<float>(cMenuInterface::kStateMap));
+  menu->SetProperty("AtRest", 0.0f);
+  menu->SetStringProperty("TypedName", "Bob");
+  menu->SetProperty("Clock", 0.0f);
+  EXPECT_EQ(menu->GetState(), cMenuInterface::kStateCreatePlayer);
+  EXPECT_EQ(menu->GetProperty("AtRest"), 1.0f);
+  EXPECT_EQ(menu->GetTypedName(), "Ann");
+  EXPECT_GT(menu->GetProperty("Clock"), 4.5f);
+}
+
+// The main menu is at rest only once its flowers have faded in; the map once
+// it has zoomed in and its markers have come.
+TEST_F(MenuStatesTest, TheMainMenuRestsOnceItsFlowersHaveFadedInAndTheMapOnceItsMarkersHaveCome) {
+  StartAtMainMenu();
+  cMenuInterface* menu = Menu();
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMain);
+  EXPECT_EQ(menu->GetMenuFade(), 1.0f);
+  EXPECT_TRUE(menu->IsAtRest());
+  Click(menu->GetFlower(cMenuInterface::kFlowerPlay));
+  ASSERT_EQ(menu->GetState(), cMenuInterface::kStateMap);
+  const auto restsAfter = [&] {
+    float waited = 0.0f;
+    for (; !menu->IsAtRest() && waited < 10.0f; waited += 0.05f) Step(0.05f);
+    return waited;
+  };
+  const float toMap = restsAfter();
+  EXPECT_EQ(menu->GetMapZoom(), 1.0f);
+  EXPECT_EQ(menu->GetMarkerFade(), 1.0f);
+  EXPECT_GT(toMap, 1.9f) << "a second's zoom, then a second of the markers' fade";
+  EXPECT_LT(toMap, 10.0f);
+}
+
 TEST_F(MenuStatesTest, TheBrandLogoComesFirstWhenTheResourceManagerHoldsIt) {
   AddData("Textures/brandlogo.ttx", TtxBytes(64, 48, 64, 48));
   Start();

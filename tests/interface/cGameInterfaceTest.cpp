@@ -174,6 +174,16 @@ TEST_F(HudTest, TheIntroductionLeadsIntoTheDayWhileTheWorldRuns) {
   }
 }
 
+TEST_F(HudTest, TheHostReadsTheModeAndCannotSetIt) {
+  cGameInterface* hud = Play();
+  for (int32_t mode : {cGameInterface::kModeStart, cGameInterface::kModeEndOfDay, cGameInterface::kModeIdle}) {
+    hud->SetMode(mode);
+    EXPECT_EQ(hud->GetProperty("Mode"), static_cast<float>(mode));
+    hud->SetProperty("Mode", static_cast<float>(cGameInterface::kModeDay));
+    EXPECT_EQ(hud->GetMode(), mode) << "a mode is entered by the game, not by a property";
+  }
+}
+
 TEST_F(HudTest, EnteringTheDayResetsItsMoneyOnceAndSlidesTheGoalArrow) {
   cGameInterface* hud = Play();
   Level()->SetProperty("LevelMoney", 75.0f);

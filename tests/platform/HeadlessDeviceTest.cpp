@@ -164,4 +164,26 @@ TEST_F(HeadlessDeviceTest, ResetFollowsTheScriptAndRestoresDefaults) {
   EXPECT_STREQ(calls[calls.size() - 2].GetText(), "Reset 0");
 }
 
+// Told to keep nothing, the device still checks each draw and answers as
+// before; only the records are left out, and kept again once told so.
+TEST_F(HeadlessDeviceTest, ADeviceThatKeepsNoRecordsStillChecksItsDraws) {
+  const float vertices[3][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}};
+  const uint16_t good[3] = {0, 1, 2};
+  const uint16_t bad[3] = {0, 1, 3};
+  device->SetFvf(0x042);
+  const auto draw = [&](const uint16_t* indices) {
+    return device->DrawIndexed(ePrimitive::TriangleList, 0, 3, 1, indices, eFormat::Index16, vertices, 16);
+  };
+  device->ClearCalls();
+  render.SetRecording(false);
+  EXPECT_TRUE(draw(good));
+  EXPECT_FALSE(draw(bad)) << "an index past the vertices is refused all the same";
+  EXPECT_TRUE(device->GetDraws().empty());
+  EXPECT_EQ(device->GetCallCount(), 0u);
+  render.SetRecording(true);
+  EXPECT_TRUE(draw(good));
+  EXPECT_EQ(device->GetDraws().size(), 1u);
+  EXPECT_EQ(device->GetCallCount(), 1u);
+}
+
 }  // namespace

@@ -40,14 +40,27 @@ inline bool IsLoadOver(const cGame& game) {
 }
 
 // Frames of `frame` seconds, given by `step`, until `done` holds, the job
-// thread given real time between them; whether it holds once `seconds` of
-// real time have passed.
+// thread given real time between them; whether it holds once `seconds` have
+// passed both of real time and of the game's time. On a busy machine or a slow
+// build the frames take longer than the time they play, and the wait goes on
+// until the game has played as long as it would on an idle one.
 template <typename tStep, typename tDone>
 bool StepWithJobsUntil(tStep step, tDone done, int seconds, float frame = 0.05f) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!done() && std::chrono::steady_clock::now() < end) {
+  double played = 0.0;
+  while (!done() && (played < seconds || std::chrono::steady_clock::now() < end)) {
     step(frame);
+    played += frame;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
+  return done();
+}
+
+// Frames of `frame` seconds, given by `step`, until `done` holds; whether it
+// holds within `seconds` of the game's clock. For a job thread in step with
+// the frames, which needs no real time between them.
+template <typename tStep, typename tDone>
+bool StepInGameTimeUntil(tStep step, tDone done, float seconds, float frame = 0.05f) {
+  for (float passed = 0.0f; !done() && passed < seconds; passed += frame) step(frame);
   return done();
 }

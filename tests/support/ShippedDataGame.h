@@ -39,6 +39,8 @@ class ShippedDataGame : public ::testing::Test {
     SetPlatform(bundle);
   }
   void TearDown() override {
+    // Counted only in lockstep.
+    EXPECT_EQ(clock.GetOverruns(), 0) << "the job thread always went back to its sleep";
     if (game) game->Shutdown();
     delete game;
     game = nullptr;

@@ -192,7 +192,12 @@ void cHeadlessDevice::Release() {
 
 void cHeadlessDevice::Record(const sDeviceCall& call) {
   std::lock_guard lock(m_Lock);
-  m_Calls.push_back(call);
+  if (m_Recording) m_Calls.push_back(call);
+}
+
+void cHeadlessDevice::SetRecording(bool on) {
+  std::lock_guard lock(m_Lock);
+  m_Recording = on;
 }
 
 void cHeadlessDevice::ResetState() {
@@ -434,6 +439,10 @@ bool cHeadlessDevice::DrawIndexed(ePrimitive type, uint32_t minVertex, uint32_t 
   call.result = ok;
   Record(call);
   if (!ok) return false;
+  {
+    std::lock_guard lock(m_Lock);
+    if (!m_Recording) return true;
+  }
   sDrawRecord draw;
   draw.type = type;
   draw.minVertex = minVertex;
@@ -468,7 +477,7 @@ cDeviceTexture* cHeadlessDevice::CreateTexture(const sTextureDesc& desc) {
   call.value = static_cast<uint32_t>(desc.format);
   call.rect = {0, 0, desc.width, desc.height};
   std::lock_guard lock(m_Lock);
-  m_Calls.push_back(call);
+  if (m_Recording) m_Calls.push_back(call);
   if (texture) m_Textures.insert(texture);
   return texture;
 }

@@ -138,6 +138,9 @@ class cHeadlessDevice : public cRenderDevice {
   // that succeeds makes the status Ok.
   void QueueResetResults(const std::vector<int32_t>& results);
   void FailTextureCreation(bool on);
+  // Off, calls and draws are still checked and answered but not kept: a
+  // long run that never reads them back saves their copies.
+  void SetRecording(bool on);
 
   std::vector<sDeviceCall> GetCalls() const;
   std::vector<cString> DescribeCalls() const;
@@ -173,4 +176,5 @@ class cHeadlessDevice : public cRenderDevice {
   eDeviceStatus m_Status = eDeviceStatus::Ok;
   std::deque<int32_t> m_ResetResults;
   bool m_FailTextures = false;
+  bool m_Recording = true;
 };

@@ -51,7 +51,13 @@ cRenderDevice* cHeadlessRenderService::CreateDevice(cPlatformWindow* focusWindow
   }
   parameters = filled;
   m_Device = TNEW cHeadlessDevice(this, flags, filled);
+  m_Device->SetRecording(m_Recording);
   return m_Device;
+}
+
+void cHeadlessRenderService::SetRecording(bool on) {
+  m_Recording = on;
+  if (m_Device) m_Device->SetRecording(on);
 }
 
 void cHeadlessRenderService::OnDeviceReleased(cHeadlessDevice* device) {

@@ -36,6 +36,9 @@ class cHeadlessRenderService : public cRenderService {
   void ClearAttempts() { m_Attempts.clear(); }
   // The device made last, while it lives.
   cHeadlessDevice* GetDevice() const { return m_Device; }
+  // Whether the devices made from now on keep their calls and draws (they
+  // do by default); the device made last follows at once.
+  void SetRecording(bool on);
 
   void OnDeviceReleased(cHeadlessDevice* device);
 
@@ -45,4 +48,5 @@ class cHeadlessRenderService : public cRenderService {
   tAcceptor m_Acceptor;
   std::vector<sDeviceAttempt> m_Attempts;
   cHeadlessDevice* m_Device = nullptr;
+  bool m_Recording = true;
 };

@@ -406,7 +406,7 @@ void cFlowerBuild::Sprout() {
   const sFlowerKind& k = m_Kind;
   m_Height = k.bloom == kCactus ? 1.2f : 1.8f;
   MakeRig();
-  ShadowDisc(1.5f);
+  ShadowDisc(1.0f);
   if (k.bloom == kCactus) {
     const size_t first = m_Mesh->GetVertexCount();
     m_Mesh->Ellipsoid(At({0, 0.65f, 0}, m_Stems[0], m_Look.stem, {-90, 0, 0}, {0.75f, 0.75f, 0.7f}), 16, 10);
@@ -580,7 +580,10 @@ void cFlowerBuild::Build() {
   const bool bud = m_Stage == kBud;
   m_Height = k.height * (bud ? 0.72f : 1.0f);
   MakeRig();
-  const float spread = k.bloom == kSunflower ? 4.2f : k.bloom == kCactus ? 3.6f : k.bloom == kWeed ? 4.0f : 3.2f;
+  // A shadow close about the foot: one that reached past the leaves would be
+  // the widest thing drawn of the plant, and the place's lower detector,
+  // lifted with the plant, only covers the ground right at the stem.
+  const float spread = k.bloom == kSunflower ? 2.0f : k.bloom == kWeed ? 2.0f : 1.6f;
   ShadowDisc(spread);
   const float grow = bud ? 0.8f : 1.0f;
   switch (k.bloom) {

@@ -3,6 +3,10 @@
 // frames going on until the day may begin), beside reading and decoding the
 // same files alone with the engine's own readers. The load's counter "ratio"
 // is its time over the raw read's: what the load costs above the files.
+// Apart: "job_ms", the job thread's load itself (from the loading state,
+// once the fade into it is over, to the world's end), and its "job_ratio"
+// over the raw read; "fade_ms", the rest of the time, the frames that fade
+// in and out around it.
 //
 // Runs on the headless platform over the build folder's generated Data/,
 // with a user folder of its own; the job thread's sleeps pass at once.
@@ -99,18 +103,38 @@ class cLoadBench {
   bool Ready() const { return m_Game != nullptr; }
 
   // The level loaded as the map starts it: frames of 50 ms until the world
-  // is in play and the job queue is empty.
-  bool Load(const char* level) {
+  // is in play and the job queue is empty. The job thread's part, from the
+  // loading state to the world's end, is seconds of `job`.
+  bool Load(const char* level, double* job = nullptr) {
     m_Game->GetInterpreter()->Execute(nullptr, (std::string("LoadLevel ") + level).c_str());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Watched from a thread of its own: the frames may wait on the loader.
+    std::atomic<bool> watching{true};
+    std::optional<std::chrono::steady_clock::time_point> loading, loaded;
+    std::thread watcher([&] {
+      while (watching.load()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!loading && m_Game->GetState() == cGame::kStateLoading && m_Game->IsWorldLoading()) loading = now;
+        if (loading && !loaded && !m_Game->IsWorldLoading()) loaded = now;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    });
+    bool done = true;
     while (!(m_Game->GetState() == cGame::kStatePlaying && m_Game->GetTargetState() == cGame::kStatePlaying &&
              cJobHandler::GetInstance()->GetQueueLength() == 0)) {
-      if (std::chrono::steady_clock::now() > end) return false;
+      if (std::chrono::steady_clock::now() > end) {
+        done = false;
+        break;
+      }
       m_Clock.Advance(50);
       m_Game->Frame();
       if (cHeadlessDevice* device = m_Platform.GetRender().GetDevice()) device->ClearCalls();
       std::this_thread::yield();
     }
+    watching = false;
+    watcher.join();
+    if (!done) return false;
+    if (job) *job = loading && loaded ? std::chrono::duration<double>(*loaded - *loading).count() : 0.0;
     return true;
   }
   // The files a load of the level opens, as data names ("Models/x.t3d").
@@ -213,24 +237,29 @@ void LoadLevel(benchmark::State& state) {
   const int world = static_cast<int>(state.range(0));
   if (!Ready(state)) return;
   const std::vector<std::string>& names = FilesOf(world);
-  double load = 0, read = 0;
+  double load = 0, read = 0, job = 0;
   for (auto _ : state) {
     // The map's world comes first, as when a player starts the level.
     Bench().Load("mainmenu_01");
     auto start = std::chrono::steady_clock::now();
-    if (!Bench().Load(kLevels[world])) {
+    double jobSeconds = 0;
+    if (!Bench().Load(kLevels[world], &jobSeconds)) {
       state.SkipWithError("the level did not load");
       return;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
     load += seconds;
+    job += jobSeconds;
     start = std::chrono::steady_clock::now();
     ReadAndDecode(names);
     read += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["read_ms"] = 1000.0 * read / static_cast<double>(state.iterations());
   state.counters["ratio"] = read > 0 ? load / read : 0.0;
+  state.counters["job_ms"] = 1000.0 * job / static_cast<double>(state.iterations());
+  state.counters["job_ratio"] = read > 0 ? job / read : 0.0;
+  state.counters["fade_ms"] = 1000.0 * (load - job) / static_cast<double>(state.iterations());
   state.SetLabel(kLevels[world]);
 }
 

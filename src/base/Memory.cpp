@@ -1,5 +1,11 @@
 #include "base/Memory.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +71,12 @@ class cPoolGuard {
  private:
   cPoolLock& m_Lock;
 };
+
+// Blocks of this size and more are mapped from the system one by one, so
+// that a free can give their pages back: the block keeps its address, its
+// header and its place in the pool, and the pages come back, zeroed, when it
+// is next written. The pools' counts are what they would be otherwise.
+constexpr int32_t kMappedBlock = 8 * 1024;
 
 struct sPool {
   constexpr explicit sPool(int32_t size) : blockSize(size) {}
@@ -172,12 +184,47 @@ sBlockHeader* HeaderOf(const void* p) {
 }
 
 int32_t MapWords(int32_t blocks) { return (blocks + 63) >> 6; }
+
+bool IsMapped(const sPool& pool) { return pool.blockSize >= kMappedBlock; }
+size_t PageSize() {
+  static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return page;
+}
+size_t MappedBytes(const sPool& pool) {
+  const size_t page = PageSize();
+  return (static_cast<size_t>(kHeaderSize) + static_cast<size_t>(pool.blockSize) + page - 1) / page * page;
+}
+
+sBlockHeader* NewBlock(const sPool& pool) {
+  if (!IsMapped(pool)) return static_cast<sBlockHeader*>(std::aligned_alloc(16, kHeaderSize + pool.blockSize));
+  void* block = mmap(nullptr, MappedBytes(pool), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return block == MAP_FAILED ? nullptr : static_cast<sBlockHeader*>(block);
+}
+
+void DeleteBlock(const sPool& pool, sBlockHeader* block) {
+  if (!IsMapped(pool))
+    std::free(block);
+  else if (block)
+    munmap(block, MappedBytes(pool));
+}
+
+// The pages of a free mapped block past the one that holds its header go
+// back to the system.
+void GiveBackPages(const sPool& pool, sBlockHeader* block) {
+  if (!IsMapped(pool)) return;
+  const size_t page = PageSize();
+  madvise(reinterpret_cast<char*>(block) + page, MappedBytes(pool) - page, MADV_DONTNEED);
+}
 void MarkFree(sPool& pool, int32_t i) { pool.freeMap[i >> 6] |= uint64_t{1} << (i & 63); }
 void MarkUsed(sPool& pool, int32_t i) { pool.freeMap[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
 
+// The pool's table doubles; the blocks it adds are made as they are first
+// handed out (MakeBlock), so that a pool that doubled past what it needs
+// holds no memory for blocks never used. Its counts are those of the
+// blocks it has room for, made or not.
 bool GrowPool(sPool& pool) {
   const int32_t newCount = pool.blockCount ? pool.blockCount * 2 : 1;
-  auto** blocks = static_cast<sBlockHeader**>(std::malloc(sizeof(sBlockHeader*) * newCount));
+  auto** blocks = static_cast<sBlockHeader**>(std::calloc(static_cast<size_t>(newCount), sizeof(sBlockHeader*)));
   auto* freeMap = static_cast<uint64_t*>(std::calloc(MapWords(newCount), sizeof(uint64_t)));
   if (!blocks || !freeMap) {
     std::free(blocks);
@@ -188,19 +235,7 @@ bool GrowPool(sPool& pool) {
     std::memcpy(blocks, pool.blocks, sizeof(sBlockHeader*) * pool.blockCount);
     std::memcpy(freeMap, pool.freeMap, sizeof(uint64_t) * MapWords(pool.blockCount));
   }
-  for (int32_t i = pool.blockCount; i < newCount; ++i) {
-    auto* block = static_cast<sBlockHeader*>(std::aligned_alloc(16, kHeaderSize + pool.blockSize));
-    if (!block) {
-      for (int32_t j = pool.blockCount; j < i; ++j) std::free(blocks[j]);
-      std::free(blocks);
-      std::free(freeMap);
-      return false;
-    }
-    *block = sBlockHeader{i, &pool, -1, -1, -1};
-    MEM_POISON(UserMemory(block), pool.blockSize);
-    blocks[i] = block;
-    freeMap[i >> 6] |= uint64_t{1} << (i & 63);
-  }
+  for (int32_t i = pool.blockCount; i < newCount; ++i) freeMap[i >> 6] |= uint64_t{1} << (i & 63);
   std::free(pool.blocks);
   std::free(pool.freeMap);
   pool.blocks = blocks;
@@ -208,6 +243,17 @@ bool GrowPool(sPool& pool) {
   pool.blockCount = newCount;
   if (pool.cursor >= newCount) pool.cursor = 0;
   return true;
+}
+
+// A block's memory, with its header {index, pool, -1, -1, -1}, made the
+// first time the block is handed out.
+sBlockHeader* MakeBlock(sPool& pool, int32_t i) {
+  sBlockHeader* block = NewBlock(pool);
+  if (!block) return nullptr;
+  *block = sBlockHeader{i, &pool, -1, -1, -1};
+  MEM_POISON(UserMemory(block), pool.blockSize);
+  pool.blocks[i] = block;
+  return block;
 }
 
 // Next fit: the first free block at or after the cursor, wrapping round.
@@ -226,7 +272,8 @@ int32_t NextFree(const sPool& pool) {
 sBlockHeader* TakeBlock(sPool& pool) {
   if (pool.usedCount == pool.blockCount && !GrowPool(pool)) return nullptr;
   pool.cursor = NextFree(pool);
-  return pool.blocks[pool.cursor];
+  sBlockHeader* block = pool.blocks[pool.cursor];
+  return block ? block : MakeBlock(pool, pool.cursor);
 }
 
 void Record(sBlockHeader* block, int64_t n, int32_t file, int line) {
@@ -253,6 +300,7 @@ void FreeLocked(sBlockHeader* block) {
   block->size = block->file = block->line = -1;
   MarkFree(pool, block->index);
   MEM_POISON(UserMemory(block), pool.blockSize);
+  GiveBackPages(pool, block);
 }
 
 void* Alloc(int64_t n, int32_t file, int line) {
@@ -291,6 +339,17 @@ struct sMemStartup {
 }  // namespace
 
 void MemInit() {
+#if defined(__GLIBC__)
+  // What large memory comes from the system heap beside the pools (pictures
+  // on their way to the device) is freed again soon: mapped on its own and
+  // unmapped at its free, always, rather than kept in the heap once the C
+  // library has raised its threshold past it.
+  // Its smaller pieces come from two arenas at most: memory one thread
+  // freed is then there for the others, not kept in an arena of its own for
+  // each of the renderer's and the loader's threads.
+  static const bool fixed = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1 && mallopt(M_ARENA_MAX, 2) == 1;
+  (void)fixed;
+#endif
   // The pools need no making; only the exit-time shutdown is registered,
   // once, and not again after it has run.
   static const bool registered = !g_ShutDown.load() && std::atexit(MemShutdown) == 0;
@@ -304,7 +363,8 @@ void MemShutdown() {
   g_ShutDown.store(true);
   for (sPool& pool : g_Pools.pools) {
     cPoolGuard guard(pool.lock);
-    for (int32_t i = 0; i < pool.blockCount; ++i) std::free(pool.blocks[i]);
+    for (int32_t i = 0; i < pool.blockCount; ++i)
+      if (pool.blocks[i]) DeleteBlock(pool, pool.blocks[i]);
     std::free(pool.blocks);
     std::free(pool.freeMap);
     pool.blocks = nullptr;

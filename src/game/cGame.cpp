@@ -12,6 +12,7 @@
 #include "game/cLevel.h"
 #include "game/cLoadScreen.h"
 #include "game/cProfile.h"
+#include "graphics/cResourceManager.h"
 #include "gui/cFader.h"
 #include "gui/cInterface.h"
 #include "interface/cMenuInterface.h"
@@ -150,6 +151,9 @@ void cGame::LoadCatalogues() {
     item->Load(name);
     item->SetName(name);
     m_Items.Add(item);
+    // Read once here; every world's copy of the item loads it from the manager.
+    if (cResourceManager* manager = cResourceManager::Get())
+      manager->HoldModelFile(item->GetStringProperty("Model"), item);
   }
   for (int32_t kind = 0; kind < kFlowerKinds; ++kind) {
     auto* flower = TNEW ceFlower();
@@ -180,6 +184,12 @@ void cGame::ShutdownApplication() {
   m_HighScores.DeleteAll();
   m_Levels.DeleteAll();
   m_Profiles.DeleteAll();
+  if (cResourceManager* manager = cResourceManager::Get()) {
+    for (int32_t i = 0; i < m_Items.GetCount(); ++i) {
+      auto* item = m_Items.GetAs<ceItem>(i);
+      manager->ReleaseModelFile(item->GetStringProperty("Model"), item);
+    }
+  }
   m_Items.DeleteAll();
   m_FlowerKinds.DeleteAll();
   if (m_Menu) {

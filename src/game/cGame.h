@@ -97,6 +97,9 @@ class cGame : public cTesk {
   bool IsInFrame() const { return m_InFrame.load(); }
   // A world load is queued or under way: the level's rules wait for it.
   bool IsLoadPending() const;
+  // A world is being loaded: from its job's start, through the fade into the
+  // loading state, to its end.
+  bool IsWorldLoading() const { return m_WorldLoading.load(); }
   bool IsMenuLevel();
 
   // The place 0-4 the score takes in the key's table, or kNoPlace.

@@ -55,7 +55,9 @@ cLoadScreen::cLoadScreen() {
     cover->m_Height = cInterfaceObject::kHeight;
     cover->Rebuild();
     cover->SetAllMaterials("GAME/Blur");
-    interface->AddModel(cover);
+    // Laid over the interface for good: in play it lays the softened copy of
+    // the field over the field.
+    m_Cover = interface->AddModel(cover);
   }
 
   m_Bug = TNEW cAnimatedObject();

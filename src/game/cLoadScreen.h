@@ -9,6 +9,7 @@
 #include "base/cString.h"
 
 class cAnimatedObject;
+class cBody;
 class cLayer;
 
 class cLoadScreen : public cAllocated {
@@ -30,6 +31,8 @@ class cLoadScreen : public cAllocated {
   static int32_t NextBugIndex(uint32_t& seed);
 
   cLayer* GetLayer() const { return m_Layer; }
+  // The blurred copy laid over the interface.
+  cBody* GetCover() const { return m_Cover; }
   cAnimatedObject* GetBug() const { return m_Bug; }
   const cString& GetBugKind() const { return m_BugKind; }
   uint32_t GetSeed() const { return m_Seed; }
@@ -39,6 +42,7 @@ class cLoadScreen : public cAllocated {
 
   cLayer* m_Layer = nullptr;
   bool m_Shown = false;
+  cBody* m_Cover = nullptr;  // the interface's
   cAnimatedObject* m_Bug = nullptr;
   uint32_t m_Seed = 0;
   cString m_BugKind;

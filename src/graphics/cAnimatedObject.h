@@ -23,7 +23,8 @@ class cAnimatedObject : public cBone {
 
   // "Models/" + name: the text form when it is there (converted once to the
   // binary form, which replaces it), else the binary form. False, with a log
-  // line and no node, when neither loads.
+  // line and no node, when neither loads. A binary form the resource
+  // manager keeps for its holders is read from there, not from the disk.
   bool LoadModel(float scale, uint32_t tint, const cString& name);
   // Track index of every node from "Models/" + name, matched to the nodes
   // by name (text form) or by position (binary form). False, with a log
@@ -62,7 +63,7 @@ class cAnimatedObject : public cBone {
 
   // The model files' steps; each false with the reason when the file is malformed.
   bool ConvertModelText(cFS_File* file, cString& error);
-  bool ReadModelBinary(const cFS_File* file, cString& error);
+  bool ReadModelBinary(const uint8_t* data, int32_t size, cString& error);
   bool WriteModelBinary(const cString& path) const;
   bool ConvertAnimationText(cFS_File* file, int32_t index, bool loop, cString& error);
   bool ReadAnimationBinary(const cFS_File* file, int32_t index, bool loop, cString& error);

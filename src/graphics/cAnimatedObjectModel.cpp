@@ -14,6 +14,7 @@
 #include "graphics/ModelFileIo.h"
 #include "graphics/Vertices.h"
 #include "graphics/cAnimatedObject.h"
+#include "graphics/cResourceManager.h"
 #include "graphics/cSkin.h"
 #include "graphics/cTexture.h"
 
@@ -544,8 +545,8 @@ cString NodeText(int32_t node) { return "Node " + cString::FromInt(node, 0) + ":
 cString Number(int32_t n) { return cString::FromInt(n, 0); }
 }  // namespace
 
-bool cAnimatedObject::ReadModelBinary(const cFS_File* file, cString& error) {
-  sByteReader in{file->GetData(), file->GetSize(), 0};
+bool cAnimatedObject::ReadModelBinary(const uint8_t* data, int32_t size, cString& error) {
+  sByteReader in{data, size, 0};
   const cString early = "The file ends early.";
   int32_t count = 0;
   if (!in.ReadInt(count)) return Broken(error, early);
@@ -711,7 +712,17 @@ bool cAnimatedObject::LoadModel(float scale, uint32_t tint, const cString& name)
 
   const cString base = "Models/" + name;
   bool found = false, loaded = false;
-  if (cFileSystem* files = cFileSystem::GetInstance()) {
+  cResourceManager* manager = cResourceManager::Get();
+  if (const cSharedModelFile* shared = manager ? manager->FindModelFile(name) : nullptr) {
+    // Read once for its holders: the same bytes, without the disk.
+    found = true;
+    cString error;
+    loaded = ReadModelBinary(shared->GetData(), shared->GetSize(), error);
+    if (!loaded) {
+      Unbuild();
+      Log("Cannot read model '" + name + "'. " + error, 3);
+    }
+  } else if (cFileSystem* files = cFileSystem::GetInstance()) {
     cFS_File* text = files->Open(base + ".t3dt");
     if (text->Exists()) {
       found = true;
@@ -732,7 +743,7 @@ bool cAnimatedObject::LoadModel(float scale, uint32_t tint, const cString& name)
       if (binary->Exists()) {
         found = true;
         cString error;
-        loaded = ReadModelBinary(binary, error);
+        loaded = ReadModelBinary(binary->GetData(), binary->GetSize(), error);
         if (!loaded) {
           Unbuild();
           Log("Cannot read model '" + name + "'. " + error, 3);

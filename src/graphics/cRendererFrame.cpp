@@ -29,6 +29,64 @@ sDeviceMatrix ToDevice(const cMatrix& m) {
   return d;
 }
 
+// Fragments of alpha 0 leave no trace under these states: the alpha test
+// throws them away, or they blend in as nothing and write no depth. (Lit,
+// a colour's alpha is the material's, not the vertices'.)
+bool ZeroAlphaLeavesNoTrace(const cRenderStateBlock& s) {
+  if (s.lighting != 0) return false;
+  const bool tested = s.alphaTest != 0 && ((s.alphaFunc == eCompare::GreaterEqual && s.alphaRef >= 1) ||
+                                           s.alphaFunc == eCompare::Greater);
+  const bool blendsAsNothing = s.alphaBlend != 0 && s.srcBlend == eBlend::SrcAlpha &&
+                               (s.destBlend == eBlend::InvSrcAlpha || s.destBlend == eBlend::One) &&
+                               (s.zWrite == 0 || s.zEnable == 0);
+  return tested || blendsAsNothing;
+}
+
+// A stage that keeps an alpha of 0 from the vertices at 0.
+bool StageKeepsZeroAlpha(const cStageStateBlock& stage) {
+  const auto zero = [](uint32_t arg) { return arg == eTextureArg::Diffuse || arg == eTextureArg::Current; };
+  switch (stage.alphaOp) {
+    case eTextureOp::SelectArg1:
+      return zero(stage.alphaArg1);
+    case eTextureOp::SelectArg2:
+      return zero(stage.alphaArg2);
+    case eTextureOp::Modulate:
+    case eTextureOp::Modulate2X:
+    case eTextureOp::Modulate4X:
+      return zero(stage.alphaArg1) || zero(stage.alphaArg2);
+    default:
+      return false;
+  }
+}
+
+// Every vertex's colour has alpha 0.
+bool VerticesClear(const cModel* model) {
+  const sVertexLayout layout = DescribeVertexLayout(cModel::GetFvfOf(model->GetVertexFormat()));
+  const uint8_t* vertices = model->GetVertices();
+  const int32_t stride = model->GetStride();
+  const int32_t count = model->GetVertexCount();
+  if (!layout.valid || layout.diffuse < 0 || !vertices || stride <= 0 || count <= 0) return false;
+  for (int32_t v = 0; v < count; ++v) {
+    if (vertices[static_cast<size_t>(v) * stride + layout.diffuse + 3] != 0) return false;
+  }
+  return true;
+}
+
+// A subset whose vertices are all clear and whose states keep them so (a
+// panel or a cover faded out) would change no pixel and no depth: it is not
+// drawn. Its stages are taken as the draw would set them.
+bool LeavesNoTrace(const cModel* model, const cModel::sSubset& s, cMaterial* material, int32_t stages) {
+  if (!ZeroAlphaLeavesNoTrace(material->GetStates())) return false;
+  for (int32_t stage = 0; stage < stages; ++stage) {
+    cTexture* texture = s.textures[stage] ? s.textures[stage] : material->GetStageTexture(stage);
+    const cStageStateBlock& states = material->GetStageStates(stage);
+    // Without a texture, or switched off, the stage and those after it take no part.
+    if (!texture || !texture->GetD3DTexture() || states.colorOp == eTextureOp::Disable) break;
+    if (!StageKeepsZeroAlpha(states)) return false;
+  }
+  return VerticesClear(model);
+}
+
 sDeviceLight DeviceLight(const cLight& light) {
   sDeviceLight d;
   if (light.m_Kind == cLight::kPoint) {
@@ -286,7 +344,7 @@ void cRenderer::DrawModel(cModel* model, int32_t subset) {
     if (!s.marked || (subset != -1 && subset != i)) continue;
     const int32_t indexCount = s.indexBytesUsed / model->GetIndexSize();
     cMaterial* material = s.material;
-    if (indexCount > 0 && material && stride > 0) {
+    if (indexCount > 0 && material && stride > 0 && !LeavesNoTrace(model, s, material, stages)) {
       SetRenderStates(material->GetStates(), false);
       SetMaterialColors(material->GetColors(), false);
       for (int32_t stage = 0; stage < stages; ++stage) {

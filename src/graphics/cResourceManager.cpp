@@ -329,6 +329,7 @@ cResourceManager::~cResourceManager() {
     m_Textures.RemoveAll();
     m_GeneratorClasses.RemoveAll();
     m_SpawnedGenerators.RemoveAll();
+    m_ModelFiles.DeleteAll();
     cResourceManager* self = this;
     g_Manager.compare_exchange_strong(self, nullptr);
   }
@@ -387,9 +388,56 @@ void cResourceManager::Init() {
   m_Initialised = true;
 }
 
+cSharedModelFile::~cSharedModelFile() { MemFree(m_Data); }
+
+const cSharedModelFile* cResourceManager::HoldModelFile(const cString& name, const void* holder) {
+  cLockGuard guard(GetLock());
+  auto* shared = m_ModelFiles.FindAs<cSharedModelFile>(name);
+  if (!shared) {
+    cFileSystem* files = cFileSystem::GetInstance();
+    if (!files || name.IsEmpty()) return nullptr;
+    const cString base = "Models/" + name;
+    // A text form is converted by the next load, which reads it instead.
+    cFS_File* text = files->Open(base + ".t3dt");
+    const bool converting = text->Exists();
+    files->Close(text);
+    if (converting) return nullptr;
+    cFS_File* binary = files->Open(base + ".t3d");
+    if (binary->Exists() && binary->GetSize() > 0) {
+      auto* data = static_cast<uint8_t*>(MemAlloc(binary->GetSize(), "cResourceManager", __LINE__));
+      if (data) {
+        std::memcpy(data, binary->GetData(), static_cast<size_t>(binary->GetSize()));
+        shared = TNEW cSharedModelFile();
+        shared->m_Data = data;
+        shared->m_Size = binary->GetSize();
+        shared->SetName(name);
+        m_ModelFiles.Add(shared);
+      }
+    }
+    files->Close(binary);
+    if (!shared) return nullptr;
+  }
+  shared->m_Holders.Add(holder);
+  return shared;
+}
+
+void cResourceManager::ReleaseModelFile(const cString& name, const void* holder) {
+  cLockGuard guard(GetLock());
+  auto* shared = m_ModelFiles.FindAs<cSharedModelFile>(name);
+  if (!shared) return;
+  const int32_t at = shared->m_Holders.IndexOf(holder);
+  if (at >= 0) shared->m_Holders.RemoveAt(at);
+}
+
+const cSharedModelFile* cResourceManager::FindModelFile(const cString& name) const {
+  cLockGuard guard(GetLock());
+  return m_ModelFiles.FindAs<cSharedModelFile>(name);
+}
+
 void cResourceManager::Shutdown() {
   cLockGuard guard(GetLock());
   if (!m_Initialised) return;
+  m_ModelFiles.DeleteAll();
   DestroyAllMaterials(true);
   DestroyAllTextures();
   m_Initialised = false;
@@ -662,6 +710,15 @@ void cResourceManager::OnDeviceReset() {
 void cResourceManager::CollectGarbage() {
   cLockGuard guard(GetLock());
   // Each list is walked once; the place just emptied is looked at again.
+  for (int32_t i = 0; i < m_ModelFiles.GetCount();) {
+    auto* shared = m_ModelFiles.GetAs<cSharedModelFile>(i);
+    if (shared->GetHolders().GetCount() == 0) {
+      m_ModelFiles.RemoveItem(shared);
+      delete shared;
+      continue;
+    }
+    ++i;
+  }
   for (int32_t i = 0; i < m_Materials.GetCount();) {
     cMaterial* material = m_Materials.GetAs<cMaterial>(i);
     const bool system = std::strncmp(material->GetName().GetText(), "SYSTEM/", 7) == 0;

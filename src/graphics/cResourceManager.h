@@ -14,6 +14,24 @@
 #include "graphics/cTexture.h"
 #include "platform/api/cLock.h"
 
+// A model's binary form read once and kept for everything that loads the
+// model again, while something holds it (the manager's holding rules: what
+// nobody holds goes with the next garbage collection).
+class cSharedModelFile : public cSearchable {
+ public:
+  cSharedModelFile() = default;
+  ~cSharedModelFile() override;
+  const uint8_t* GetData() const { return m_Data; }
+  int32_t GetSize() const { return m_Size; }
+  cArray<const void*>& GetHolders() { return m_Holders; }
+
+ private:
+  friend class cResourceManager;
+  uint8_t* m_Data = nullptr;
+  int32_t m_Size = 0;
+  cArray<const void*> m_Holders;
+};
+
 class cResourceManager : public cModule {
  public:
   cResourceManager();
@@ -53,6 +71,17 @@ class cResourceManager : public cModule {
   void OnDeviceLost();
   void OnDeviceReset();
 
+  // Model files: "Models/" + name + ".t3d" read once and kept while held
+  // (the item catalogue holds its items' models, which every world's items
+  // then load from here). Holding a model whose binary form is missing, or
+  // whose text form still waits for conversion, keeps nothing; a holder
+  // listed once per hold. Null when nothing is kept for the name.
+  const cSharedModelFile* HoldModelFile(const cString& name, const void* holder);
+  void ReleaseModelFile(const cString& name, const void* holder);
+  const cSharedModelFile* FindModelFile(const cString& name) const;
+  const cSortedList& GetModelFiles() const { return m_ModelFiles; }
+
+  // Also the model files nobody holds, before the materials and textures.
   void CollectGarbage();
   cModule* Spawn(const cString& instanceName, const cString& className);
   void Despawn(const cString& name);
@@ -81,4 +110,5 @@ class cResourceManager : public cModule {
   cSortedList m_GeneratorClasses;
   cSortedList m_Textures;
   cSortedList m_SpawnedGenerators;
+  cSortedList m_ModelFiles;
 };

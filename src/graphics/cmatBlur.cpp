@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "graphics/cModel.h"
 #include "graphics/cRenderer.h"
 #include "graphics/cTexture.h"
+#include "scene/cBody.h"
 
 cmatBlur::~cmatBlur() { MemFree(m_Work); }
 
@@ -28,7 +30,28 @@ void cmatBlur::Init() {
   m_TwoSided = false;
 }
 
+bool cmatBlur::IsShown() const {
+  if (m_Holders.GetCount() == 0) return true;
+  for (int32_t i = 0; i < m_Holders.GetCount(); ++i) {
+    const cModel* model = m_Holders[i].model;
+    bool shown = true;
+    for (const cModule* at = model ? model->GetOwner() : nullptr; at && shown; at = at->GetParent()) {
+      if (const auto* body = dynamic_cast<const cBody*>(at)) shown = body->IsShown();
+    }
+    if (shown) return true;
+  }
+  return false;
+}
+
 void cmatBlur::Update(float dt) {
+  if (!IsShown()) {
+    // Nothing shows the copy: no read-back, no blur, no upload.
+    m_Idle = true;
+    cMaterial::Update(dt);
+    return;
+  }
+  const bool resuming = m_Idle;
+  m_Idle = false;
   cTexture* rt = m_LocalTextures.FindAs<cTexture>(m_Name + "/rt");
   cTexture* input = m_LocalTextures.FindAs<cTexture>(m_Name + "/input");
   cTexture* output = m_LocalTextures.FindAs<cTexture>(m_Name + "/output");
@@ -55,6 +78,10 @@ void cmatBlur::Update(float dt) {
       auto keep = [&]() {
         for (int32_t y = 0; y < h; ++y) std::memcpy(workAt(0, y), outAt(0, y), rowBytes);
       };
+      if (resuming) {
+        // Settled on the screen while nothing showed it.
+        for (int32_t y = 0; y < h; ++y) std::memcpy(workAt(0, y), in.bits + static_cast<size_t>(y) * in.pitch, rowBytes);
+      }
 
       // Fade toward the screen by a 32nd of the difference, rounded down.
       for (int32_t y = 0; y < h; ++y) {

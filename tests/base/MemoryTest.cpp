@@ -7,6 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "base/Memory.h"
 
 // The pools are shared by the whole process, so these tests compare counts
@@ -273,6 +276,42 @@ TEST(MemoryTest, ReleasedBlockIsTheNextOneHandedOut) {
   void* again = MemAlloc(size, "MemoryTest", 2);
   EXPECT_EQ(again, released);
   for (void* p : blocks) MemFree(p);
+}
+
+// Pages of the block that are in memory, of those past the one holding its start.
+int ResidentPages(void* p, int64_t bytes) {
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(p) / page + 1) * page;
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(bytes)) / page * page;
+  std::vector<unsigned char> in((to - from) / page);
+  if (mincore(reinterpret_cast<void*>(from), to - from, in.data()) != 0) return -1;
+  int resident = 0;
+  for (unsigned char c : in) resident += c & 1;
+  return resident;
+}
+
+// A large block released keeps its place, address and counts, but its pages
+// go back to the system until it is written again.
+TEST(MemoryTest, ReleasingALargeBlockGivesItsPagesBack) {
+  for (const int64_t size : {3 * kKiB * kKiB + 5, 64 * kKiB, 12 * kKiB}) {
+    void* p = MemAlloc(size, "MemoryTest", 1);
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0x5A, static_cast<size_t>(size));
+    const int pages = ResidentPages(p, size);
+    ASSERT_GT(pages, 0) << size;
+    const sMemPoolStats held = Stats(size);
+    MemFree(p);
+    const sMemPoolStats released = Stats(size);
+    EXPECT_EQ(released.blockCount, held.blockCount) << size;
+    EXPECT_EQ(released.usedCount, held.usedCount - 1) << size;
+    EXPECT_EQ(released.usedBytes, held.usedBytes - size) << size;
+    EXPECT_EQ(ResidentPages(p, size), 0) << size;
+    void* again = MemAlloc(size, "MemoryTest", 2);
+    EXPECT_EQ(again, p) << "the block stays in its pool: " << size;
+    std::memset(again, 0x33, static_cast<size_t>(size));
+    EXPECT_EQ(static_cast<unsigned char*>(again)[size - 1], 0x33);
+    MemFree(again);
+  }
 }
 
 TEST(MemoryTest, SearchForAFreeBlockContinuesFromTheLastOneTaken) {

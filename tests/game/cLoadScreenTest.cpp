@@ -3,6 +3,8 @@
 #include "GameFixture.h"
 #include "graphics/cAnimatedObject.h"
 #include "graphics/cLayer.h"
+#include "graphics/cMaterial.h"
+#include "graphics/cModel.h"
 #include "graphics/cRenderer.h"
 #include "graphics/cResourceManager.h"
 #include "graphics/cTexture.h"
@@ -29,6 +31,16 @@ TEST_F(LoadScreenTest, AWhiteFoggedLayerCopiedIntoTheBlurAndLaidOverTheScreen) {
   EXPECT_TRUE(layer->IsCopyTarget());
   ASSERT_EQ(layer->GetBodyCount(), 1);
   EXPECT_EQ(layer->GetBody(0), screen->GetBug());
+  // The blurred cover lies over the interface whether the screen shows or not.
+  cBody* cover = screen->GetCover();
+  ASSERT_NE(cover, nullptr);
+  ASSERT_EQ(cover->GetModelCount(), 1);
+  EXPECT_EQ(cover->GetModel(0)->GetSubsetMaterial(0)->GetName(), "GAME/Blur");
+  screen->Show(true);
+  EXPECT_TRUE(cover->IsVisible() && layer->IsEnabled());
+  screen->Show(false);
+  EXPECT_TRUE(cover->IsVisible());
+  EXPECT_FALSE(layer->IsEnabled());
 
   const cArray<cLayer*>& layers = cRenderer::Get()->GetLayers();
   EXPECT_TRUE(layers.Contains(layer));

@@ -19,6 +19,7 @@
 #include "core/cMatrix.h"
 #include "graphics/cRenderer.h"
 #include "platform/gl/cGlRenderService.h"
+#include "platform/gl/cGlTexture.h"
 #include "platform/headless/cHeadlessDialogService.h"
 #include "platform/posix/cPosixPlatform.h"
 #include "platform/sdl/cSdlPlatform.h"
@@ -484,6 +485,65 @@ TEST_F(GlDeviceTest, TexturesMadeOnAnotherThreadReachGlOnTheMainThread) {
   drop.join();
   Begin(0xFF000000);  // the GL texture goes here, on the main thread
   End("after_drop");
+}
+
+// Once drawn, a texture of the managed pool holds its pixels in GL alone; a
+// lock brings them back byte for byte, and from then on they stay, as
+// something reads them again. Off the main thread such a lock is refused.
+// A system-memory texture (read back into) keeps its pixels throughout.
+TEST_F(GlDeviceTest, DrawnTexturesLetTheirPixelsGoUntilTheyAreLockedAgain) {
+  ASSERT_TRUE(Start());
+  std::vector<uint32_t> texels(16 * 16);
+  for (size_t i = 0; i < texels.size(); ++i) texels[i] = 0x01000001u * static_cast<uint32_t>(i) + 0x00C04000u;
+  cDeviceTexture* managed = SolidTexture(16, texels);
+  cDeviceTexture* mipmapped = SolidTexture(16, texels, eUsage::AutoGenMipMap);
+  cDeviceTexture* system = device->CreateTexture({16, 16, eFormat::A8R8G8B8, 0, ePool::SystemMem});
+  ASSERT_TRUE(managed && mipmapped && system);
+  Begin(0xFF000000);
+  Ortho();
+  renderer.SetRenderStates(cRenderStateBlock(), false);
+  NoTextures();
+  renderer.SetTextureStage(0, renderer.GetDefaultStage0(), false);
+  for (cDeviceTexture* texture : {managed, mipmapped, system}) {
+    renderer.SetStageTexture(0, texture, false);
+    DrawScreenQuad(32, 32, 224, 160, 0xFFFFFFFF);
+  }
+  renderer.SetStageTexture(0, nullptr, false);
+  End("texture_pixels_dropped");
+  auto gl = [](cDeviceTexture* t) { return static_cast<cGlTexture*>(t); };
+  EXPECT_TRUE(gl(managed)->HasDroppedPixels());
+  EXPECT_TRUE(gl(mipmapped)->HasDroppedPixels());
+  EXPECT_FALSE(gl(system)->HasDroppedPixels());
+
+  bool refused = false;
+  std::thread job([&] {
+    sLockedRect locked;
+    refused = !managed->Lock(locked, true);
+    if (!refused) managed->Unlock();
+  });
+  job.join();
+  EXPECT_TRUE(refused) << "GL cannot be asked for the pixels on another thread";
+  for (cDeviceTexture* texture : {managed, mipmapped}) {
+    sLockedRect locked;
+    ASSERT_TRUE(texture->Lock(locked, true));
+    for (int32_t y = 0; y < 16; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) + y * locked.pitch);
+      for (int32_t x = 0; x < 16; ++x) ASSERT_EQ(row[x], texels[y * 16 + x]) << x << "," << y;
+    }
+    texture->Unlock();
+  }
+  // Read again, the pixels stay with the texture after its next upload.
+  sLockedRect locked;
+  ASSERT_TRUE(managed->Lock(locked, false));
+  reinterpret_cast<uint32_t*>(locked.bits)[0] = 0xFF123456u;
+  managed->Unlock();
+  Begin(0xFF000000);
+  renderer.SetStageTexture(0, managed, false);
+  DrawScreenQuad(32, 32, 224, 160, 0xFFFFFFFF);
+  renderer.SetStageTexture(0, nullptr, false);
+  End("texture_pixels_kept");
+  EXPECT_FALSE(gl(managed)->HasDroppedPixels());
+  for (cDeviceTexture* texture : {managed, mipmapped, system}) texture->Release();
 }
 
 TEST_F(GlDeviceTest, FullScreenAtTheDesktopSize) {

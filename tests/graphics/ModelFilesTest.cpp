@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ModelFixture.h"
+#include "graphics/cResourceManager.h"
 
 namespace {
 
@@ -103,6 +104,37 @@ TEST_F(ModelFileTest, LoadingTheConvertedBinaryGivesWhatTheTextGave) {
   EXPECT_EQ(fromBinary.GetNode(0)->GetSortKey(), 0);
   // Each load holds its own materials and textures.
   EXPECT_EQ(HoldersOf("SYSTEM/blendedlighted"), 4);
+}
+
+// A model its holders keep is read once: later loads take the kept bytes
+// and give what the file gave, whatever the disk holds by then, until the
+// last holder lets go and a garbage collection drops them.
+TEST_F(ModelFileTest, AHeldModelIsReadOnceAndLoadsFromTheManagerUntilNobodyHoldsIt) {
+  WriteModelText("Props/rig", RigText());
+  int catalogue = 0, other = 0;
+  EXPECT_EQ(Manager()->HoldModelFile("Props/rig", &catalogue), nullptr) << "the text form converts at the next load";
+  cAnimatedObject first;
+  ASSERT_TRUE(first.LoadModel(1.5f, 0xFFFFFFFF, "Props/rig"));
+  const cSharedModelFile* kept = Manager()->HoldModelFile("Props/rig", &catalogue);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(Manager()->HoldModelFile("Props/rig", &other), kept) << "one copy for every holder";
+  EXPECT_EQ(Manager()->HoldModelFile("Props/none", &other), nullptr) << "nothing to keep";
+
+  WriteModelBinary("Props/rig", "broken");
+  cAnimatedObject again;
+  ASSERT_TRUE(again.LoadModel(1.5f, 0xFFFFFFFF, "Props/rig"));
+  EXPECT_TRUE(log.Entries().empty()) << log.Only();
+  EXPECT_EQ(Describe(again), Describe(first));
+  EXPECT_EQ(again.GetName(), "Props.rig");
+
+  Manager()->ReleaseModelFile("Props/rig", &catalogue);
+  Manager()->CollectGarbage();
+  EXPECT_EQ(Manager()->FindModelFile("Props/rig"), kept) << "still held by the other";
+  Manager()->ReleaseModelFile("Props/rig", &other);
+  Manager()->CollectGarbage();
+  EXPECT_EQ(Manager()->FindModelFile("Props/rig"), nullptr);
+  cAnimatedObject fromDisk;
+  EXPECT_FALSE(fromDisk.LoadModel(1.5f, 0xFFFFFFFF, "Props/rig")) << "the disk's broken file, read again";
 }
 
 TEST_F(ModelFileTest, TheConverterWritesTheDocumentedLayout) {

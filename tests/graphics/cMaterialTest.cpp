@@ -3,7 +3,10 @@
 
 #include "ResourceFixture.h"
 #include "graphics/cMaterial.h"
+#include "graphics/cModel.h"
 #include "graphics/cmatBlur.h"
+#include "platform/api/cMemoryTexture.h"
+#include "scene/cBody.h"
 
 namespace {
 
@@ -172,6 +175,46 @@ TEST_F(MaterialTest, TheBlurMaterialFadesTowardTheScreenAndSmoothsIt) {
   }
   Manager()->DestroyMaterial(blur, true);
   EXPECT_EQ(Manager()->GetTextures().Find("GAME/Blur/rt"), nullptr);
+}
+
+// The copy costs a read-back, a blur and an upload a frame: it rests while
+// every body that shows it is hidden, and starts again from the screen as it
+// is then, where it would have settled meanwhile.
+TEST_F(MaterialTest, TheBlurMaterialRestsWhileNothingShowsItAndStartsAgainFromTheScreen) {
+  auto* blur = TNEW cmatBlur();
+  Manager()->AddMaterial(blur, "GAME/Blur");
+  blur->Init();
+  cTexture* rt = cMaterial::FindLocalTexture(blur, "rt");
+  cTexture* output = cMaterial::FindLocalTexture(blur, "output");
+  ASSERT_TRUE(rt && output);
+  cBody interface;
+  auto* cover = TNEW cBody();
+  interface.AddChild(cover);
+  auto* model = TNEW cModel();
+  model->SetUsedIndexCount(0, 3, true);
+  cover->AddModel(model);
+  model->SetSubsetMaterial(0, blur);
+  ASSERT_EQ(blur->GetHolders().GetCount(), 1);
+
+  Show(rt, 0x00402010);
+  blur->Update(0.02f);
+  EXPECT_EQ(PixelOf(output, 64, 64), 0xFF020100u) << "shown: a 32nd of the way from black";
+  for (cBody* hidden : {cover, &interface}) {
+    hidden->SetVisible(false);
+    EXPECT_FALSE(blur->IsShown());
+    const int32_t changes = static_cast<cMemoryTexture*>(output->GetD3DTexture())->GetChangeCount();
+    blur->Update(0.02f);
+    EXPECT_EQ(static_cast<cMemoryTexture*>(output->GetD3DTexture())->GetChangeCount(), changes)
+        << "hidden: nothing written";
+    hidden->SetVisible(true);
+  }
+  Show(rt, 0x00C08040);
+  blur->Update(0.02f);
+  EXPECT_EQ(PixelOf(output, 64, 64), 0xFFC08040u) << "shown again: from the screen as it is";
+  blur->Update(0.02f);
+  EXPECT_EQ(PixelOf(output, 64, 64), 0xFFC08040u);
+  interface.Clear();
+  Manager()->DestroyMaterial(blur, true);
 }
 
 }  // namespace

@@ -545,6 +545,89 @@ TEST_F(RendererFrameTest, StageTexturesComeFromTheSubsetThenTheMaterial) {
   EXPECT_EQ(draw.stride, 24u);
 }
 
+// A subset whose vertices are all clear changes no pixel and no depth under
+// states that throw such fragments away or blend them in as nothing: it is
+// not drawn, and its mark goes as if it had been.
+TEST_F(RendererFrameTest, AClearSubsetIsDrawnOnlyWhereItsStatesWouldLeaveATrace) {
+  cTexture* picture = Manager()->CreateTexture("picture", 4, 4, 3, cTexture::kNormal, false);
+  picture->Prepare();
+  struct sCase {
+    const char* what;
+    void (*states)(cMaterial&, cTexture*);
+    uint32_t lastAlpha;  // the fourth vertex's; the others are clear
+    bool drawn;
+  };
+  const sCase cases[] = {
+      {"blended, no depth written", [](cMaterial& m, cTexture*) { m.SetBlended(false); }, 0, false},
+      {"one vertex not clear", [](cMaterial& m, cTexture*) { m.SetBlended(false); }, 0x01000000u, true},
+      {"opaque behind the alpha test", [](cMaterial&, cTexture*) {}, 0, false},
+      {"opaque, no alpha test",
+       [](cMaterial& m, cTexture*) {
+         m.GetStates().alphaTest = 0;
+       },
+       0, true},
+      {"blended, depth written, no alpha test",
+       [](cMaterial& m, cTexture*) {
+         m.GetStates().alphaBlend = 1;
+         m.GetStates().alphaTest = 0;
+       },
+       0, true},
+      {"additive, no depth written",
+       [](cMaterial& m, cTexture*) {
+         m.SetBlended(false);
+         m.GetStates().alphaTest = 0;
+         m.GetStates().destBlend = eBlend::One;
+       },
+       0, false},
+      {"blended into its own colour",
+       [](cMaterial& m, cTexture*) {
+         m.SetBlended(false);
+         m.GetStates().alphaTest = 0;
+         m.GetStates().destBlend = eBlend::InvSrcColor;
+       },
+       0, true},
+      {"lit", [](cMaterial& m, cTexture*) { m.SetBlended(false), m.GetStates().lighting = 1; }, 0, true},
+      {"textured, alpha modulated",
+       [](cMaterial& m, cTexture* t) {
+         m.SetBlended(false);
+         m.AssignTexture(0, t);
+       },
+       0, false},
+      {"textured, alpha from the texture alone",
+       [](cMaterial& m, cTexture* t) {
+         m.SetBlended(false);
+         m.AssignTexture(0, t);
+         m.GetStageStates(0).alphaOp = eTextureOp::SelectArg2;
+       },
+       0, true},
+      {"textured, the diffuse alpha complemented",
+       [](cMaterial& m, cTexture* t) {
+         m.SetBlended(false);
+         m.AssignTexture(0, t);
+         m.GetStageStates(0).alphaArg1 = eTextureArg::Diffuse | eTextureArg::Complement;
+       },
+       0, true},
+  };
+  cTreeLayer* tree = AddLayer<cTreeLayer>(5000);
+  cLayer* world = AddLayer(128);
+  int n = 0;
+  for (const sCase& c : cases) {
+    const std::string name = "case" + std::to_string(n++);
+    cMaterial* material = NewMaterial(name.c_str(), 0);
+    c.states(*material, picture);
+    for (cLayer* layer : {static_cast<cLayer*>(tree), world}) {
+      cModel* model = AddQuad(layer, material, 1);
+      auto* v = reinterpret_cast<sVertexColorTex*>(model->GetVertices());
+      for (int i = 0; i < 4; ++i) v[i].color = i == 3 ? c.lastAlpha | 0xFFFFFFu : 0x00FFFFFFu;
+      Frame();
+      EXPECT_EQ(Device()->GetDraws().size(), c.drawn ? 1u : 0u)
+          << c.what << (layer == world ? ", by the material passes" : ", by the tree");
+      EXPECT_FALSE(model->IsMarked(0)) << c.what;
+      layer->ClearBodies();
+    }
+  }
+}
+
 TEST_F(RendererFrameTest, MaterialsAreUpdatedFirstAndTheFrameHoldsTheResourceLock) {
   auto* watcher = TNEW cWatchingMaterial(Device());
   Manager()->AddMaterial(watcher, "watcher");

@@ -301,6 +301,8 @@ void cGlDevice::Release() {
     std::lock_guard lock(m_Lock);
     live.swap(m_Live);
     for (cGlTexture* texture : live) {
+      // A texture that outlives the device keeps its pixels.
+      texture->RestorePixels();
       texture->TakeNames(m_Retired);
       texture->Orphan();
     }
@@ -594,7 +596,31 @@ bool cGlDevice::BeginScene() {
   ChooseMode();
   BindTarget();
   m_InScene = true;
+  if (m_Counting && !m_QueryOpen) {
+    m_BeginQuery(GL_SAMPLES_PASSED, m_Queries[0]);
+    if (m_Queries[1]) m_BeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, m_Queries[1]);
+    m_QueryOpen = true;
+  }
   return true;
+}
+
+void cGlDevice::SetCounting(bool on) {
+  MakeCurrent();
+  if (on && !m_Queries[0]) {
+    m_GenQueries = reinterpret_cast<PFNGLGENQUERIESPROC>(SDL_GL_GetProcAddress("glGenQueries"));
+    m_BeginQuery = reinterpret_cast<PFNGLBEGINQUERYPROC>(SDL_GL_GetProcAddress("glBeginQuery"));
+    m_EndQuery = reinterpret_cast<PFNGLENDQUERYPROC>(SDL_GL_GetProcAddress("glEndQuery"));
+    m_GetQueryResult =
+        reinterpret_cast<PFNGLGETQUERYOBJECTUI64VPROC>(SDL_GL_GetProcAddress("glGetQueryObjectui64v"));
+    if (!m_GenQueries || !m_BeginQuery || !m_EndQuery || !m_GetQueryResult) return;
+    m_GenQueries(SDL_GL_ExtensionSupported("GL_ARB_pipeline_statistics_query") ? 2 : 1, m_Queries);
+  }
+  if (!on && m_QueryOpen) {
+    m_EndQuery(GL_SAMPLES_PASSED);
+    if (m_Queries[1]) m_EndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    m_QueryOpen = false;
+  }
+  m_Counting = on && m_Queries[0];
 }
 
 bool cGlDevice::EndScene() {
@@ -605,6 +631,18 @@ bool cGlDevice::EndScene() {
 
 bool cGlDevice::Present() {
   MakeCurrent();
+  if (m_QueryOpen) {
+    // The copy to the window below is not the frame's own drawing.
+    m_EndQuery(GL_SAMPLES_PASSED);
+    if (m_Queries[1]) m_EndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    m_QueryOpen = false;
+    GLuint64 passed = 0, shaded = 0;
+    m_GetQueryResult(m_Queries[0], GL_QUERY_RESULT, &passed);
+    if (m_Queries[1]) m_GetQueryResult(m_Queries[1], GL_QUERY_RESULT, &shaded);
+    m_Counts.passed += static_cast<int64_t>(passed);
+    m_Counts.shaded += static_cast<int64_t>(shaded);
+    ++m_Counts.frames;
+  }
   DeleteRetired();
   if (!m_Direct) {
     int width = 0, height = 0;
@@ -1205,6 +1243,7 @@ bool cGlDevice::DrawIndexed(ePrimitive type, uint32_t minVertex, uint32_t vertex
   }
   glDrawElements(PrimitiveOf(type), static_cast<GLsizei>(indexCount),
                  indexFormat == eFormat::Index16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, indices);
+  if (m_Counting) ++m_Counts.draws;
   if (DrawsIntoWindow()) m_CopyCurrent = false;
   // A draw from an array leaves that attribute's current value undefined.
   if (layout.normal >= 0) m_NormalSet = false;

@@ -60,7 +60,25 @@ class cGlDevice : public cRenderDevice {
   bool ReadTarget(cDeviceSurface* target, cDeviceSurface* destination) override;
   bool CaptureBackBuffer(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) override;
 
+  // What the frames drew while counting, from the first BeginScene of a
+  // frame to its Present: the draws made, the fragments that passed the
+  // depth and alpha tests, and the fragments shaded (one the alpha test
+  // throws away was still shaded; 0 where GL cannot count them). For
+  // benchmarks: counting waits for each frame's count, so it is off unless
+  // asked for.
+  struct sCounts {
+    int64_t frames = 0;
+    int64_t draws = 0;
+    int64_t passed = 0;
+    int64_t shaded = 0;
+  };
+  void SetCounting(bool on);
+  const sCounts& GetCounts() const { return m_Counts; }
+  void ClearCounts() { m_Counts = sCounts(); }
+
   void DetachService() { m_Service = nullptr; }
+  // The device's context is current on the calling thread.
+  bool IsCurrentHere() const { return SDL_GL_GetCurrentContext() == m_Context; }
   // Called by a texture as its last reference goes, on any thread.
   void Retire(cGlTexture* texture);
   // Makes (or resizes) a back buffer's framebuffer; false when GL cannot
@@ -184,6 +202,15 @@ class cGlDevice : public cRenderDevice {
   bool m_Direct = false;       // the back buffer is the window's own
   bool m_CopyCurrent = false;  // the back buffer's framebuffer holds what the window shows
   bool m_Captured = false;
+
+  bool m_Counting = false;
+  bool m_QueryOpen = false;
+  GLuint m_Queries[2] = {};  // passed, shaded
+  sCounts m_Counts;
+  PFNGLGENQUERIESPROC m_GenQueries = nullptr;
+  PFNGLBEGINQUERYPROC m_BeginQuery = nullptr;
+  PFNGLENDQUERYPROC m_EndQuery = nullptr;
+  PFNGLGETQUERYOBJECTUI64VPROC m_GetQueryResult = nullptr;
 
   std::mutex m_Lock;  // the textures' list and the names waiting for deletion
   std::set<cGlTexture*> m_Live;

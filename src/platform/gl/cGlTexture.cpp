@@ -97,6 +97,7 @@ bool cGlTexture::Prepare(const sGlFunctions& gl, GLuint& bound) {
                    m_Pixels.data());
       if (HasMipLevels()) gl.GenerateMipmap(GL_TEXTURE_2D);
       m_Uploaded = m_ChangeCount;
+      DropPixelsIfUnread();
     }
     return true;
   }
@@ -110,8 +111,51 @@ bool cGlTexture::Prepare(const sGlFunctions& gl, GLuint& bound) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_Desc.width, m_Desc.height, upload.format, upload.type, m_Pixels.data());
     if (HasMipLevels()) gl.GenerateMipmap(GL_TEXTURE_2D);
     m_Uploaded = m_ChangeCount;
+    DropPixelsIfUnread();
   }
   return true;
+}
+
+void cGlTexture::DropPixelsIfUnread() {
+  // Only what GL gives back byte for byte: alpha and ARGB, of the managed pool.
+  const bool exact = m_Desc.format == eFormat::A8 || m_Desc.format == eFormat::A8R8G8B8;
+  if (m_ReadAgain || m_Locked || !exact || m_Desc.pool != ePool::Managed) return;
+  std::vector<uint8_t>().swap(m_Pixels);
+  m_Dropped = true;
+}
+
+bool cGlTexture::RestoreLocked() {
+  if (!m_Dropped) return true;
+  if (!m_Device || m_Name == 0 || !m_Device->IsCurrentHere()) return false;
+  const sUpload format = UploadOf(m_Desc.format);
+  m_Pixels.assign(static_cast<size_t>(GetPitch()) * static_cast<size_t>(m_Desc.height), 0);
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  glBindTexture(GL_TEXTURE_2D, m_Name);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, format.format, format.type, m_Pixels.data());
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  m_Dropped = false;
+  m_ReadAgain = true;
+  return true;
+}
+
+bool cGlTexture::RestorePixels() {
+  std::lock_guard lock(m_Lock);
+  return RestoreLocked();
+}
+
+bool cGlTexture::HasDroppedPixels() const {
+  std::lock_guard lock(m_Lock);
+  return m_Dropped;
+}
+
+bool cGlTexture::Lock(sLockedRect& locked, bool readOnly) {
+  {
+    std::lock_guard lock(m_Lock);
+    if (!m_Locked && !RestoreLocked()) return false;
+  }
+  return cMemoryTexture::Lock(locked, readOnly);
 }
 
 bool cGlTexture::ReadFramebuffer(const sGlFunctions& gl, GLuint framebuffer) {

@@ -1,8 +1,11 @@
 #pragma once
-// Textures and surfaces of the OpenGL device. Every texture keeps its pixels
-// in memory, rows top to bottom; locking hands that copy out, and the copy
-// reaches GL on the main thread when the texture is next bound. Render
-// targets live in GL alone and have a framebuffer of their own.
+// Textures and surfaces of the OpenGL device. A texture's pixels are made in
+// memory, rows top to bottom; locking hands that copy out, and the copy
+// reaches GL on the main thread when the texture is next bound. Once there,
+// a texture of the managed pool lets its copy go, as GL holds the pixels
+// too: a later lock reads them back from GL and keeps them from then on, as
+// something reads them again. Render targets live in GL alone and have a
+// framebuffer of their own.
 
 #include <atomic>
 #include <mutex>
@@ -70,6 +73,11 @@ class cGlTexture : public cMemoryTexture {
   cGlTexture(cGlDevice* device, const sTextureDesc& desc);
 
   cDeviceSurface* GetSurface() override;
+  // On the main thread a texture whose pixels went to GL alone gets them
+  // back first; elsewhere such a lock is refused, as GL cannot be asked there.
+  bool Lock(sLockedRect& locked, bool readOnly) override;
+  // The copy in memory went to GL alone.
+  bool HasDroppedPixels() const;
 
   bool HasMipLevels() const { return (m_Desc.usage & eUsage::AutoGenMipMap) != 0; }
   // Main thread, with the device's context current. Makes the GL texture
@@ -82,6 +90,9 @@ class cGlTexture : public cMemoryTexture {
   sGlSampler& GetSampler() { return m_Sampler; }
   // Reads a framebuffer's pixels into the copy in memory.
   bool ReadFramebuffer(const sGlFunctions& gl, GLuint framebuffer);
+  // With the device's context current: the pixels back from GL when they
+  // went to it alone. False when they cannot be had.
+  bool RestorePixels();
   // The device goes: its GL names go with its context.
   void Orphan();
   void TakeNames(sGlNames& names);
@@ -90,10 +101,15 @@ class cGlTexture : public cMemoryTexture {
   ~cGlTexture() override;
   // The GL names wait for the main thread; the object goes now.
   void OnLastRelease() override;
+  // Under the lock, after an upload.
+  void DropPixelsIfUnread();
+  bool RestoreLocked();
 
   cGlDevice* m_Device;
   // The change count at the last upload; -1 before the first.
   int32_t m_Uploaded = -1;
+  bool m_Dropped = false;    // the pixels live in GL alone
+  bool m_ReadAgain = false;  // a lock came after an upload: the copy stays
   GLuint m_Name = 0;
   GLuint m_Framebuffer = 0;
   GLuint m_Depth = 0;

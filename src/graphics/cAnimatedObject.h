@@ -64,6 +64,8 @@ class cAnimatedObject : public cBone {
   // The model files' steps; each false with the reason when the file is malformed.
   bool ConvertModelText(cFS_File* file, cString& error);
   bool ReadModelBinary(const uint8_t* data, int32_t size, cString& error);
+  // The binary form read; false, with its log line and no node, when it is malformed.
+  bool ReadModelBytes(const uint8_t* data, int32_t size, const cString& name);
   bool WriteModelBinary(const cString& path) const;
   bool ConvertAnimationText(cFS_File* file, int32_t index, bool loop, cString& error);
   bool ReadAnimationBinary(const cFS_File* file, int32_t index, bool loop, cString& error);

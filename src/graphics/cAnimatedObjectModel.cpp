@@ -699,6 +699,14 @@ void cAnimatedObject::FinishModel(float scale, uint32_t tint) {
   Update(1.0f, 0.0f);
 }
 
+bool cAnimatedObject::ReadModelBytes(const uint8_t* data, int32_t size, const cString& name) {
+  cString error;
+  if (ReadModelBinary(data, size, error)) return true;
+  Unbuild();
+  Log("Cannot read model '" + name + "'. " + error, 3);
+  return false;
+}
+
 bool cAnimatedObject::LoadModel(float scale, uint32_t tint, const cString& name) {
   cString moduleName = name;
   for (int32_t i = 0; i < moduleName.GetLength(); ++i) {
@@ -716,12 +724,7 @@ bool cAnimatedObject::LoadModel(float scale, uint32_t tint, const cString& name)
   if (const cSharedModelFile* shared = manager ? manager->FindModelFile(name) : nullptr) {
     // Read once for its holders: the same bytes, without the disk.
     found = true;
-    cString error;
-    loaded = ReadModelBinary(shared->GetData(), shared->GetSize(), error);
-    if (!loaded) {
-      Unbuild();
-      Log("Cannot read model '" + name + "'. " + error, 3);
-    }
+    loaded = ReadModelBytes(shared->GetData(), shared->GetSize(), name);
   } else if (cFileSystem* files = cFileSystem::GetInstance()) {
     cFS_File* text = files->Open(base + ".t3dt");
     if (text->Exists()) {
@@ -742,12 +745,7 @@ bool cAnimatedObject::LoadModel(float scale, uint32_t tint, const cString& name)
       cFS_File* binary = files->Open(base + ".t3d");
       if (binary->Exists()) {
         found = true;
-        cString error;
-        loaded = ReadModelBinary(binary->GetData(), binary->GetSize(), error);
-        if (!loaded) {
-          Unbuild();
-          Log("Cannot read model '" + name + "'. " + error, 3);
-        }
+        loaded = ReadModelBytes(binary->GetData(), binary->GetSize(), name);
       }
       files->Close(binary);
     }

@@ -225,13 +225,14 @@ class GameGlFixture : public ::testing::Test {
   }
 
   // A full screen of that size for the game to come: the shared display's
-  // when it is of that size, else a display of the test's own of just that
-  // size (./test.sh's is 1280 x 1024), so that every size runs anywhere.
-  // Called before the game is made.
-  ::testing::AssertionResult UseFullScreenOfSize(int32_t width, int32_t height) {
+  // when it is of that size (and the test does not ask for one of its own),
+  // else a display of the test's own of just that size (./test.sh's is
+  // 1280 x 1024), so that every size runs anywhere. Called before the game
+  // is made; the platform's clock is the real one again after it.
+  ::testing::AssertionResult UseFullScreenOfSize(int32_t width, int32_t height, bool own = false) {
     sDisplayMode desktop;
     cDisplayService* display = GetPlatform().display;
-    if (display && display->GetDesktopMode(desktop) && desktop.width == width && desktop.height == height)
+    if (!own && display && display->GetDesktopMode(desktop) && desktop.width == width && desktop.height == height)
       return ::testing::AssertionSuccess();
     real.Uninstall();
     std::string error;

@@ -187,8 +187,11 @@ class cSightGame : public GameGlFixture {
       MatrixMultiply4x4(frame.viewProjection, layer->GetView(), layer->GetProjection());
       frame.hasCamera = true;
     }
+    Seen(frame);
     return frame;
   }
+  // Every frame the hand looks at, as it comes: for what shows only a moment.
+  virtual void Seen(const sSightFrame&) {}
 
   // The pointer to a pixel of the window, and a frame that sees it there.
   void Point(float x, float y) {

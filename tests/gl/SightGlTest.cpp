@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,7 +92,9 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
   // a few frames a quarter of a second apart: the ripple's rings spread and
   // fade once a second there, so an empty place is one whose soil flickers,
   // while the plot, its stones and the path beside it stand still (each
-  // frame is seen through its own camera, which may still lean).
+  // frame is seen through its own camera, which may still lean). Only the
+  // near half of the disc is looked at: on the far half a grown flower's
+  // swaying head and its pulsing glow come in front of the soil.
   std::vector<int32_t> Ripples() {
     constexpr int kRings = 4, kSpokes = 16, kFrames = 4;
     std::vector<std::vector<int32_t>> low(places.size(), std::vector<int32_t>(kRings * kSpokes, 1000));
@@ -104,8 +107,9 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
             const float radius = 0.5f + 0.5f * r, angle = 6.2831853f * a / kSpokes;
             const cVector at{places[i].at.x + radius * std::cos(angle), places[i].at.y + radius * std::sin(angle),
                              places[i].at.z - 1.0f};
-            float x, y;
+            float x, y, cx, cy;
             if (!frame.Project(at, x, y) || x < 0 || y < 0 || x >= frame.width || y >= frame.height) continue;
+            if (!frame.Project(Above(places[i].at, 1.0f), cx, cy) || y < cy) continue;
             const uint32_t p = frame.At(static_cast<int32_t>(x), static_cast<int32_t>(y));
             const int32_t v = Red(p) + Green(p) + Blue(p);
             int32_t& lo = low[i][r * kSpokes + a];
@@ -132,6 +136,8 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
     int picture = 0;
     float nextPicture = gameTime + 5.0f;
     float dayEnd = end;
+    // Each click is logged as it is made, for whoever reads a run after it.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     while (gameTime < dayEnd) {
       // The pointer out of the field's way while the hand looks.
       ASSERT_NO_FATAL_FAILURE(Point(window.width * 0.5f, window.height * 0.45f));
@@ -162,12 +168,6 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
           std::printf("the clock is up at %.1f\n", gameTime);
         }
       }
-      // The goal's lettering rises over the field as the money passes it.
-      if (goalSeenAt < 0.0f &&
-          frame.Count(frame.width / 2.0f, frame.height * 0.5f, frame.width / 2.0f, frame.height * 0.1f, GoalGreen) > 1500) {
-        goalSeenAt = gameTime;
-        Keep(frame, name + "_goal");
-      }
       // Clicks count once the day has begun.
       if (dayStart < 0.0f) {
         Wait(0.5f);
@@ -175,15 +175,19 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
       }
       // What the places show: a ripple where nothing grows.
       std::vector<bool> growing(places.size());
-      for (size_t i = 0; i < places.size(); ++i) growing[i] = ripples[i] <= 8;
+      for (size_t i = 0; i < places.size(); ++i) growing[i] = ripples[i] <= 4;
       bool acted = false;
       // Thirsty flowers first: their water drop.
       for (size_t i = 0; i < places.size() && !acted; ++i) {
         sPlace& p = places[i];
         if (!growing[i] || gameTime < p.restUntil) continue;
         if (CountAround(frame, Icon(p), 3.5f, WaterBlue) > 60) {
+          std::printf("%6.1f water %zu\n", gameTime, i);
           ASSERT_NO_FATAL_FAILURE(ClickWorld(Above(p.at, 2.0f)));
-          p.restUntil = gameTime + 6.0f;
+          // The drop stays up until the bee sent with the water is there:
+          // clicked again meanwhile it sends no other, and the clicks the
+          // nectar waits for go to waiting drops.
+          p.restUntil = gameTime + 30.0f;
           acted = true;
         }
       }
@@ -193,6 +197,7 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
         if (!growing[i] || gameTime < p.restUntil) continue;
         const int32_t dry = CountAround(frame, Above(p.at, 3.5f), 2.5f, Withered);
         if (dry > 80) {
+          std::printf("%6.1f clear %zu (%d dry)\n", gameTime, i, dry);
           ASSERT_NO_FATAL_FAILURE(ClickWorld(Above(p.at, 2.0f)));
           p.restUntil = gameTime + 6.0f;
           acted = true;
@@ -211,19 +216,24 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
         ASSERT_NO_FATAL_FAILURE(Wait(0.2f));
         const sSightFrame hovered = Look();
         const int32_t during = CountAround(hovered, Icon(p), 3.5f, Dark);
-        if (during > before + 15) {
+        // A flower grown long enough is clicked as well, as a person clicks
+        // what looks ripe: the pipe is small and a dark flower hides it, and
+        // a click on a flower that wants nothing sends no bee.
+        if (during > before + 15 || gameTime - p.plantedAt > 60.0f) {
+          std::printf("%6.1f nectar %zu (dark %d to %d)\n", gameTime, i, before, during);
           ASSERT_NO_FATAL_FAILURE(Press());
           p.restUntil = gameTime + 6.0f;
           acted = true;
         }
       }
       // Then seeds in empty places, a few at a time and none while a flower
-      // is thirsty (the bees water the young ones first), one a place until a
-      // bee has had time to plant it. A bag whose seed did not take is taken
-      // for empty for a while.
+      // thirsts that no bee was sent to yet (the bees water the young ones
+      // first), one a place until a bee has had time to plant it. A bag
+      // whose seed did not take is taken for empty for a while.
       bool thirsty = false;
       for (size_t i = 0; i < places.size(); ++i)
-        thirsty = thirsty || (growing[i] && CountAround(frame, Icon(places[i]), 3.5f, WaterBlue) > 60);
+        thirsty = thirsty || (growing[i] && gameTime >= places[i].restUntil &&
+                              CountAround(frame, Icon(places[i]), 3.5f, WaterBlue) > 60);
       int recent = 0;
       for (sPlace& p : places) {
         recent += gameTime - p.plantedAt < 30.0f ? 1 : 0;
@@ -233,7 +243,14 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
           p.kind = -1;
         }
       }
-      for (size_t i = 0; i < places.size() && !acted && !thirsty && recent < 4; ++i) {
+      // The place that was given a seed longest ago first, so that every
+      // place of the field has its turn.
+      std::vector<size_t> order(places.size());
+      for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(),
+                       [&](size_t a, size_t b) { return places[a].plantedAt < places[b].plantedAt; });
+      for (size_t n = 0; n < order.size() && !acted && !thirsty && recent < 4; ++n) {
+        const size_t i = order[n];
         sPlace& p = places[i];
         if (growing[i] || gameTime - p.plantedAt < 45.0f || !OnScreen(frame, p.at)) continue;
         // The bags the level fills, in turn.
@@ -249,6 +266,7 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
           ASSERT_NO_FATAL_FAILURE(ClickWorld(sSightField::Bag(kind)));
           selected = kind;
         }
+        std::printf("%6.1f plant %zu kind %d\n", gameTime, i, kind);
         ASSERT_NO_FATAL_FAILURE(ClickWorld(p.at));
         p.plantedAt = gameTime;
         p.kind = kind;
@@ -258,27 +276,36 @@ class SightGlTest : public cSightGame, public ::testing::WithParamInterface<sLev
     }
   }
 
+  // The goal's lettering rises over the field for a moment as the money
+  // passes it, whatever the hand is busy with.
+  void Seen(const sSightFrame& frame) override {
+    if (goalSeenAt < 0.0f && dayStart >= 0.0f &&
+        frame.Count(frame.width / 2.0f, frame.height * 0.5f, frame.width / 2.0f, frame.height * 0.1f, GoalGreen) > 1500) {
+      goalSeenAt = gameTime;
+      Keep(frame, name + "_goal");
+    }
+  }
+
   std::vector<sPlace> places;
   std::string name;
   float dayStart = -1.0f;   // when the day's clock came down
   float goalSeenAt = -1.0f;  // when the goal's lettering showed
 };
 
-// Not run by default yet: the hand reaches the results of every case but earns
-// about half of each goal (it plants the bags in turn instead of the kinds the
-// jars wait for, and picks up no seed packet). Run it with
-// --gtest_also_run_disabled_tests under a display of the case's size.
-TEST_P(SightGlTest, DISABLED_TheHandWinsTheLevelFromTheMapToTheResults) {
+// A day of each case takes the hand about seven minutes and three cores of
+// software GL: more than ./test.sh's half hour holds beside the rest, so the
+// cases play when asked, each on a display of its own at its size:
+//   TESK_SIGHT=1 ctest --test-dir build -R SightGlTest -j 4
+// (a display is needed to start them: ./test.sh's, or xvfb-run).
+TEST_P(SightGlTest, TheHandWinsTheLevelFromTheMapToTheResults) {
+  if (!std::getenv("TESK_SIGHT")) GTEST_SKIP() << "the sight player's days play with TESK_SIGHT=1";
   const sLevelCase& c = GetParam();
   name = std::string("sight_") + c.level + "_" + std::to_string(c.width) + "x" + std::to_string(c.height);
-  {
-    std::vector<uint32_t> screen;
-    int32_t w = 0, h = 0;
-    ASSERT_TRUE(CaptureScreen(screen, w, h));
-    // Full screen at the desktop's size, as a first start plays.
-    if (w != c.width || h != c.height)
-      GTEST_SKIP() << "played on a display of " << c.width << "x" << c.height << ", this one is " << w << "x" << h;
-  }
+  // Full screen at the desktop's size, as a first start plays.
+  ASSERT_TRUE(UseFullScreenOfSize(c.width, c.height, true));
+  cPlatform bundle = GetPlatform();
+  bundle.clock = &clock;
+  SetPlatform(bundle);
   sSightField field;
   ASSERT_TRUE(field.Read(c.level)) << c.level;
   for (const cVector& at : field.places) places.push_back({at});

@@ -13,6 +13,15 @@
 #include <thread>
 #include <utility>
 
+// Whether the address sanitizer is in the build, as gcc and clang each say it.
+#if defined(__SANITIZE_ADDRESS__)
+#define MEM_ADDRESS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MEM_ADDRESS_SANITIZED 1
+#endif
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define MEM_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
@@ -185,7 +194,15 @@ sBlockHeader* HeaderOf(const void* p) {
 
 int32_t MapWords(int32_t blocks) { return (blocks + 63) >> 6; }
 
-bool IsMapped(const sPool& pool) { return pool.blockSize >= kMappedBlock; }
+// The leak checker looks for pointers in the heap it keeps and not in pages
+// mapped apart: under the sanitizer every block comes from the heap, or what
+// a large block points to would be reported lost.
+#if defined(MEM_ADDRESS_SANITIZED)
+constexpr bool kHeapOnly = true;
+#else
+constexpr bool kHeapOnly = false;
+#endif
+bool IsMapped(const sPool& pool) { return !kHeapOnly && pool.blockSize >= kMappedBlock; }
 size_t PageSize() {
   static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   return page;

@@ -293,6 +293,9 @@ int ResidentPages(void* p, int64_t bytes) {
 // A large block released keeps its place, address and counts, but its pages
 // go back to the system until it is written again.
 TEST(MemoryTest, ReleasingALargeBlockGivesItsPagesBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "under the address sanitizer every block comes from the heap, for its leak checker";
+#endif
   for (const int64_t size : {3 * kKiB * kKiB + 5, 64 * kKiB, 12 * kKiB}) {
     void* p = MemAlloc(size, "MemoryTest", 1);
     ASSERT_NE(p, nullptr);

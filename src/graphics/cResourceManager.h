@@ -79,7 +79,6 @@ class cResourceManager : public cModule {
   const cSharedModelFile* HoldModelFile(const cString& name, const void* holder);
   void ReleaseModelFile(const cString& name, const void* holder);
   const cSharedModelFile* FindModelFile(const cString& name) const;
-  const cSortedList& GetModelFiles() const { return m_ModelFiles; }
 
   // Also the model files nobody holds, before the materials and textures.
   void CollectGarbage();

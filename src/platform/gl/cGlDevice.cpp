@@ -615,12 +615,14 @@ void cGlDevice::SetCounting(bool on) {
     if (!m_GenQueries || !m_BeginQuery || !m_EndQuery || !m_GetQueryResult) return;
     m_GenQueries(SDL_GL_ExtensionSupported("GL_ARB_pipeline_statistics_query") ? 2 : 1, m_Queries);
   }
-  if (!on && m_QueryOpen) {
-    m_EndQuery(GL_SAMPLES_PASSED);
-    if (m_Queries[1]) m_EndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
-    m_QueryOpen = false;
-  }
+  if (!on && m_QueryOpen) EndQueries();
   m_Counting = on && m_Queries[0];
+}
+
+void cGlDevice::EndQueries() {
+  m_EndQuery(GL_SAMPLES_PASSED);
+  if (m_Queries[1]) m_EndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+  m_QueryOpen = false;
 }
 
 bool cGlDevice::EndScene() {
@@ -633,9 +635,7 @@ bool cGlDevice::Present() {
   MakeCurrent();
   if (m_QueryOpen) {
     // The copy to the window below is not the frame's own drawing.
-    m_EndQuery(GL_SAMPLES_PASSED);
-    if (m_Queries[1]) m_EndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
-    m_QueryOpen = false;
+    EndQueries();
     GLuint64 passed = 0, shaded = 0;
     m_GetQueryResult(m_Queries[0], GL_QUERY_RESULT, &passed);
     if (m_Queries[1]) m_GetQueryResult(m_Queries[1], GL_QUERY_RESULT, &shaded);

@@ -203,6 +203,8 @@ class cGlDevice : public cRenderDevice {
   bool m_CopyCurrent = false;  // the back buffer's framebuffer holds what the window shows
   bool m_Captured = false;
 
+  // The frame's queries closed; their results wait to be read.
+  void EndQueries();
   bool m_Counting = false;
   bool m_QueryOpen = false;
   GLuint m_Queries[2] = {};  // passed, shaded

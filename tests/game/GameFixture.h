@@ -46,6 +46,9 @@ class GameFixture : public ::testing::Test {
     cPlatform bundle = platform.GetBundle();
     bundle.clock = &clock;
     SetPlatform(bundle);
+    // Nothing here reads the draws back: kept, every frame's calls and
+    // vertices would pile up for the whole test.
+    platform.GetRender().SetRecording(false);
     // A small window: the recording device clears and copies every pixel of it.
     AddUser("config.tsc", Lines({"screensize 320 240", "fullscreen 0"}));
     AddData("Scripts/init.tsc", Lines({"echo \"init ran\""}));

@@ -584,6 +584,10 @@ TEST_F(PestTest, ThornsHitTheirPestAndAPestThatGoesTakesItsQueuedClassWithIt) {
 }
 
 TEST_F(PestTest, OnAFieldWithItsDefendersEachPestComesEatsStealsAndDies) {
+  // The job thread in step with the frames: the flowers' kinds and the
+  // pests' classes land at the same frame however busy the machine, and the
+  // shots meet the pests where they do on an idle one.
+  clock.SetLockstep(true);
   // A path from the pest start past a flower to a seed place by a cactus;
   // a bumblebee start by a waiting nectar and a rose; a worker bee. All far
   // from the meadow's own seed place.

@@ -131,20 +131,10 @@ class FlowerLifeTest : public WorldFixture {
     return all.size() < 2 ? all : tTasks(all.end() - 2, all.end());
   }
   // The pointer on the place's click target, as the picking ray finds it.
-  // The camera pans after the pointer and eases to its new place: the place
-  // is put on the ray once the camera has come to rest, or the ray it was put
-  // on has moved off it a few frames later (sooner on a busy machine, where
-  // the jobs before took fewer frames).
   void PointAt(ceFlower* flower) {
     for (int32_t i = -1; i < cGameWorld::kConveyorJars; ++i) World()->GetJar(i)->SetPosition(0.0f, 0.0f, 5000.0f);
-    Ui()->SetMousePosition(160, 120);
+    ASSERT_NO_FATAL_FAILURE(PointAtAndSettle(160, 120));
     ceMouseRayCast* ray = World()->GetRayCast();
-    cVector last{1e6f, 0.0f, 0.0f};
-    ASSERT_TRUE(PlayUntil([&] {
-      const float moved = VectorDistanceSquared(last, ray->GetPosition());
-      last = ray->GetPosition();
-      return moved < 1e-4f;
-    }, 0.05f, 30.0f)) << "the camera came to rest";
     cVector along;
     VectorSubtract(along, ray->GetEnd(), ray->GetPosition());
     VectorScale(along, along, 0.05f);

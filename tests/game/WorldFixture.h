@@ -9,6 +9,7 @@
 #include "core/cJobHandler.h"
 #include "entities/ceFlower.h"
 #include "entities/ceJar.h"
+#include "entities/ceMouseRayCast.h"
 #include "entities/ceTextHolder.h"
 #include "support/GameRun.h"
 
@@ -90,6 +91,21 @@ class WorldFixture : public GameFixture {
     return states;
   }
   cGameWorld* World() const { return game->GetWorld(); }
+  // The pointer at the pixel and the camera at rest after it: the camera pans
+  // after the pointer and eases to its new place, so what is put on the
+  // picking ray before it rests is off the ray a few frames later (sooner on
+  // a busy machine, where the jobs before took fewer frames).
+  void PointAtAndSettle(int32_t x, int32_t y) {
+    Ui()->SetMousePosition(x, y);
+    const ceMouseRayCast* ray = World()->GetRayCast();
+    ASSERT_NE(ray, nullptr);
+    cVector last{1e6f, 0.0f, 0.0f};
+    ASSERT_TRUE(PlayUntil([&] {
+      const float moved = VectorDistanceSquared(last, ray->GetPosition());
+      last = ray->GetPosition();
+      return moved < 1e-4f;
+    }, 0.05f, 30.0f)) << "the camera came to rest";
+  }
   std::vector<std::string> ChildNames() const {
     std::vector<std::string> names;
     for (int32_t i = 0; i < World()->GetChildCount(); ++i) names.push_back(World()->GetChild(i)->GetName().GetText());

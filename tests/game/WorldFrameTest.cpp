@@ -100,10 +100,8 @@ TEST_F(WorldFrameTest, ThePickingRayMarksWhatLiesUnderThePointerAndPressesActOnI
   cGameWorld* world = World();
   // The meadow has no conveyor: its jars would stand in the ray's way at the origin.
   for (int32_t i = -1; i < cGameWorld::kConveyorJars; ++i) world->GetJar(i)->SetPosition(0.0f, 0.0f, 5000.0f);
-  Ui()->SetMousePosition(160, 120);
-  Step(0.02f);
+  ASSERT_NO_FATAL_FAILURE(PointAtAndSettle(160, 120));
   ceMouseRayCast* ray = world->GetRayCast();
-  ASSERT_NE(ray, nullptr);
   EXPECT_TRUE(ray->IsInGroup("Helpers"));
   // A detector sphere of the rose, where the ray runs just past its start.
   cVector along;
@@ -115,7 +113,14 @@ TEST_F(WorldFrameTest, ThePickingRayMarksWhatLiesUnderThePointerAndPressesActOnI
   ASSERT_NE(sphere, nullptr);
   ASSERT_EQ(sphere->GetOwner(), rose);
   sphere->SetRadius(8.0f);
-  // The place sets its spheres about itself, A 1 above an empty place.
+  // The place sets its spheres about itself, both 1 above an empty place:
+  // the ray passes 5 to the side of their centre, through A and past B.
+  cVector side;
+  VectorSubtract(side, ray->GetEnd(), ray->GetPosition());
+  VectorCross(side, side, cVector{0.0f, 0.0f, 1.0f});
+  VectorNormalize(side);
+  VectorScale(side, side, 5.0f);
+  VectorAdd(along, along, side);
   rose->SetPosition(along.x, along.y, along.z + 1.0f);
   Step(0.02f);
   Step(0.02f);

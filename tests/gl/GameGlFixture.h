@@ -172,13 +172,16 @@ class GameGlFixture : public ::testing::Test {
   // How long, in real time, a test waits at most for a state of the game:
   // generous, for a busy machine runs few frames.
   static constexpr double kPatience = 300.0;
-  // Frames as the event loop runs them until `done` holds, for at most that
-  // many seconds of real time. Whether it held.
+  // Frames as the event loop runs them until `done` holds; false once that
+  // many seconds of real time and as many of the game's have passed. A busy
+  // machine draws a large window's frames slowly, each counted as at most a
+  // tenth of a second: the wait goes on until the game has played as long as
+  // it would on an idle machine.
   template <typename tDone>
   bool StepUntil(tDone done, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() >= end || HasFatalFailure()) return false;
+    for (const double until = played + seconds; !done();) {
+      if ((std::chrono::steady_clock::now() >= end && played >= until) || HasFatalFailure()) return false;
       RunFor(0.02);
     }
     return true;

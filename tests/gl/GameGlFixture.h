@@ -231,7 +231,7 @@ class GameGlFixture : public ::testing::Test {
   // when it is of that size (and the test does not ask for one of its own),
   // else a display of the test's own of just that size (./test.sh's is
   // 1280 x 1024), so that every size runs anywhere. Called before the game
-  // is made; the platform's clock is the real one again after it.
+  // is made; the game's clock stays the paced one.
   ::testing::AssertionResult UseFullScreenOfSize(int32_t width, int32_t height, bool own = false) {
     sDisplayMode desktop;
     cDisplayService* display = GetPlatform().display;
@@ -243,6 +243,11 @@ class GameGlFixture : public ::testing::Test {
     if (!real.Install())
       return ::testing::AssertionFailure() << "on " << ownDisplay.GetName() << ": "
                                            << real.sdl.GetDisplay().GetError().GetText();
+    // The platform made again brings the real clock: on it a busy machine's
+    // long frames would leave the field standing still.
+    cPlatform paced = GetPlatform();
+    paced.clock = &pacedClock;
+    SetPlatform(paced);
     if (!GetPlatform().display->GetDesktopMode(desktop) || desktop.width != width || desktop.height != height)
       return ::testing::AssertionFailure() << ownDisplay.GetName() << " is " << desktop.width << " x "
                                            << desktop.height;

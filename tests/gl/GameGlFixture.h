@@ -59,6 +59,10 @@ class GameGlFixture : public ::testing::Test {
     dataHome.emplace("XDG_DATA_HOME", root + "/data");
     runtime.emplace("XDG_RUNTIME_DIR", root + "/runtime");
     ASSERT_TRUE(real.Install()) << real.sdl.GetDisplay().GetError().GetText();
+    UsePacedClock();
+  }
+  // The game's clock the paced one in the platform just installed.
+  void UsePacedClock() {
     cPlatform paced = GetPlatform();
     paced.clock = &pacedClock;
     SetPlatform(paced);
@@ -245,9 +249,7 @@ class GameGlFixture : public ::testing::Test {
                                            << real.sdl.GetDisplay().GetError().GetText();
     // The platform made again brings the real clock: on it a busy machine's
     // long frames would leave the field standing still.
-    cPlatform paced = GetPlatform();
-    paced.clock = &pacedClock;
-    SetPlatform(paced);
+    UsePacedClock();
     if (!GetPlatform().display->GetDesktopMode(desktop) || desktop.width != width || desktop.height != height)
       return ::testing::AssertionFailure() << ownDisplay.GetName() << " is " << desktop.width << " x "
                                            << desktop.height;

@@ -97,12 +97,14 @@ cBody* ceCollectible::Spawn(const cString& name) { return SpawnOf<ceCollectible>
 
 int32_t ceCollectible::DrawImage() { return RandomInt(m_Seed, 4); }
 
+// The pictures are named as their folder is, as the HUD names the same ones:
+// texture names are matched case for case.
 void ceCollectible::BuildModel() {
   if (m_Main) return;
-  m_TextureName = "particles/seeds_a";
-  m_Main = MakeSprite(0xFFC0C0C0u, "SYSTEM/xblended", "particles/seeds_a", 2, DrawImage());
-  m_Outline = MakeSprite(0xFFC0C0C0u, "SYSTEM/zblended", "particles/seeds_outline_a", 2, DrawImage());
-  m_Glow = MakeSprite(0x60FFFFFFu, "SYSTEM/zadditive", "particles/glow_a", 1, 0);
+  m_TextureName = "Particles/seeds_a";
+  m_Main = MakeSprite(0xFFC0C0C0u, "SYSTEM/xblended", "Particles/seeds_a", 2, DrawImage());
+  m_Outline = MakeSprite(0xFFC0C0C0u, "SYSTEM/zblended", "Particles/seeds_outline_a", 2, DrawImage());
+  m_Glow = MakeSprite(0x60FFFFFFu, "SYSTEM/zadditive", "Particles/glow_a", 1, 0);
   if (cGameWorld* world = World()) {
     auto* smoke = dynamic_cast<ceParticleHolder*>(world->FindEntity("ps_smoke"));
     if (smoke && smoke->GetParticleSystem()) {
@@ -257,7 +259,7 @@ void ceCollectible::SetClass(int32_t collectibleClass) {
   };
   switch (collectibleClass) {
     case kNectar:
-      SetTexture("particles/nectar_a");
+      SetTexture("Particles/nectar_a");
       single(0xCFFFFFFFu, 0x80FFFFFFu);
       m_TargetSize = 3.0f;
       break;
@@ -268,7 +270,7 @@ void ceCollectible::SetClass(int32_t collectibleClass) {
       SetRadius(3.5f);
       break;
     case kWeedProjectile:
-      SetTexture("particles/nectar_a");
+      SetTexture("Particles/nectar_a");
       single(0xA0180020u, 0x80CF00FFu);
       m_TargetSize = 5.0f;
       SetTrail(40.0f, 0x20400060u, 2.0f);
@@ -283,8 +285,8 @@ void ceCollectible::SetClass(int32_t collectibleClass) {
       break;
     default: {
       // A seed packet, also for a class that names none.
-      SetTexture("particles/seeds_a");
-      if (m_Outline) m_Outline->SetAllTextures("particles/seeds_outline_a", 0);
+      SetTexture("Particles/seeds_a");
+      if (m_Outline) m_Outline->SetAllTextures("Particles/seeds_outline_a", 0);
       const int32_t image = DrawImage();
       Columns(m_Main, 2, image);
       Columns(m_Outline, 2, image);

@@ -56,7 +56,9 @@ void cConsoleView::CreateVisuals() {
   if (m_Model) return;
   m_Model = TNEW cModel();
   m_Model->SetAllMaterials("SYSTEM/blendedgui");
-  m_Model->SetAllTextures("fonts/system", 0);
+  // The font's own texture, spelt as the font loads it: texture names are
+  // matched case for case, and another spelling would load the file twice.
+  m_Model->SetAllTextures("Fonts/system", 0);
   AddModel(m_Model);
   m_NeedsLayout = true;
 }

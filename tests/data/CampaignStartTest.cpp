@@ -8,9 +8,11 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "game/cGame.h"
 #include "game/cGameWorld.h"
 #include "game/cLevel.h"
+#include "graphics/cResourceManager.h"
 #include "interface/cMenuInterface.h"
 #include "platform/headless/cHeadlessDevice.h"
 #include "platform/headless/cHeadlessPlatform.h"
@@ -48,6 +51,7 @@ class CampaignStartTest : public ShippedDataGame {
   }
 
   void PlayEvery(const std::string& prefix);
+  void ExpectEachPictureOnce();
   // Frames until the level is in play, the job thread given real time between them.
   bool Load(const std::string& level) {
     game->GetInterpreter()->Execute(nullptr, ("LoadLevel " + level).c_str());
@@ -96,6 +100,21 @@ void CampaignStartTest::PlayEvery(const std::string& prefix) {
       EXPECT_TRUE(played->IsStarted() || played->GetScriptState() == cLevel::kShop) << played->GetScriptState();
     }
     for (const std::string& line : Complaints(*log)) ADD_FAILURE() << line;
+    ExpectEachPictureOnce();
+  }
+}
+
+// The file system finds a file whatever the case of its name, texture names
+// are matched case for case: two spellings would hold one picture twice.
+void CampaignStartTest::ExpectEachPictureOnce() {
+  std::map<std::string, std::string> seen;
+  const cSortedList& textures = cResourceManager::Get()->GetTextures();
+  for (int32_t i = 0; i < textures.GetCount(); ++i) {
+    const std::string name = textures.Get(i)->GetName().GetText();
+    std::string folded = name;
+    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto [first, added] = seen.emplace(folded, name);
+    if (!added) ADD_FAILURE() << "loaded twice, as '" << first->second << "' and as '" << name << "'";
   }
 }
 

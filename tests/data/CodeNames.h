@@ -504,7 +504,7 @@ inline std::vector<sCodeName> CodeNames() {
   const auto add = [&out](eNamed kind, const std::string& name) { out.push_back({kind, name}); };
   for (const sNamed& picture : NamedPictures()) add(eNamed::kTexture, picture.name);
   for (const char* name : {"gui/gizmos/cursor_v1_a", "gui/gizmos/cursor_v1_b", "glass_reflection_01",
-                           "glass_reflection_02", "fonts/system", "gui/map/map_bg_hires", "gui/map/map_bg_lowres",
+                           "glass_reflection_02", "Fonts/system", "gui/map/map_bg_hires", "gui/map/map_bg_lowres",
                            "Particles/sprites_smoke", "Particles/sprites_fire_rain", "Particles/sprites_compost",
                            "Particles/sprites_stars", "Particles/foliage_grass_01"})
     add(eNamed::kTexture, name);

@@ -75,9 +75,9 @@ TEST_F(CollectibleTest, FlightsRunStraightOrInAnArcAndEndInTheStepThatReachesThe
 
 TEST_F(CollectibleTest, EachClassHasItsLooksAndAPacketItsKindsColour) {
   ceCollectible* packet = Make(ceCollectible::kSeedPacket, 2);
-  EXPECT_EQ(TextureOf(packet->GetMainSprite()), "particles/seeds_a");
-  EXPECT_EQ(TextureOf(packet->GetOutlineSprite()), "particles/seeds_outline_a");
-  EXPECT_EQ(TextureOf(packet->GetGlowSprite()), "particles/glow_a");
+  EXPECT_EQ(TextureOf(packet->GetMainSprite()), "Particles/seeds_a");
+  EXPECT_EQ(TextureOf(packet->GetOutlineSprite()), "Particles/seeds_outline_a");
+  EXPECT_EQ(TextureOf(packet->GetGlowSprite()), "Particles/glow_a");
   EXPECT_EQ(packet->GetMainSprite()->GetFrame(), packet->GetOutlineSprite()->GetFrame());
   EXPECT_LT(packet->GetMainSprite()->GetFrame(), 4);
   EXPECT_FLOAT_EQ(packet->GetRadius(), 2.5f);
@@ -87,8 +87,8 @@ TEST_F(CollectibleTest, EachClassHasItsLooksAndAPacketItsKindsColour) {
   EXPECT_FALSE(packet->IsClickable());
 
   ceCollectible* drop = Make(ceCollectible::kNectar, 2, "drop");
-  EXPECT_EQ(TextureOf(drop->GetMainSprite()), "particles/nectar_a");
-  EXPECT_EQ(drop->GetTextureName(), "particles/nectar_a");
+  EXPECT_EQ(TextureOf(drop->GetMainSprite()), "Particles/nectar_a");
+  EXPECT_EQ(drop->GetTextureName(), "Particles/nectar_a");
   EXPECT_EQ(Now(drop->GetMainSprite()), 0xCFFFFFFFu);
   EXPECT_FALSE(drop->GetOutlineSprite()->IsVisible());
   EXPECT_FLOAT_EQ(drop->GetTargetSize(), 3.0f);
@@ -188,7 +188,7 @@ TEST_F(CollectibleTest, AHiddenPieceGrowsByItsDepthAndGlintsAtTheEndOfEachWait) 
 TEST_F(CollectibleTest, ASaveWritesTheClassFirstAndReadsBackWhatItWas) {
   cBody* flower = World()->SpawnEntity("bed_3", "FLOWER");
   ceCollectible* drop = Make(ceCollectible::kNectar, 2, "drop");
-  drop->SetTexture("particles/seeds_a");
+  drop->SetTexture("Particles/seeds_a");
   drop->Launch({1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}, flower, 2.0f, ceCollectible::kArc);
   drop->SetClickable(true);
   drop->SetReferenceObject(flower);
@@ -205,7 +205,7 @@ TEST_F(CollectibleTest, ASaveWritesTheClassFirstAndReadsBackWhatItWas) {
   }
   EXPECT_EQ(copy->GetClass(), ceCollectible::kNectar);
   EXPECT_EQ(copy->GetSubIndex(), 2);
-  EXPECT_EQ(copy->GetTextureName(), "particles/seeds_a") << "the texture comes after the class's own";
+  EXPECT_EQ(copy->GetTextureName(), "Particles/seeds_a") << "the texture comes after the class's own";
   EXPECT_FLOAT_EQ(copy->GetTargetSize(), 3.0f);
   EXPECT_EQ(copy->GetFlightState(), ceCollectible::kArc);
   EXPECT_NEAR(copy->GetFlyTime(), 0.1f, 1e-5f);

@@ -65,22 +65,26 @@ uint32_t IndexCountOf(ePrimitive type, uint32_t primitives) {
   return 0;
 }
 
+namespace {
+// Every index at once, without a branch in the loop, so that the compiler can
+// take many at a time: the smallest and the largest decide.
+template <typename T>
+bool AllWithin(const T* p, uint32_t count, uint64_t low, uint64_t end) {
+  T least = p[0], most = p[0];
+  for (uint32_t i = 1; i < count; ++i) {
+    least = p[i] < least ? p[i] : least;
+    most = p[i] > most ? p[i] : most;
+  }
+  return least >= low && most < end;
+}
+}  // namespace
+
 bool IndicesWithin(const void* indices, eFormat indexFormat, uint32_t count, uint32_t minVertex, uint32_t vertexCount) {
   if (count == 0) return true;
   if (!indices) return false;
   const uint64_t end = uint64_t{minVertex} + vertexCount;
-  if (indexFormat == eFormat::Index16) {
-    const auto* p = static_cast<const uint16_t*>(indices);
-    for (uint32_t i = 0; i < count; ++i)
-      if (p[i] < minVertex || p[i] >= end) return false;
-    return true;
-  }
-  if (indexFormat == eFormat::Index32) {
-    const auto* p = static_cast<const uint32_t*>(indices);
-    for (uint32_t i = 0; i < count; ++i)
-      if (p[i] < minVertex || p[i] >= end) return false;
-    return true;
-  }
+  if (indexFormat == eFormat::Index16) return AllWithin(static_cast<const uint16_t*>(indices), count, minVertex, end);
+  if (indexFormat == eFormat::Index32) return AllWithin(static_cast<const uint32_t*>(indices), count, minVertex, end);
   return false;
 }
 

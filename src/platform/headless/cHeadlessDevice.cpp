@@ -502,12 +502,14 @@ bool cHeadlessDevice::StretchCopy(cDeviceSurface* source, const sDeviceRect* sou
   auto* dst = static_cast<cHeadlessSurface*>(target);
   const int32_t sw = from.right - from.left, sh = from.bottom - from.top;
   const int32_t dw = to.right - to.left, dh = to.bottom - to.top;
+  // The source column of each target column, worked out once for every row.
+  std::vector<int32_t>& columns = m_CopyColumns;
+  columns.resize(static_cast<size_t>(dw));
+  for (int32_t x = 0; x < dw; ++x)
+    columns[x] = from.left + static_cast<int32_t>((int64_t{x} * 2 + 1) * sw / (int64_t{dw} * 2));
   for (int32_t y = 0; y < dh; ++y) {
     const int32_t sy = from.top + static_cast<int32_t>((int64_t{y} * 2 + 1) * sh / (int64_t{dh} * 2));
-    for (int32_t x = 0; x < dw; ++x) {
-      const int32_t sx = from.left + static_cast<int32_t>((int64_t{x} * 2 + 1) * sw / (int64_t{dw} * 2));
-      WritePixel(dst, to.left + x, to.top + y, ReadPixel(src, sx, sy));
-    }
+    for (int32_t x = 0; x < dw; ++x) WritePixel(dst, to.left + x, to.top + y, ReadPixel(src, columns[x], sy));
   }
   return true;
 }

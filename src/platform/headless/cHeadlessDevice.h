@@ -170,6 +170,7 @@ class cHeadlessDevice : public cRenderDevice {
   mutable std::mutex m_Lock;  // textures come and go on other threads
   std::vector<sDeviceCall> m_Calls;
   std::vector<sDrawRecord> m_Draws;
+  std::vector<int32_t> m_CopyColumns;  // StretchCopy's source column of each target column
   std::set<cHeadlessTexture*> m_Textures;
   sHeadlessState m_State;
   cHeadlessSurface* m_BackBuffer = nullptr;

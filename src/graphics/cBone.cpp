@@ -1,6 +1,6 @@
 #include "graphics/cBone.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "core/cInterpreter.h"
 #include "graphics/cModel.h"
@@ -159,7 +159,9 @@ void cBone::SetBindPose() {
 
 void cBone::Update(float t, float dt) {
   if (t == 0.0f && dt == 0.0f) return;
-  if (dt != 0.0f || m_PoseDirty || !std::equal(m_Local.m, m_Local.m + 16, m_PosedLocal.m)) {
+  // Compared bit for bit: a matrix written from outside differs in some bit,
+  // and the sixteen floats are told apart at once rather than one by one.
+  if (dt != 0.0f || m_PoseDirty || std::memcmp(m_Local.m, m_PosedLocal.m, sizeof(m_Local.m)) != 0) {
     UpdatePose(dt);
     m_PoseDirty = false;
     m_PosedLocal = m_Local;

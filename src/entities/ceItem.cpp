@@ -79,6 +79,8 @@ ceItem::ceItem() : m_Seed(PlatformTickCount()) {
     if (!interpreter->FindCommand(probe)) interpreter->AddCommand(this, kSetMaterial, "SetMaterial * null");
   }
   RegisterStringProperty("ItemClass", kItemClass, cString(), 0);
+  // Asked many times a step; the record lasts as long as the item.
+  m_ItemClass = FindProperty("ItemClass");
   RegisterProperty("ItemLevel", kItemLevel, 0.0f, 0);
   RegisterStringProperty("WorldID", kWorldID, cString(), 0);
   RegisterProperty("Locked", kLocked, 0.0f, 0);
@@ -123,7 +125,7 @@ void ceItem::BuildModel() {
   JoinGroup("Items");
 }
 
-bool ceItem::IsClass(const char* word) const { return TextOf(this, "ItemClass").Equals(word); }
+bool ceItem::IsClass(const char* word) const { return m_ItemClass && m_ItemClass->GetString().Equals(word); }
 
 int32_t ceItem::GetItemLevel() const { return TruncateToInt(NumberOf(this, "ItemLevel")); }
 

@@ -177,6 +177,7 @@ class ceItem : public cpSphere {
   bool m_Built = false;
   cString m_ItemName;
   uint32_t m_Seed;
+  const cProperty* m_ItemClass = nullptr;  // the "ItemClass" record
   float m_HideTimer = 0.0f;
   // Children of the item, owned through the body.
   cAnimatedObject* m_MainModel = nullptr;

@@ -14,6 +14,7 @@
 namespace {
 cRenderer* g_Renderer = nullptr;
 cRenderDevice* g_Device = nullptr;
+std::atomic<uint32_t> g_FrameNumber{0};
 sDeviceCaps g_Caps;
 // Filled from the start, so that textures know their formats without a renderer.
 sTextureFormat g_Formats[cRenderer::kFormatCount] = {
@@ -66,6 +67,8 @@ cRenderer::~cRenderer() {
 
 cRenderer* cRenderer::Get() { return g_Renderer; }
 cRenderDevice* cRenderer::GetDevice() { return g_Device; }
+uint32_t cRenderer::GetFrameNumber() { return g_FrameNumber.load(std::memory_order_relaxed); }
+uint32_t cRenderer::CountFrame() { return g_FrameNumber.fetch_add(1, std::memory_order_relaxed) + 1; }
 const sDeviceCaps& cRenderer::GetCaps() { return g_Caps; }
 const sTextureFormat* cRenderer::GetFormatTable() { return g_Formats; }
 

@@ -43,6 +43,13 @@ class cRenderer : public cModule {
   static cRenderDevice* GetDevice();
   static const sDeviceCaps& GetCaps();
   static const sTextureFormat* GetFormatTable();
+  // Frames drawn so far, counted as each one is presented.
+  static uint32_t GetFrameNumber();
+  // A texture drawn in none of the last kIdleFrames frames lets its device
+  // copy go (cTexture::LetDeviceCopyGo); the textures are looked over every
+  // kIdleSweepFrames frames.
+  static constexpr uint32_t kIdleFrames = 120;
+  static constexpr uint32_t kIdleSweepFrames = 30;
 
   // Takes the render system and reads its capabilities. False, after the
   // fatal box, when there is no render system: nothing can be drawn then.
@@ -123,6 +130,10 @@ class cRenderer : public cModule {
   void DrawMaterialPass(cLayer* layer, uint32_t pass);
   void Billboard(cLayer* layer, cModel* model);
   void LoseBackBuffer(const char* line);
+  // What nothing drew for kIdleFrames gives its device copy back.
+  void LetIdleTexturesGo();
+  // One more frame presented: the new count.
+  static uint32_t CountFrame();
   void TakeBackBuffer();
   void GiveUpTargets();
 

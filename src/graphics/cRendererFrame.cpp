@@ -2,8 +2,10 @@
 // camera, fog and lights; within a layer either its body tree (the interface)
 // or every material's held subsets, opaque materials first, blended second.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "graphics/cLayer.h"
 #include "graphics/cLight.h"
@@ -81,7 +83,7 @@ bool LeavesNoTrace(const cModel* model, const cModel::sSubset& s, cMaterial* mat
     cTexture* texture = s.textures[stage] ? s.textures[stage] : material->GetStageTexture(stage);
     const cStageStateBlock& states = material->GetStageStates(stage);
     // Without a texture, or switched off, the stage and those after it take no part.
-    if (!texture || !texture->GetD3DTexture() || states.colorOp == eTextureOp::Disable) break;
+    if (!texture || !texture->HasPicture() || states.colorOp == eTextureOp::Disable) break;
     if (!StageKeepsZeroAlpha(states)) return false;
   }
   return VerticesClear(model);
@@ -166,6 +168,24 @@ void cRenderer::Render(float dt) {
   device->EndScene();
   device->Present();
   m_InFrame = false;
+  if (CountFrame() % kIdleSweepFrames == 0) LetIdleTexturesGo();
+}
+
+void cRenderer::LetIdleTexturesGo() {
+  cResourceManager* manager = cResourceManager::Get();
+  if (!manager) return;
+  const uint32_t frame = GetFrameNumber();
+  const cSortedList& textures = manager->GetTextures();
+  for (int32_t i = 0; i < textures.GetCount(); ++i) {
+    auto* texture = textures.GetAs<cTexture>(i);
+    const cDeviceTexture* device = texture->GetD3DTexture();
+    if (!device || frame - texture->GetLastDrawn() <= kIdleFrames) continue;
+    // A texture still set on a stage is held by the device too: it stays.
+    if (std::find(std::begin(m_StageTextureCache), std::end(m_StageTextureCache), device) !=
+        std::end(m_StageTextureCache))
+      continue;
+    texture->LetDeviceCopyGo();
+  }
 }
 
 void cRenderer::RenderLayer(cLayer* layer, float dt) {
@@ -349,7 +369,7 @@ void cRenderer::DrawModel(cModel* model, int32_t subset) {
       SetMaterialColors(material->GetColors(), false);
       for (int32_t stage = 0; stage < stages; ++stage) {
         cTexture* texture = s.textures[stage] ? s.textures[stage] : material->GetStageTexture(stage);
-        cDeviceTexture* deviceTexture = texture ? texture->GetD3DTexture() : nullptr;
+        cDeviceTexture* deviceTexture = texture ? texture->GetDrawnTexture() : nullptr;
         if (deviceTexture) {
           SetTextureStage(stage, material->GetStageStates(stage), false);
           SetStageTexture(stage, deviceTexture, false);

@@ -184,6 +184,15 @@ bool cTexture::Create(const cString& name, int32_t width, int32_t height, int32_
 
 void cTexture::Prepare() {
   if (m_Prepared) return;
+  if (m_LetGo) {
+    // Read again as it was loaded: the load prepares it.
+    m_LetGo = false;
+    const cString name = m_Name;
+    const cString file = m_File;
+    if (LoadCache(name, file, m_Kind, false)) return;
+    ForgetFile();
+    if (m_Prepared) return;
+  }
   m_Prepared = true;
   if (m_Kind < kNormal || m_Kind >= kTemporary) {
     m_Prepared = false;
@@ -216,6 +225,8 @@ void cTexture::ReleaseDevice() {
 }
 
 void cTexture::Release() {
+  m_LetGo = false;
+  ForgetFile();
   FreeChannelData();
   ReleaseDeviceTexture();
   m_Prepared = false;
@@ -223,6 +234,7 @@ void cTexture::Release() {
 }
 
 const sTextureImage& cTexture::Lock(bool readOnly) {
+  if (!readOnly) ForgetFile();
   if (m_Image.locked) return m_Image;
   if (!m_Prepared) Prepare();
   sLockedRect rect;
@@ -241,7 +253,26 @@ void cTexture::Unlock() {
   m_Image.locked = false;
 }
 
-cDeviceSurface* cTexture::GetSurface() { return m_Texture ? m_Texture->GetSurface() : nullptr; }
+cDeviceSurface* cTexture::GetSurface() {
+  // What is drawn or copied into the surface is the file's no longer.
+  if (m_LetGo) Prepare();
+  ForgetFile();
+  return m_Texture ? m_Texture->GetSurface() : nullptr;
+}
+
+cDeviceTexture* cTexture::GetDrawnTexture() {
+  if (m_LetGo) Prepare();
+  m_LastDrawn = cRenderer::GetFrameNumber();
+  return m_Texture;
+}
+
+bool cTexture::LetDeviceCopyGo() {
+  if (m_File.IsEmpty() || !m_Texture || m_Image.locked) return false;
+  ReleaseDeviceTexture();
+  m_Prepared = false;
+  m_LetGo = true;
+  return true;
+}
 
 float cTexture::GetUsedU() const {
   return m_Image.width > 0 ? static_cast<float>(m_UsedWidth) / static_cast<float>(m_Image.width) : 0.0f;
@@ -252,6 +283,7 @@ float cTexture::GetUsedV() const {
 }
 
 void cTexture::CreateChannelData() {
+  ForgetFile();
   if (m_HasChannels) {
     Log("ChannelData already exists.", 2);
     return;
@@ -499,7 +531,10 @@ bool cTexture::LoadCache(const cString& name, const cString& fileName, int32_t k
     }
     Unlock();
     if (m_HasChannels) ReadChannels();
+    const bool exact = pixels && !m_HasChannels && m_Texture && (m_Kind == kNormal || m_Kind == kMipmapped);
+    if (exact && pixelBytes >= kMinLetGoBytes) m_File = fileName;
   }
+  m_LastDrawn = cRenderer::GetFrameNumber();
   MemFree(whole);
   files->Close(file);
   return true;

@@ -60,6 +60,20 @@ class cTexture : public cModule {
   const sTextureImage& Lock(bool readOnly);
   void Unlock();
   cDeviceTexture* GetD3DTexture() const { return m_Texture; }
+  // For a draw: the device texture, made again from the texture's file when
+  // its copy was let go; the frame is noted as one that drew the texture.
+  cDeviceTexture* GetDrawnTexture();
+  // A device texture, or a copy let go that comes back when drawn.
+  bool HasPicture() const { return m_Texture || m_LetGo; }
+  // The renderer's frame that last drew the texture (or loaded it).
+  uint32_t GetLastDrawn() const { return m_LastDrawn; }
+  // A picture of a normal or mipmapped kind whose pixels are still exactly
+  // its cache file's, without planes and of kMinLetGoBytes or more, gives its
+  // device copy back while nothing draws it: the next draw, lock or prepare
+  // reads the file again. False, doing nothing, for every other texture.
+  bool LetDeviceCopyGo();
+  bool IsLetGo() const { return m_LetGo; }
+  static constexpr int64_t kMinLetGoBytes = 64 * 1024;
   // The top level, with a reference for the caller; null without a device texture.
   cDeviceSurface* GetSurface();
 
@@ -112,6 +126,10 @@ class cTexture : public cModule {
   // Planes made and filled from the pixels when there are none; false when they cannot be had.
   bool MakeChannelData();
   void ReleaseDeviceTexture();
+  // The pixels no longer need be the file's: the copy is never let go.
+  void ForgetFile() {
+    if (!m_File.IsEmpty()) m_File = cString();
+  }
 
   cDeviceTexture* m_Texture = nullptr;
   sTextureImage m_Image;
@@ -127,4 +145,9 @@ class cTexture : public cModule {
   cArray<sMaterialHolder> m_MaterialHolders;
   bool m_Managed = false;
   cArray<cModel*> m_Users;
+  // The cache file whose pixels the device texture holds byte for byte, while
+  // it may be let go and read again; empty otherwise.
+  cString m_File;
+  uint32_t m_LastDrawn = 0;
+  bool m_LetGo = false;
 };

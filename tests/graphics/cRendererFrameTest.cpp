@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -626,6 +628,84 @@ TEST_F(RendererFrameTest, AClearSubsetIsDrawnOnlyWhereItsStatesWouldLeaveATrace)
       layer->ClearBodies();
     }
   }
+}
+
+// A picture that no frame has drawn for a while gives its device copy back,
+// and the next draw reads its file again. What must stay does: a picture
+// written since it was loaded, a small one, and one still set on a stage.
+TEST_F(RendererFrameTest, APictureNoFrameDrawsLetsItsDeviceCopyGoUntilItIsDrawnAgain) {
+  std::vector<uint32_t> pixels(256 * 256);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+  for (const char* name : {"big", "painted", "gone"}) WriteTtx(name, TtxBytes(256, 256, 256, 256, pixels));
+  WriteTtx("small", TtxBytes(64, 64, 64, 64, std::vector<uint32_t>(64 * 64, 0xFF102030u)));
+  cLayer* layer = AddLayer(128);
+  struct sPicture {
+    const char* name;
+    cTexture* texture;
+    cBody* body;
+  };
+  std::vector<sPicture> pictures;
+  float x = 1;
+  for (const char* name : {"big", "gone", "painted", "small"}) {
+    cTexture* texture = Manager()->GetTexture(name, true);
+    cMaterial* material = NewMaterial(name, 0);
+    material->AssignTexture(0, texture);
+    cBody* body = layer->AddModel(NewQuad(material));
+    body->SetPosition(x++, 0, 0);
+    pictures.push_back({name, texture, body});
+  }
+  // Drawn last in every frame, without a texture: no picture stays on a stage.
+  AddQuad(layer, NewMaterial("z/plain", 0), 9);
+  cTexture* painted = pictures[2].texture;
+  painted->Lock(false);
+  painted->Unlock();
+  auto idle = [&] {
+    for (uint32_t i = 0; i < cRenderer::kIdleFrames + cRenderer::kIdleSweepFrames; ++i) Frame();
+  };
+  auto show = [&](std::initializer_list<int> which) {
+    for (size_t i = 0; i < pictures.size(); ++i)
+      pictures[i].body->SetVisible(std::find(which.begin(), which.end(), static_cast<int>(i)) != which.end());
+  };
+
+  Frame();
+  ASSERT_EQ(DrawnAt(), (std::vector<float>{1, 2, 3, 4, 9}));
+  show({});
+  idle();
+  EXPECT_EQ(DrawnAt(), (std::vector<float>{9}));
+  for (const sPicture& p : pictures) {
+    const bool letGo = p.name == std::string("big") || p.name == std::string("gone");
+    EXPECT_EQ(p.texture->IsLetGo(), letGo) << p.name;
+    EXPECT_EQ(p.texture->GetD3DTexture() == nullptr, letGo) << p.name;
+    EXPECT_TRUE(p.texture->HasPicture()) << p.name;
+  }
+
+  // Drawn again, the picture is its file's, pixel for pixel; a file gone meanwhile is said.
+  std::remove((work / "Data/Textures/gone.ttx").c_str());
+  log.Clear();
+  show({0, 1});
+  Frame();
+  ASSERT_EQ(DrawnAt(), (std::vector<float>{1, 2, 9}));
+  cTexture* big = pictures[0].texture;
+  ASSERT_NE(big->GetD3DTexture(), nullptr);
+  EXPECT_EQ(DrawAt(1).state.textures[0], big->GetD3DTexture());
+  EXPECT_FALSE(big->IsLetGo());
+  size_t wrong = 0;
+  for (int32_t y = 0; y < 256; ++y)
+    for (int32_t x2 = 0; x2 < 256; ++x2) wrong += PixelOf(big, x2, y) != pixels[static_cast<size_t>(y) * 256 + x2];
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "Cannot load texture file 'Textures/gone.ttx'. File not found; the texture stays empty."});
+  EXPECT_FALSE(pictures[1].texture->IsLetGo());
+
+  // The last picture drawn stays set on the stage when nothing else draws.
+  show({0});
+  for (cMaterial* m : {Manager()->GetMaterial("z/plain", false)}) m->Hide();
+  Frame();
+  show({});
+  idle();
+  EXPECT_FALSE(big->IsLetGo());
+  EXPECT_NE(big->GetD3DTexture(), nullptr);
+  EXPECT_FALSE(Logged("References remained: 1"));
 }
 
 TEST_F(RendererFrameTest, MaterialsAreUpdatedFirstAndTheFrameHoldsTheResourceLock) {

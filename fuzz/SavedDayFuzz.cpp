@@ -2,7 +2,10 @@
 // byte, are a player's level save and world save. The level save is read
 // into the live level and the world save's lines run into its live world
 // (the first level's, without its scenery, with its items and jars), as a
-// saved game loads them; the day starts and plays a few frames.
+// saved game loads them; the day starts and plays two frames. The first is
+// long, for the level's clock and queue; the second is short enough for the
+// field to play its fixed steps on what was restored (a frame of more than a
+// fifth of a second plays none).
 
 #include <vector>
 
@@ -27,5 +30,6 @@ void FuzzOne(cFuzzGame& fuzz, const uint8_t* data, size_t size) {
   world.Setup();
   world.StartLevel();
   if (cLevel* level = game.GetLevel()) ExecuteLine(level, "start");
-  fuzz.Frames(2, 0.5f);
+  fuzz.Frames(1, 0.5f);
+  fuzz.Frames(1, 0.05f);
 }

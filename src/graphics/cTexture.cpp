@@ -190,8 +190,8 @@ void cTexture::Prepare() {
     const cString name = m_Name;
     const cString file = m_File;
     if (LoadCache(name, file, m_Kind, false)) return;
+    // Refused, the load left the texture as it was: made empty below.
     ForgetFile();
-    if (m_Prepared) return;
   }
   m_Prepared = true;
   if (m_Kind < kNormal || m_Kind >= kTemporary) {

@@ -25,7 +25,9 @@ void WorldFrame(benchmark::State& state) {
     world.CreateBodyClasses();
     const int count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) {
-      cBody* body = world.SpawnEntity(("e" + std::to_string(i)).c_str(), kKinds[i % 6]);
+      std::string name = "e";
+      name += std::to_string(i);
+      cBody* body = world.SpawnEntity(name.c_str(), kKinds[i % 6]);
       body->SetPosition(static_cast<float>(i % 20) * 5.0f, static_cast<float>(i / 20) * 5.0f, 0.0f);
     }
     world.CreateParticlePresets();

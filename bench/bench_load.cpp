@@ -33,7 +33,9 @@
 #include "core/cInterpreter.h"
 #include "core/cJobHandler.h"
 #include "game/cGame.h"
+#include "game/cGameWorld.h"
 #include "graphics/cAnimatedObject.h"
+#include "graphics/cResourceManager.h"
 #include "graphics/cTexture.h"
 #include "interface/cMenuInterface.h"
 #include "platform/headless/cHeadlessDevice.h"
@@ -144,7 +146,10 @@ class cLoadBench {
     m_Files.Record(true);
     Load(level);
     m_Files.Record(false);
+    // The items' models come from the copies the catalogue keeps, not the
+    // disk, but each item decodes its own: they count among the level's files.
     std::vector<std::string> out;
+    if (cGameWorld* world = m_Game->GetWorld()) SharedModelsOf(*world, out);
     for (const std::string& path : m_Files.Take()) {
       const size_t data = path.find("Data/");
       if (data != std::string::npos) out.push_back(path.substr(data + 5));
@@ -153,6 +158,18 @@ class cLoadBench {
   }
 
  private:
+  static void SharedModelsOf(cBody& body, std::vector<std::string>& out) {
+    cResourceManager* manager = cResourceManager::Get();
+    for (int32_t i = 0; i < body.GetChildCount(); ++i) {
+      cBody& child = *body.GetChildBody(i);
+      if (child.FindProperty("Model")) {
+        const cString model = child.GetStringProperty("Model");
+        if (manager && manager->FindModelFile(model)) out.push_back("Models/" + std::string(model.GetText()) + ".t3d");
+      }
+      SharedModelsOf(child, out);
+    }
+  }
+
   std::string m_Root;
   std::optional<cEnvironment> m_DataHome;
   cHeadlessPlatform m_Platform;

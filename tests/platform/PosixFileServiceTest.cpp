@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -5,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "cTempFolder.h"
@@ -72,6 +74,45 @@ TEST_F(PosixFileServiceTest, KeptFolderEntriesFollowChanges) {
   // A save through the service is found under its own spelling at once.
   ASSERT_FALSE(files.SaveFile(cString((root + "/Scripts/Saved.tsc").c_str()), "y", 1).failed);
   EXPECT_EQ(Resolve(root, "SCRIPTS/saved.TSC"), root + "/Scripts/Saved.tsc");
+}
+
+// A folder's time of change set back, as if it had last changed an hour ago.
+void SetBack(const std::string& folder, time_t seconds) {
+  timespec times[2] = {};
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= seconds;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+}
+
+TEST_F(PosixFileServiceTest, AMissReadsAFolderAgainOnlyWhenItMayHaveChanged) {
+  temp.Write("Scripts/Old.tsc", "x");
+  const std::string root = temp.Path();
+  SetBack(temp / "Scripts", 3600);
+  EXPECT_EQ(Resolve(root, "scripts/new.tsc"), root + "/Scripts/new.tsc");
+  // Made by someone else: the folder's time moves on, and the miss reads it again.
+  temp.Write("Scripts/NEW.tsc", "x");
+  EXPECT_EQ(Resolve(root, "scripts/new.tsc"), root + "/Scripts/NEW.tsc");
+  // A folder whose time has not moved since it was read long after its last
+  // change is not read again: a file slipped in with the time put back stays unseen.
+  SetBack(temp / "Scripts", 3600);
+  EXPECT_EQ(Resolve(root, "scripts/other.tsc"), root + "/Scripts/other.tsc");
+  struct stat before {};
+  ASSERT_EQ(::stat((temp / "Scripts").c_str(), &before), 0);
+  temp.Write("Scripts/OTHER.tsc", "x");
+  timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (temp / "Scripts").c_str(), times, 0), 0);
+  EXPECT_EQ(Resolve(root, "scripts/other.tsc"), root + "/Scripts/other.tsc");
+  // A folder changed just now is read again at every miss: its time may not
+  // yet show the next change.
+  temp.Write("Fresh/a.tsc", "x");
+  EXPECT_EQ(Resolve(root, "fresh/b.tsc"), root + "/Fresh/b.tsc");
+  timespec now[2] = {};
+  ASSERT_EQ(::stat((temp / "Fresh").c_str(), &before), 0);
+  temp.Write("Fresh/B.tsc", "x");
+  now[0] = before.st_atim, now[1] = before.st_mtim;
+  ASSERT_EQ(::utimensat(AT_FDCWD, (temp / "Fresh").c_str(), now, 0), 0);
+  EXPECT_EQ(Resolve(root, "fresh/b.tsc"), root + "/Fresh/B.tsc");
 }
 
 TEST_F(PosixFileServiceTest, BothSpellingsOnDisk) {

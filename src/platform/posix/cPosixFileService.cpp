@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 #include "platform/api/PathRules.h"
 #include "platform/posix/UserFolders.h"
@@ -25,6 +26,19 @@ bool ReadEntries(const char* folder, std::vector<cString>& entries) {
   }
   ::closedir(dir);
   return true;
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// A folder's time of change is coarse (whole seconds on some file systems):
+// a change made within that grain of the last one may leave the time as it
+// was. A listing read long enough after the folder's last change is exact,
+// and any later change shows as a later time.
+constexpr time_t kSettleSeconds = 3;
+bool IsSettled(const timespec& changed) {
+  timespec now {};
+  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  return now.tv_sec - changed.tv_sec > kSettleSeconds;
 }
 
 bool IsFolder(const char* path) {
@@ -50,21 +64,30 @@ bool cPosixFileService::FindEntry(const cString& folder, const cString& segment,
   std::lock_guard lock(m_CacheLock);
   const std::string key = PathKey(folder);
   auto kept = m_Folders.find(key);
+  struct stat info {};
   if (kept != m_Folders.end()) {
-    int32_t i = ChooseEntry(kept->second, segment);
+    int32_t i = ChooseEntry(kept->second.entries, segment);
     if (i >= 0) {
-      entry = kept->second[i];
+      entry = kept->second.entries[i];
       return true;
     }
+    // Not there when the folder was read, and the folder unchanged since.
+    if (kept->second.settled && ::stat(key.c_str(), &info) == 0 && SameTime(info.st_mtim, kept->second.changed))
+      return false;
   }
+  // The folder's time is taken before its entries: a change made while they
+  // are read leaves a later time, so the next miss reads them again.
   std::vector<cString> entries;
-  if (!ReadEntries(key.c_str(), entries)) {
+  if (::stat(key.c_str(), &info) != 0 || !ReadEntries(key.c_str(), entries)) {
     if (kept != m_Folders.end()) m_Folders.erase(kept);
     return false;
   }
   int32_t i = ChooseEntry(entries, segment);
   if (i >= 0) entry = entries[i];
-  m_Folders[key] = std::move(entries);
+  sKeptFolder& keep = m_Folders[key];
+  keep.entries = std::move(entries);
+  keep.changed = info.st_mtim;
+  keep.settled = IsSettled(info.st_mtim);
   return i >= 0;
 }
 

@@ -3,9 +3,12 @@
 //
 // ResolvePath keeps the entries of every folder it has looked into. A segment
 // found in the kept entries is taken from them; a segment not found reads the
-// folder again, so a file made by anyone since is found. Files and folders
-// this service makes or removes drop the kept entries of their folder, so its
-// own changes are never hidden by an entry kept from before.
+// folder again when the folder's time of change says it may have changed
+// since, so a file made by anyone since is found. Files and folders this
+// service makes or removes drop the kept entries of their folder, so its own
+// changes are never hidden by an entry kept from before.
+
+#include <time.h>
 
 #include <mutex>
 #include <string>
@@ -37,6 +40,11 @@ class cPosixFileService : public cFileService {
   void ForgetFolderOf(const cString& path);
 
   std::mutex m_CacheLock;  // ResolvePath runs on the main thread and the job thread
-  std::unordered_map<std::string, std::vector<cString>> m_Folders;
+  struct sKeptFolder {
+    std::vector<cString> entries;
+    timespec changed {};   // the folder's time of change when its entries were read
+    bool settled = false;  // read long enough after that change to be exact
+  };
+  std::unordered_map<std::string, sKeptFolder> m_Folders;
   uint32_t m_SaveCount = 0;  // makes the names of concurrent saves' temporaries differ
 };

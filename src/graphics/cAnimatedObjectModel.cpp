@@ -676,13 +676,15 @@ void cAnimatedObject::FinishModel(float scale, uint32_t tint) {
     if (!skin) continue;
     if (skin->GetVertexFormat() == cModel::kPositionNormalColorTex) {
       auto* v = reinterpret_cast<sVertexNormalColorTex*>(skin->GetVertices());
-      for (int32_t i = 0; i < skin->GetVertexCount(); ++i) {
+      const int32_t count = skin->GetVertexCount();
+      for (int32_t i = 0; i < count; ++i) {
         v[i].x *= scale, v[i].y *= scale, v[i].z *= scale;
         if ((v[i].color & 0x00FFFFFFu) == 0x00FFFFFFu) v[i].color = (v[i].color & 0xFF000000u) | (tint & 0x00FFFFFFu);
       }
     }
     if (!skin->IsSkinning()) continue;
-    for (int32_t i = 0; i < skin->GetSkinVertexCount(); ++i) {
+    const int32_t skinned = skin->GetSkinVertexCount();
+    for (int32_t i = 0; i < skinned; ++i) {
       float* p = skin->GetSkinVertex(i).position;
       p[0] *= scale, p[1] *= scale, p[2] *= scale;
     }

@@ -59,7 +59,8 @@ void cSkin::Rebuild() {
   if (GetVertexFormat() == kPositionNormalColorTex) {
     const uint32_t color = GetColor() != 0 ? GetColor() : 0xFFFFFFFFu;
     auto* v = reinterpret_cast<sVertexNormalColorTex*>(GetVertices());
-    for (int32_t i = 0; i < GetVertexCount(); ++i) v[i].color = color;
+    const int32_t count = GetVertexCount();
+    for (int32_t i = 0; i < count; ++i) v[i].color = color;
   }
   m_Dirty = false;
 }

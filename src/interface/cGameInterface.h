@@ -102,9 +102,10 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   // room: the title at (48, 8) from it, the text at (48, 56), the icons and
   // counters below the title. Its block reaches `right` and `bottom` from the
   // anchor. Where the block would leave the screen, run under the bottom bar
-  // or cover the message box, the feeder or another panel of the HUD (the
-  // areas to keep clear), it goes above the pointer, and is held inside the
-  // screen's edges.
+  // or cover the message box, the feeder, another panel of the HUD or the
+  // tutorial's hint in the field (the areas to keep clear), it goes above the
+  // pointer, else beside what is in the way, and is held inside the screen's
+  // edges.
   struct sInfoArea {
     float x0, y0, x1, y1;
   };
@@ -132,6 +133,8 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   // The panel and its details at the pointer.
   void PlaceInfo(const cVector& pointer);
   // The HUD's panels on the screen that the info panel keeps clear of; at most four.
+  // The areas the info panel keeps clear, at most this many.
+  static constexpr int32_t kInfoKeepClearAreas = 5;
   int32_t InfoKeepClear(sInfoArea* areas) const;
 
   float GetRunningTime() const { return m_RunningTime; }

@@ -4,6 +4,8 @@
 // the pointer rests on, follows the pointer and keeps clear of the edges.
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "base/Numbers.h"
 #include "core/cInterpreter.h"
@@ -11,9 +13,11 @@
 #include "entities/ceFlower.h"
 #include "entities/ceItem.h"
 #include "entities/ceJar.h"
+#include "entities/ceTextHolder.h"
 #include "game/cGame.h"
 #include "game/cGameWorld.h"
 #include "game/cLevel.h"
+#include "graphics/cLayer.h"
 #include "graphics/cSprite.h"
 #include "gui/cInterface.h"
 #include "gui/cText.h"
@@ -54,8 +58,9 @@ cGameInterface::sInfoPlace cGameInterface::PlaceInfoPanel(float px, float py, fl
                                                           const sInfoArea* keepClear, int32_t areas) {
   constexpr float kLeft = 40.0f, kTop = 8.0f, kMargin = 8.0f;
   // The right edge keeps 32 units clear, the others a margin.
-  const float x = std::max(std::min(px, vw - 32.0f - right), kMargin - kLeft);
-  const auto fits = [&](float y) {
+  const auto inside = [&](float x) { return std::max(std::min(x, vw - 32.0f - right), kMargin - kLeft); };
+  const float x = inside(px);
+  const auto fitsAt = [&](float x, float y) {
     if (y + kTop < kMargin || y + bottom > cInterfaceObject::kHeight - kMargin) return false;
     for (int32_t i = 0; i < areas; ++i) {
       const sInfoArea& a = keepClear[i];
@@ -63,6 +68,7 @@ cGameInterface::sInfoPlace cGameInterface::PlaceInfoPanel(float px, float py, fl
     }
     return true;
   };
+  const auto fits = [&](float y) { return fitsAt(x, y); };
   if (fits(py)) return {x, py};
   // Above the pointer, the block's foot a margin over its tip; where a panel
   // is in the way there, above that panel, as near the pointer as fits.
@@ -79,7 +85,23 @@ cGameInterface::sInfoPlace cGameInterface::PlaceInfoPanel(float px, float py, fl
     }
   }
   if (found) return {x, best};
-  // No room either way: as low as the bottom edge lets it, and not above the top.
+  // Beside a panel in the way, below or above the pointer: the side nearer the pointer.
+  float bestX = 0.0f, bestY = 0.0f, bestShift = 0.0f;
+  for (int32_t i = 0; i < areas; ++i) {
+    for (const float side : {keepClear[i].x1 + kMargin - kLeft, keepClear[i].x0 - kMargin - right}) {
+      const float sx = inside(side);
+      const float shift = std::abs(sx - x);
+      if (found && shift >= bestShift) continue;
+      for (const float y : {py, overPointer}) {
+        if (!fitsAt(sx, y)) continue;
+        bestX = sx, bestY = y, bestShift = shift;
+        found = true;
+        break;
+      }
+    }
+  }
+  if (found) return {bestX, bestY};
+  // No room anywhere: as low as the bottom edge lets it, and not above the top.
   return {x, std::max(std::min(py, cInterfaceObject::kHeight - kMargin - bottom), kMargin - kTop)};
 }
 
@@ -293,11 +315,57 @@ void cGameInterface::ShowInfo(const cInterfaceObject* under, const cBody* entity
   m_HoverTime = 0.0f;
 }
 
+namespace {
+// Grows the area by what the model draws on the screen, in interface units,
+// as the layer's camera shows it. False when none of it is in front of the camera.
+bool AddDrawnArea(cLayer* layer, const cModel* model, float vw, cGameInterface::sInfoArea& area, bool grown) {
+  const int32_t count = model ? model->GetVertexCount() : 0;
+  if (count == 0) return grown;
+  const cMatrix& view = layer->GetView();
+  const cMatrix& projection = layer->GetProjection();
+  const cMatrix& render = model->GetRenderMatrix();
+  const int32_t stride = model->GetStride();
+  const uint8_t* vertex = model->GetVertices();
+  for (int32_t n = 0; n < count; ++n, vertex += stride) {
+    // Every vertex form begins with its position.
+    float local[3];
+    std::memcpy(local, vertex, sizeof local);
+    float world[4], eye[4], clip[4];
+    for (int32_t j = 0; j < 4; ++j)
+      world[j] = local[0] * render.m[j] + local[1] * render.m[4 + j] + local[2] * render.m[8 + j] + render.m[12 + j];
+    for (int32_t j = 0; j < 4; ++j)
+      eye[j] = world[0] * view.m[j] + world[1] * view.m[4 + j] + world[2] * view.m[8 + j] + world[3] * view.m[12 + j];
+    for (int32_t j = 0; j < 4; ++j)
+      clip[j] = eye[0] * projection.m[j] + eye[1] * projection.m[4 + j] + eye[2] * projection.m[8 + j] +
+                eye[3] * projection.m[12 + j];
+    if (!(clip[3] > 0.0f)) continue;
+    const float x = (clip[0] / clip[3] + 1.0f) * 0.5f * vw;
+    const float y = (1.0f - clip[1] / clip[3]) * 0.5f * cInterfaceObject::kHeight;
+    if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    if (!grown) area = {x, y, x, y};
+    area = {std::min(area.x0, x), std::min(area.y0, y), std::max(area.x1, x), std::max(area.y1, y)};
+    grown = true;
+  }
+  return grown;
+}
+}  // namespace
+
 int32_t cGameInterface::InfoKeepClear(sInfoArea* areas) const {
   int32_t n = 0;
   const float vw = GetInterfaceWidth();
+  // The tutorial's hint in the field, its text and its arrow: the panel leaves it to be read.
+  cGame* game = cGame::Get();
+  cGameWorld* world = game ? game->GetWorld() : nullptr;
+  ceTextHolder* hint = game && game->GetLevel() ? game->GetLevel()->GetTutorialArrow() : nullptr;
+  if (world && world->GetLayer() && hint && hint->IsInWorld() && hint->GetPhase() != ceTextHolder::kIdle) {
+    sInfoArea drawn{};
+    bool grown = AddDrawnArea(world->GetLayer(), hint->GetWidget() ? hint->GetWidget()->GetTextModel() : nullptr, vw,
+                              drawn, false);
+    grown = AddDrawnArea(world->GetLayer(), hint->GetArrow(), vw, drawn, grown);
+    if (grown) areas[n++] = drawn;
+  }
   const float barY = m_BottomBar->GetY();
-  if (m_BottomBar->IsHidden() || barY >= kHeight) return 0;
+  if (m_BottomBar->IsHidden() || barY >= kHeight) return n;
   areas[n++] = {0.0f, barY, vw, kHeight};
   // The bar's panels that stand on the screen: the message box while it is shown, the feeder and the portrait.
   const auto add = [&](const cInterfaceObject* widget) {
@@ -318,7 +386,7 @@ void cGameInterface::PlaceInfo(const cVector& p) {
   const float rowsBottom = m_DetailsWanted ? 268.0f : portions ? 152.0f : 0.0f;
   const float right = std::max(48.0f + w, rowsRight);
   const float bottom = std::max(56.0f + m_InfoText->GetTextHeight(), rowsBottom);
-  sInfoArea keepClear[4];
+  sInfoArea keepClear[kInfoKeepClearAreas];
   const int32_t areas = InfoKeepClear(keepClear);
   const sInfoPlace at = PlaceInfoPanel(p.x, p.y, right, bottom, GetInterfaceWidth(), keepClear, areas);
   MoveWidget(m_InfoTitle, at.x + 48.0f, at.y + 8.0f);

@@ -218,6 +218,23 @@ TEST_F(InfoPanelTest, ThePanelKeepsInsideTheScreenAndClearOfTheHudsPanels) {
     EXPECT_FLOAT_EQ(at.x, c.x) << c.px << " " << c.py;
     EXPECT_FLOAT_EQ(at.y, c.y) << c.px << " " << c.py;
   }
+  // The tutorial's hint over the pointer and the bar under it: beside the
+  // hint, on the side nearer the pointer that has room.
+  struct sBeside {
+    float px;
+    cGameInterface::sInfoArea hint;
+    float x, y;
+  };
+  const sBeside beside[] = {
+      {550.0f, {500.0f, 150.0f, 800.0f, 700.0f}, 768.0f, 492.0f},    // right of it
+      {1100.0f, {1000.0f, 150.0f, 1500.0f, 700.0f}, 592.0f, 492.0f},  // no room right: left of it
+  };
+  for (const sBeside& c : beside) {
+    const cGameInterface::sInfoArea areas[] = {bar, c.hint};
+    const cGameInterface::sInfoPlace at = cGameInterface::PlaceInfoPanel(c.px, 800.0f, 400.0f, 300.0f, 1600.0f, areas, 2);
+    EXPECT_FLOAT_EQ(at.x, c.x) << c.px;
+    EXPECT_FLOAT_EQ(at.y, c.y) << c.px;
+  }
 }
 
 TEST_F(InfoPanelTest, ASeedBagsPanelOverTheBarGoesAboveThePointerWithItsRowsUnderItsTitle) {

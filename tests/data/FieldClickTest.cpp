@@ -6,7 +6,9 @@
 // the target by less than a tenth of the screen while the pointer travels
 // onto it from the middle of the screen. What is drawn is read from the
 // recording device's draws (the entity's, found by drawing the frame with and
-// without it), never from the detector spheres.
+// without it), never from the detector spheres. So is what the first lesson
+// shows while the pointer rests on the seed bag its hint points at: the hint
+// and the info panel, drawn apart.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@
 #include "entities/ceJar.h"
 #include "entities/ceMouseDetectorSphere.h"
 #include "entities/ceMouseRayCast.h"
+#include "entities/ceTextHolder.h"
 #include "entities/ceWayPoint.h"
 #include "game/cGameWorld.h"
 #include "game/cLevel.h"
@@ -37,6 +40,8 @@
 #include "graphics/cRenderer.h"
 #include "gui/cButton.h"
 #include "gui/cInterface.h"
+#include "gui/cText.h"
+#include "gui/ciImagePanel.h"
 #include "interface/cGameInterface.h"
 #include "interface/cMenuInterface.h"
 #include "platform/headless/cHeadlessDevice.h"
@@ -97,10 +102,24 @@ class cCoverage {
   cCoverage(int32_t width, int32_t height) : m_Width(width), m_Height(height), m_Bits(size_t(width) * height) {}
 
   // The draw's triangles through its world, view and projection matrices
-  // (row vectors, as the device takes them).
-  void Add(const sDrawRecord& draw) {
+  // (row vectors, as the device takes them); with `screen`, the interface's
+  // too, whose positions are on the screen already.
+  void Add(const sDrawRecord& draw, bool screen = false) {
     if (draw.type != ePrimitive::TriangleList || draw.stride < 12) return;
-    // Only positions in the scene's space: the interface's are on the screen already.
+    if (screen && (draw.state.fvf & 0x00E) == 0x004) {
+      for (size_t i = 0; i + 2 < draw.indices.size(); i += 3) {
+        float sx[3], sy[3];
+        for (int k = 0; k < 3; ++k) {
+          const size_t v = draw.indices[i + k] - draw.minVertex;
+          if (v >= draw.vertices.size() / draw.stride) return;
+          const auto* p = reinterpret_cast<const float*>(draw.vertices.data() + v * draw.stride);
+          sx[k] = p[0], sy[k] = p[1];
+        }
+        Fill(sx, sy);
+      }
+      return;
+    }
+    // Otherwise only positions in the scene's space.
     if ((draw.state.fvf & 0x00E) != 0x002) return;
     float m[16];
     Multiply(draw.state.world.m, draw.state.view.m, m);
@@ -130,6 +149,11 @@ class cCoverage {
     }
   }
   int64_t Count() const { return std::count(m_Bits.begin(), m_Bits.end(), true); }
+  int64_t CountShared(const cCoverage& other) const {
+    int64_t n = 0;
+    for (size_t i = 0; i < m_Bits.size() && i < other.m_Bits.size(); ++i) n += m_Bits[i] && other.m_Bits[i];
+    return n;
+  }
   bool At(int32_t x, int32_t y) const {
     return x >= 0 && y >= 0 && x < m_Width && y < m_Height && m_Bits[size_t(y) * m_Width + x];
   }
@@ -310,6 +334,30 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     }
     return coverage.Middle(out);
   }
+  // The pixels that the steady draws of the frame cover and that are drawn
+  // no more while `hide` (true) holds something back; with `screen`, the
+  // interface's draws count too.
+  cCoverage DrawnOf(const std::function<void(bool)>& hide, bool screen) {
+    const std::vector<sDrawRecord> with = Draws(), again = Draws();
+    std::multiset<uint64_t> steady, rest;
+    for (const sDrawRecord& d : again) steady.insert(Signature(d));
+    hide(true);
+    for (const sDrawRecord& d : Draws()) rest.insert(Signature(d));
+    hide(false);
+    cCoverage coverage(width, height);
+    for (const sDrawRecord& d : with) {
+      if (const auto it = steady.find(Signature(d)); it != steady.end())
+        steady.erase(it);
+      else
+        continue;
+      if (const auto it = rest.find(Signature(d)); it != rest.end())
+        rest.erase(it);
+      else
+        coverage.Add(d, screen);
+    }
+    return coverage;
+  }
+
   // What a press of the left button would reach now: nothing over a widget
   // of the HUD; through a bee, the nearest other thing under the pointer.
   bool Reaches(const cBody* expected) {
@@ -527,6 +575,54 @@ TEST_P(FieldClickTest, APointerBroughtOntoWhatIsDrawnReachesItWhileTheCameraKeep
     EXPECT_EQ(grown.size(), static_cast<size_t>(ceFlower::kWeed));
     std::printf("flowers at stage %d: the most one moved %s\n", stage, BringThePointerOntoEach(grown).c_str());
   }
+}
+
+// The first lesson's hint over the seed bag it points at, and the info panel
+// the pointer resting on that bag opens: neither covers the other's pixels.
+TEST_P(FieldClickTest, TheTutorialsHintAndTheInfoPanelOfTheSeedBagItPointsAtAreDrawnApart) {
+#ifdef TESK_SANITIZED
+  GTEST_SKIP() << "the field's geometry is checked in the normal build";
+#endif
+  if (GetParam().world != 1) GTEST_SKIP() << "the first world's first level is the one that teaches with hints";
+  ASSERT_NO_FATAL_FAILURE(PlayTheDay());
+  cLevel* played = game->GetLevel();
+  for (int i = 0; i < 100 && !played->GetTutorialArrow(); ++i) Frame(0.05f);
+  ceTextHolder* hint = played->GetTutorialArrow();
+  ASSERT_NE(hint, nullptr) << "the lesson shows its first hint";
+  ASSERT_STREQ(played->GetTutorialArrowId().GetText(), "HINT_ARROW_PICKSEED");
+  ceItem* bag = World()->FindSeedItem(1);
+  ASSERT_NE(bag, nullptr);
+  BringThePointerOnto({"the seed bag", bag, bag});
+  // The hint fully in, the panel's details shown.
+  for (int i = 0; i < 50; ++i) Frame(0.05f);
+  ASSERT_EQ(played->GetTutorialArrow(), hint) << "resting on the bag does not take the hint away";
+  cGameInterface* hud = World()->GetHUD();
+  ASSERT_FALSE(hud->GetInfoTitle()->GetText().IsEmpty()) << "the panel names the bag";
+  const cCoverage panel = DrawnOf(
+      [hud](bool hidden) {
+        hud->GetInfoTitle()->SetHidden(hidden);
+        hud->GetInfoText()->SetHidden(hidden);
+        for (int32_t i = 0; i < cGameInterface::kDetails; ++i) {
+          hud->GetDetailIcon(i)->SetHidden(hidden);
+          hud->GetDetailCounter(i)->SetHidden(hidden);
+        }
+      },
+      true);
+  std::vector<std::pair<cBody*, bool>> tree;
+  const std::function<void(cBody*)> collect = [&](cBody* body) {
+    tree.push_back({body, body->IsVisible()});
+    for (int32_t i = 0; i < body->GetChildCount(); ++i)
+      if (auto* child = dynamic_cast<cBody*>(body->GetChild(i))) collect(child);
+  };
+  collect(hint);
+  const cCoverage drawnHint = DrawnOf(
+      [&tree](bool hidden) {
+        for (const auto& [body, shown] : tree) body->SetVisible(hidden ? false : shown);
+      },
+      true);
+  EXPECT_GT(panel.Count(), 0) << "the panel is drawn";
+  EXPECT_GT(drawnHint.Count(), 0) << "the hint is drawn";
+  EXPECT_EQ(panel.CountShared(drawnHint), 0) << "pixels of the hint under the panel at " << width << " x " << height;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWorldAndScreen, FieldClickTest, ::testing::ValuesIn(Cases()),

@@ -132,8 +132,8 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   void ShowInfo(const cInterfaceObject* under, const cBody* entity, float t);
   // The panel and its details at the pointer.
   void PlaceInfo(const cVector& pointer);
-  // The HUD's panels on the screen that the info panel keeps clear of; at most four.
-  // The areas the info panel keeps clear, at most this many.
+  // What the info panel keeps clear of: the tutorial's hint in the field and
+  // the HUD's panels on the screen; at most this many areas.
   static constexpr int32_t kInfoKeepClearAreas = 5;
   int32_t InfoKeepClear(sInfoArea* areas) const;
 

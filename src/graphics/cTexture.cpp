@@ -255,7 +255,6 @@ void cTexture::Unlock() {
 
 cDeviceSurface* cTexture::GetSurface() {
   // What is drawn or copied into the surface is the file's no longer.
-  if (m_LetGo) Prepare();
   ForgetFile();
   return m_Texture ? m_Texture->GetSurface() : nullptr;
 }

@@ -126,8 +126,10 @@ class cTexture : public cModule {
   // Planes made and filled from the pixels when there are none; false when they cannot be had.
   bool MakeChannelData();
   void ReleaseDeviceTexture();
-  // The pixels no longer need be the file's: the copy is never let go.
+  // The pixels no longer need be the file's: the copy is never let go. A
+  // copy let go already is read back first, to be the pixels from then on.
   void ForgetFile() {
+    if (m_LetGo) Prepare();
     if (!m_File.IsEmpty()) m_File = cString();
   }
 

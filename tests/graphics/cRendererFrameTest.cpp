@@ -636,7 +636,7 @@ TEST_F(RendererFrameTest, AClearSubsetIsDrawnOnlyWhereItsStatesWouldLeaveATrace)
 TEST_F(RendererFrameTest, APictureNoFrameDrawsLetsItsDeviceCopyGoUntilItIsDrawnAgain) {
   std::vector<uint32_t> pixels(256 * 256);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
-  for (const char* name : {"big", "painted", "gone"}) WriteTtx(name, TtxBytes(256, 256, 256, 256, pixels));
+  for (const char* name : {"big", "painted", "gone", "taken"}) WriteTtx(name, TtxBytes(256, 256, 256, 256, pixels));
   WriteTtx("small", TtxBytes(64, 64, 64, 64, std::vector<uint32_t>(64 * 64, 0xFF102030u)));
   cLayer* layer = AddLayer(128);
   struct sPicture {
@@ -646,7 +646,7 @@ TEST_F(RendererFrameTest, APictureNoFrameDrawsLetsItsDeviceCopyGoUntilItIsDrawnA
   };
   std::vector<sPicture> pictures;
   float x = 1;
-  for (const char* name : {"big", "gone", "painted", "small"}) {
+  for (const char* name : {"big", "gone", "painted", "small", "taken"}) {
     cTexture* texture = Manager()->GetTexture(name, true);
     cMaterial* material = NewMaterial(name, 0);
     material->AssignTexture(0, texture);
@@ -668,12 +668,12 @@ TEST_F(RendererFrameTest, APictureNoFrameDrawsLetsItsDeviceCopyGoUntilItIsDrawnA
   };
 
   Frame();
-  ASSERT_EQ(DrawnAt(), (std::vector<float>{1, 2, 3, 4, 9}));
+  ASSERT_EQ(DrawnAt(), (std::vector<float>{1, 2, 3, 4, 5, 9}));
   show({});
   idle();
   EXPECT_EQ(DrawnAt(), (std::vector<float>{9}));
   for (const sPicture& p : pictures) {
-    const bool letGo = p.name == std::string("big") || p.name == std::string("gone");
+    const bool letGo = p.name != std::string("painted") && p.name != std::string("small");
     EXPECT_EQ(p.texture->IsLetGo(), letGo) << p.name;
     EXPECT_EQ(p.texture->GetD3DTexture() == nullptr, letGo) << p.name;
     EXPECT_TRUE(p.texture->HasPicture()) << p.name;
@@ -689,13 +689,29 @@ TEST_F(RendererFrameTest, APictureNoFrameDrawsLetsItsDeviceCopyGoUntilItIsDrawnA
   ASSERT_NE(big->GetD3DTexture(), nullptr);
   EXPECT_EQ(DrawAt(1).state.textures[0], big->GetD3DTexture());
   EXPECT_FALSE(big->IsLetGo());
-  size_t wrong = 0;
-  for (int32_t y = 0; y < 256; ++y)
-    for (int32_t x2 = 0; x2 < 256; ++x2) wrong += PixelOf(big, x2, y) != pixels[static_cast<size_t>(y) * 256 + x2];
-  EXPECT_EQ(wrong, 0u);
   EXPECT_EQ(Messages(), std::vector<std::string>{
                             "Cannot load texture file 'Textures/gone.ttx'. File not found; the texture stays empty."});
   EXPECT_FALSE(pictures[1].texture->IsLetGo());
+  const auto wrongPixels = [&](const cTexture* texture) {
+    size_t n = 0;
+    for (int32_t y = 0; y < 256; ++y)
+      for (int32_t x2 = 0; x2 < 256; ++x2) n += PixelOf(texture, x2, y) != pixels[static_cast<size_t>(y) * 256 + x2];
+    return n;
+  };
+  EXPECT_EQ(wrongPixels(big), 0u);
+
+  // Taken for writing while let go: the file's pixels come back to be
+  // written over, and from then on the copy stays.
+  cTexture* taken = pictures[4].texture;
+  ASSERT_TRUE(taken->IsLetGo());
+  const sTextureImage& image = taken->Lock(false);
+  EXPECT_NE(image.bits, nullptr);
+  taken->Unlock();
+  ASSERT_NE(taken->GetD3DTexture(), nullptr);
+  EXPECT_EQ(wrongPixels(taken), 0u);
+  idle();
+  EXPECT_FALSE(taken->IsLetGo());
+  EXPECT_NE(taken->GetD3DTexture(), nullptr);
 
   // The last picture drawn stays set on the stage when nothing else draws.
   show({0});

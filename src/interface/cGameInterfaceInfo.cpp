@@ -9,6 +9,7 @@
 
 #include "base/Numbers.h"
 #include "core/cInterpreter.h"
+#include "core/cMatrix.h"
 #include "entities/ceBug.h"
 #include "entities/ceFlower.h"
 #include "entities/ceItem.h"
@@ -321,26 +322,20 @@ namespace {
 bool AddDrawnArea(cLayer* layer, const cModel* model, float vw, cGameInterface::sInfoArea& area, bool grown) {
   const int32_t count = model ? model->GetVertexCount() : 0;
   if (count == 0) return grown;
-  const cMatrix& view = layer->GetView();
-  const cMatrix& projection = layer->GetProjection();
-  const cMatrix& render = model->GetRenderMatrix();
+  cMatrix toEye, toClip;
+  MatrixMultiply4x4(toEye, model->GetRenderMatrix(), layer->GetView());
+  MatrixMultiply4x4(toClip, toEye, layer->GetProjection());
+  const float* m = toClip.m;
   const int32_t stride = model->GetStride();
   const uint8_t* vertex = model->GetVertices();
   for (int32_t n = 0; n < count; ++n, vertex += stride) {
     // Every vertex form begins with its position.
-    float local[3];
-    std::memcpy(local, vertex, sizeof local);
-    float world[4], eye[4], clip[4];
-    for (int32_t j = 0; j < 4; ++j)
-      world[j] = local[0] * render.m[j] + local[1] * render.m[4 + j] + local[2] * render.m[8 + j] + render.m[12 + j];
-    for (int32_t j = 0; j < 4; ++j)
-      eye[j] = world[0] * view.m[j] + world[1] * view.m[4 + j] + world[2] * view.m[8 + j] + world[3] * view.m[12 + j];
-    for (int32_t j = 0; j < 4; ++j)
-      clip[j] = eye[0] * projection.m[j] + eye[1] * projection.m[4 + j] + eye[2] * projection.m[8 + j] +
-                eye[3] * projection.m[12 + j];
-    if (!(clip[3] > 0.0f)) continue;
-    const float x = (clip[0] / clip[3] + 1.0f) * 0.5f * vw;
-    const float y = (1.0f - clip[1] / clip[3]) * 0.5f * cInterfaceObject::kHeight;
+    float p[3];
+    std::memcpy(p, vertex, sizeof p);
+    const float w = p[0] * m[3] + p[1] * m[7] + p[2] * m[11] + m[15];
+    if (!(w > 0.0f)) continue;
+    const float x = ((p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12]) / w + 1.0f) * 0.5f * vw;
+    const float y = (1.0f - (p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13]) / w) * 0.5f * cInterfaceObject::kHeight;
     if (!std::isfinite(x) || !std::isfinite(y)) continue;
     if (!grown) area = {x, y, x, y};
     area = {std::min(area.x0, x), std::min(area.y0, y), std::max(area.x1, x), std::max(area.y1, y)};

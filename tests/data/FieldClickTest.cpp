@@ -102,24 +102,10 @@ class cCoverage {
   cCoverage(int32_t width, int32_t height) : m_Width(width), m_Height(height), m_Bits(size_t(width) * height) {}
 
   // The draw's triangles through its world, view and projection matrices
-  // (row vectors, as the device takes them); with `screen`, the interface's
-  // too, whose positions are on the screen already.
-  void Add(const sDrawRecord& draw, bool screen = false) {
+  // (row vectors, as the device takes them).
+  void Add(const sDrawRecord& draw) {
     if (draw.type != ePrimitive::TriangleList || draw.stride < 12) return;
-    if (screen && (draw.state.fvf & 0x00E) == 0x004) {
-      for (size_t i = 0; i + 2 < draw.indices.size(); i += 3) {
-        float sx[3], sy[3];
-        for (int k = 0; k < 3; ++k) {
-          const size_t v = draw.indices[i + k] - draw.minVertex;
-          if (v >= draw.vertices.size() / draw.stride) return;
-          const auto* p = reinterpret_cast<const float*>(draw.vertices.data() + v * draw.stride);
-          sx[k] = p[0], sy[k] = p[1];
-        }
-        Fill(sx, sy);
-      }
-      return;
-    }
-    // Otherwise only positions in the scene's space.
+    // Only positions in the scene's space: the interface's are on the screen already.
     if ((draw.state.fvf & 0x00E) != 0x002) return;
     float m[16];
     Multiply(draw.state.world.m, draw.state.view.m, m);
@@ -295,48 +281,26 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     }
     for (int i = 0; i < 4; ++i) Frame(0.05f);
   }
-  // Where the target is drawn now; false when none of it is.
-  bool DrawnMiddle(const sTarget& target, sPoint& out) {
-    // Draws that change from one still frame to the next (something the
-    // pointer rests on glows) are no one's: only the steady ones count.
-    const std::vector<sDrawRecord> with = Draws(), again = Draws();
-    std::multiset<uint64_t> steady;
-    for (const sDrawRecord& d : again) steady.insert(Signature(d));
-    // A hidden body's children are still drawn: the whole tree is hidden.
+  // Hides or shows again the bodies and everything below them: a hidden
+  // body's children are still drawn, so the whole tree is hidden.
+  static std::function<void(bool)> TreeHider(std::initializer_list<cBody*> roots) {
     std::vector<std::pair<cBody*, bool>> tree;
-    const std::function<void(cBody*)> hide = [&](cBody* body) {
+    const std::function<void(cBody*)> collect = [&](cBody* body) {
       tree.push_back({body, body->IsVisible()});
-      body->SetVisible(false);
       for (int32_t i = 0; i < body->GetChildCount(); ++i)
-        if (auto* child = dynamic_cast<cBody*>(body->GetChild(i))) hide(child);
+        if (auto* child = dynamic_cast<cBody*>(body->GetChild(i))) collect(child);
     };
-    hide(target.body);
-    if (target.plot) hide(target.plot);
-    const std::vector<sDrawRecord> without = Draws();
-    for (const auto& [body, shown] : tree) body->SetVisible(shown);
-    std::multiset<uint64_t> rest;
-    for (const sDrawRecord& d : without) rest.insert(Signature(d));
-    cCoverage coverage(width, height);
-    // Only the field's draws: the HUD draws its portrait in its own view.
-    const cMatrix& view = World()->GetLayer()->GetView();
-    for (const sDrawRecord& d : with) {
-      if (const auto it = steady.find(Signature(d)); it != steady.end())
-        steady.erase(it);
-      else
-        continue;
-      if (!std::equal(view.m, view.m + 16, d.state.view.m, [](float a, float b) { return std::fabs(a - b) < 1e-3f; }))
-        continue;
-      const auto it = rest.find(Signature(d));
-      if (it != rest.end())
-        rest.erase(it);
-      else
-        coverage.Add(d);
-    }
-    return coverage.Middle(out);
+    for (cBody* root : roots)
+      if (root) collect(root);
+    return [tree](bool hidden) {
+      for (const auto& [body, shown] : tree) body->SetVisible(hidden ? false : shown);
+    };
   }
   // The pixels that the steady draws of the frame cover and that are drawn
-  // no more while `hide` (true) holds something back; with `screen`, the
-  // interface's draws count too.
+  // no more while `hide` (true) holds something back. Draws that change from
+  // one still frame to the next (something the pointer rests on glows) are
+  // no one's: only the steady ones count. Only the field's draws, as the
+  // HUD draws its portrait in its own view; with `screen`, the HUD's too.
   cCoverage DrawnOf(const std::function<void(bool)>& hide, bool screen) {
     const std::vector<sDrawRecord> with = Draws(), again = Draws();
     std::multiset<uint64_t> steady, rest;
@@ -345,17 +309,25 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     for (const sDrawRecord& d : Draws()) rest.insert(Signature(d));
     hide(false);
     cCoverage coverage(width, height);
+    const cMatrix& view = World()->GetLayer()->GetView();
     for (const sDrawRecord& d : with) {
       if (const auto it = steady.find(Signature(d)); it != steady.end())
         steady.erase(it);
       else
         continue;
+      if (!screen &&
+          !std::equal(view.m, view.m + 16, d.state.view.m, [](float a, float b) { return std::fabs(a - b) < 1e-3f; }))
+        continue;
       if (const auto it = rest.find(Signature(d)); it != rest.end())
         rest.erase(it);
       else
-        coverage.Add(d, screen);
+        coverage.Add(d);
     }
     return coverage;
+  }
+  // Where the target is drawn now; false when none of it is.
+  bool DrawnMiddle(const sTarget& target, sPoint& out) {
+    return DrawnOf(TreeHider({target.body, target.plot}), false).Middle(out);
   }
 
   // What a press of the left button would reach now: nothing over a widget
@@ -608,18 +580,7 @@ TEST_P(FieldClickTest, TheTutorialsHintAndTheInfoPanelOfTheSeedBagItPointsAtAreD
         }
       },
       true);
-  std::vector<std::pair<cBody*, bool>> tree;
-  const std::function<void(cBody*)> collect = [&](cBody* body) {
-    tree.push_back({body, body->IsVisible()});
-    for (int32_t i = 0; i < body->GetChildCount(); ++i)
-      if (auto* child = dynamic_cast<cBody*>(body->GetChild(i))) collect(child);
-  };
-  collect(hint);
-  const cCoverage drawnHint = DrawnOf(
-      [&tree](bool hidden) {
-        for (const auto& [body, shown] : tree) body->SetVisible(hidden ? false : shown);
-      },
-      true);
+  const cCoverage drawnHint = DrawnOf(TreeHider({hint}), true);
   EXPECT_GT(panel.Count(), 0) << "the panel is drawn";
   EXPECT_GT(drawnHint.Count(), 0) << "the hint is drawn";
   EXPECT_EQ(panel.CountShared(drawnHint), 0) << "pixels of the hint under the panel at " << width << " x " << height;

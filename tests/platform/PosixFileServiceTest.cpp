@@ -85,6 +85,15 @@ void SetBack(const std::string& folder, time_t seconds) {
   ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
 }
 
+// A file slipped into the folder with the folder's time put back as it was.
+void WriteKeepingTime(const cTempFolder& temp, const std::string& folder, const std::string& name) {
+  struct stat before {};
+  ASSERT_EQ(::stat((temp / folder).c_str(), &before), 0);
+  temp.Write(folder + "/" + name, "x");
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (temp / folder).c_str(), times, 0), 0);
+}
+
 TEST_F(PosixFileServiceTest, AMissReadsAFolderAgainOnlyWhenItMayHaveChanged) {
   temp.Write("Scripts/Old.tsc", "x");
   const std::string root = temp.Path();
@@ -97,21 +106,13 @@ TEST_F(PosixFileServiceTest, AMissReadsAFolderAgainOnlyWhenItMayHaveChanged) {
   // change is not read again: a file slipped in with the time put back stays unseen.
   SetBack(temp / "Scripts", 3600);
   EXPECT_EQ(Resolve(root, "scripts/other.tsc"), root + "/Scripts/other.tsc");
-  struct stat before {};
-  ASSERT_EQ(::stat((temp / "Scripts").c_str(), &before), 0);
-  temp.Write("Scripts/OTHER.tsc", "x");
-  timespec times[2] = {before.st_atim, before.st_mtim};
-  ASSERT_EQ(::utimensat(AT_FDCWD, (temp / "Scripts").c_str(), times, 0), 0);
+  WriteKeepingTime(temp, "Scripts", "OTHER.tsc");
   EXPECT_EQ(Resolve(root, "scripts/other.tsc"), root + "/Scripts/other.tsc");
   // A folder changed just now is read again at every miss: its time may not
   // yet show the next change.
   temp.Write("Fresh/a.tsc", "x");
   EXPECT_EQ(Resolve(root, "fresh/b.tsc"), root + "/Fresh/b.tsc");
-  timespec now[2] = {};
-  ASSERT_EQ(::stat((temp / "Fresh").c_str(), &before), 0);
-  temp.Write("Fresh/B.tsc", "x");
-  now[0] = before.st_atim, now[1] = before.st_mtim;
-  ASSERT_EQ(::utimensat(AT_FDCWD, (temp / "Fresh").c_str(), now, 0), 0);
+  WriteKeepingTime(temp, "Fresh", "B.tsc");
   EXPECT_EQ(Resolve(root, "fresh/b.tsc"), root + "/Fresh/B.tsc");
 }
 

@@ -119,6 +119,13 @@ int32_t cLevel::PlaceBonusSpot(int32_t kind, bool show) {
 void cLevel::BonusSpots(int32_t count, bool show, int32_t kind) {
   const int32_t lesson = TruncateToInt(GetProperty("TutorialLevel"));
   if (lesson == 1 || lesson == 2) return;
+  // A spot is for one of the flower kinds, whose gizmo pictures there are.
+  if (kind != -1 && (kind < 0 || kind >= cGame::kFlowerKinds)) {
+    Log("Cannot place a bonus spot of kind " + cString::FromInt(kind, 0) + ". Kinds run from 0 to " +
+            cString::FromInt(cGame::kFlowerKinds - 1, 0) + ", or -1 for one the level draws.",
+        2);
+    return;
+  }
   // Stops once no place is left: a count is a wish, not a number of passes.
   for (int32_t i = 0; i < count; ++i)
     if (PlaceBonusSpot(kind, show) == -1) return;

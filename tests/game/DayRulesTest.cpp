@@ -152,6 +152,14 @@ TEST_F(DayRulesTest, ABonusSpotIsAnnouncedOverItsPlaceWhenTheScriptOrALoadMakesO
       if (Near(at, over)) return true;
     return false;
   };
+  // A kind no flower has places nothing and says so.
+  for (const char* kind : {"8", "-2", "2147483647"}) {
+    const std::string line = std::string("bonusspot 1 1 ") + kind;
+    OnLevel({line.c_str()});
+    EXPECT_EQ(BonusSpots(), 0) << kind;
+    EXPECT_EQ(CountHolding(std::string("Cannot place a bonus spot of kind ") + kind + "."), 1) << kind;
+  }
+
   // Any show-text value but 0 shows it.
   OnLevel({"bonusspot 1 0.5 2"});
   ceFlower* spot = nullptr;

@@ -5,6 +5,9 @@
 // built. A world item is built, then loaded: the load makes its parts (the
 // detector, the coin and the arrow, the parts of its class).
 
+#include <algorithm>
+#include <cstdint>
+
 #include "entities/ceBug.h"
 #include "entities/ceMouseDetectorSphere.h"
 #include "entities/ceParticleHolder.h"
@@ -91,7 +94,10 @@ class ceItem : public cpSphere {
 
   int32_t GetSeeds() const { return m_Seeds; }
   void SetSeeds(int32_t seeds) { m_Seeds = seeds; }
-  void AddSeeds(int32_t n) { m_Seeds += n; }
+  // A count a script gives stops at the ends of the range instead of wrapping round.
+  void AddSeeds(int32_t n) {
+    m_Seeds = static_cast<int32_t>(std::clamp<int64_t>(int64_t{m_Seeds} + n, INT32_MIN, INT32_MAX));
+  }
   // A seed packet of the bag's kind, spawned in the world; null from an empty bag.
   ceCollectible* TakeSeed();
   // The seeds the bag can still promise to a flower.

@@ -293,6 +293,9 @@ TEST_F(WorldFrameTest, TheLevelMovesTheCameraMakesActorsAndShowsScreenTexts) {
   ExecuteLine(level, "addseed 0 3");
   EXPECT_EQ(dynamic_cast<ceItem*>(world->FindEntity("bag_meadow"))->GetSeeds(), 3) << "the first bag of the kind";
   EXPECT_TRUE(level->IsSeedAvailable(0));
+  // However many a script gives, the count stops at the largest there is.
+  for (int i = 0; i < 2; ++i) ExecuteLine(level, "addseed 0 2147483647");
+  EXPECT_EQ(dynamic_cast<ceItem*>(world->FindEntity("bag_meadow"))->GetSeeds(), 2147483647);
   ExecuteLine(level, "addseed 12 3");
 }
 

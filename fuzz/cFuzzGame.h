@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <list>
 #include <map>
 #include <set>
@@ -46,7 +47,9 @@ class cFuzzGame {
   cFuzzGame() {
     LoadData(TESK_FUZZ_DATA);
     m_Platform.GetClock().SetSleepPause(0);
-    m_Platform.GetThreads().FailNextStarts(1);
+    // Never a job thread, not after a reset nor in a game started again: a
+    // load on it would run beside the input's own lines on the live world.
+    m_Platform.GetThreads().FailNextStarts(std::numeric_limits<int32_t>::max());
     m_Platform.Install();
     Start();
   }

@@ -47,8 +47,9 @@ class cFuzzGame {
   cFuzzGame() {
     LoadData(TESK_FUZZ_DATA);
     m_Platform.GetClock().SetSleepPause(0);
-    // Never a job thread, not after a reset nor in a game started again: a
-    // load on it would run beside the input's own lines on the live world.
+    // Never a job thread, also in the game started again after an input that
+    // quit or failed it: a load there would run beside the next inputs' lines
+    // on the live world.
     m_Platform.GetThreads().FailNextStarts(std::numeric_limits<int32_t>::max());
     m_Platform.Install();
     Start();

@@ -120,7 +120,7 @@ void cLevel::BonusSpots(int32_t count, bool show, int32_t kind) {
   const int32_t lesson = TruncateToInt(GetProperty("TutorialLevel"));
   if (lesson == 1 || lesson == 2) return;
   // A spot is for one of the flower kinds, whose gizmo pictures there are.
-  if (kind != -1 && (kind < 0 || kind >= cGame::kFlowerKinds)) {
+  if (kind < -1 || kind >= cGame::kFlowerKinds) {
     Log("Cannot place a bonus spot of kind " + cString::FromInt(kind, 0) + ". Kinds run from 0 to " +
             cString::FromInt(cGame::kFlowerKinds - 1, 0) + ", or -1 for one the level draws.",
         2);

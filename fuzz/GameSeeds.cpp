@@ -3,7 +3,8 @@
 // scripts as they are, the shipped worlds cut into small pieces (the world's
 // properties with one entity of each kind, and the items' and jars' blocks),
 // and a day of the first level that the game plays with a plain player and
-// saves itself, with the configuration and the profile it writes on the way.
+// saves itself, with the configuration and the profile it writes on the way;
+// and the inputs of faults found before, each kept as a seed of its target.
 
 #include <cstdio>
 #include <filesystem>
@@ -112,6 +113,43 @@ int main(int argc, char** argv) {
   ok = ok && Write(root / "profile" / "played.cfg", config + nul + profile);
   ok = ok && Write(root / "profile" / "new.cfg", "screensize 800 600\r\nfullscreen 0\r\nLastProfile profile0\r\n" +
                                                      nul + "sp \"PlayerName\" \"Ann\"\r\n");
+
+  // Inputs that once took a texture in use (a font's, the blur's), named an
+  // entity of another class as what a bug carries or eats, or made another
+  // file of the user folder the player.
+  const char* const textureLines[] = {
+      "DestroyAllTextures",           "DestroyTexture Fonts/menufont_02",
+      "DestroyTexture GAME/Blur/rt",  "CreateTexture Fonts/menufont_01 16",
+      "LoadTexture GAME/Blur/output",
+  };
+  int line = 0;
+  for (const char* text : textureLines) {
+    const std::string name = "held_texture_" + std::to_string(line++) + ".tsc";
+    ok = ok && Write(root / "level" / name, "*/Renderer/ResourceManager/" + std::string(text) + "\r\n");
+  }
+  struct sWrongClass {
+    const char* seed;
+    const char* bugClass;
+    const char* property;
+    const char* name;
+  };
+  const std::string head = sWorldParts::Split(world).head;
+  for (const sWrongClass& c : {sWrongClass{"runner_eats_a_bag", "runner", "Save_TargetFlowerID", "seedbag_0"},
+                               sWrongClass{"caterpillar_eats_a_flower", "caterpillar", "Save_TargetSeedID", "flower01"},
+                               sWrongClass{"bee_carries_a_flower", "bee", "Save_CollectibleID", "flower01"}}) {
+    const std::string bug = std::string("SpawnEntity \"pest\" \"BUG\"\r\n> \"pest\"\r\n\tSetBugClass \"") + c.bugClass +
+                            "\"\r\n\r\n\tsp \"Save_BugState\" 18\r\n\tsp \"" + c.property + "\" \"" + c.name +
+                            "\"\r\n\t<\r\n";
+    ok = ok && Write(root / "saved_day" / (std::string(c.seed) + ".day"), level + nul + head + bug);
+  }
+  for (const char* file : {"config", "profile0_level", "profile0_world"}) {
+    ok = ok && Write(root / "profile" / (std::string("last_") + file + ".cfg"),
+                     "HighScore challenge_01 \"Ann\" 61.250\r\nLastProfile " + std::string(file) + "\r\n" + nul +
+                         "sp \"PlayerName\" \"Ann\"\r\n");
+  }
+  ok = ok && Write(root / "profile" / "no_textures.cfg",
+                   "LastProfile profile0\r\nRenderer/ResourceManager/DestroyAllTextures\r\n" + nul +
+                       "sp \"PlayerName\" \"Ann\"\r\n");
   if (!ok) {
     std::fprintf(stderr, "%s: cannot write the seeds into %s\n", argv[0], argv[1]);
     return 1;

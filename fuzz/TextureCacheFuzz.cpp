@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)device->GetUsedU();
     (void)device->GetUsedV();
   }
-  manager->DestroyAllTextures();
+  manager->DestroyAllTextures(true);
   World().Forget();
   return 0;
 }

@@ -193,6 +193,18 @@ void ceBug::CommitProperty(cProperty* property) {
   const auto lookUp = [this, property](cEntityRef<>& ref) {
     if (World()) ref = FindInWorld(property->GetString());
   };
+  // What the bug carries and eats is used as its class: a name of another
+  // class is dropped.
+  const auto lookUpAs = [this, property, &lookUp](cEntityRef<>& ref, bool flower) {
+    lookUp(ref);
+    cBody* body = ref;
+    if (!body || (flower ? dynamic_cast<ceFlower*>(body) != nullptr : dynamic_cast<ceCollectible*>(body) != nullptr))
+      return;
+    Log("Cannot restore " + property->GetRegisteredName() + " '" + body->GetName() + "'. It is not a " +
+            (flower ? "flower." : "collectible."),
+        2);
+    ref = nullptr;
+  };
   const int32_t id = property->GetId();
   if ((id >= kModel && id <= kMaterial3) || id == kCanFly || id == kRadius) CommitModelProperty(property);
   switch (id) {
@@ -228,11 +240,11 @@ void ceBug::CommitProperty(cProperty* property) {
     case kSaveCompostAmount: m_CompostAmount = whole; break;
     case kSaveWaterTimer: m_WaterTimer = value; break;
     case kSaveChowTimer: m_ChowTimer = value; break;
-    case kSaveCollectibleID: lookUp(m_Collectible); break;
+    case kSaveCollectibleID: lookUpAs(m_Collectible, false); break;
     case kSaveFlyToWPID: lookUp(m_FlyToWayPoint); break;
     case kSaveTargetWPID: lookUp(m_TargetWayPoint); break;
-    case kSaveTargetFlowerID: lookUp(m_TargetFlower); break;
-    case kSaveTargetSeedID: lookUp(m_TargetSeed); break;
+    case kSaveTargetFlowerID: lookUpAs(m_TargetFlower, true); break;
+    case kSaveTargetSeedID: lookUpAs(m_TargetSeed, false); break;
     case kSaveCommandTargetID: lookUp(m_CommandTarget); break;
     case kSaveRandomFactor: m_RandomFactor = value; break;
     case kSaveRandomPhase: m_RandomPhase = value; break;

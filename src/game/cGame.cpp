@@ -163,6 +163,7 @@ void cGame::LoadCatalogues() {
   }
   int32_t withoutButton = 0;
   for (const cString& name : ScriptsIn(cString("@") + kUserFolder, "profile?.tsc")) {
+    if (!cProfile::IsProfileName(name)) continue;
     auto* profile = TNEW cProfile();
     profile->Load(name);
     m_Profiles.Add(profile);

@@ -109,6 +109,11 @@ bool cGame::SaveConfig() {
 }
 
 void cGame::SetProfile(const cString& fileName) {
+  // The profile's file is written over: it must be a profile's.
+  if (!cProfile::IsProfileName(fileName)) {
+    Log("Cannot set profile to '" + fileName + "'. It is not a profile's name.", 2);
+    return;
+  }
   // A profile file naming a profile ("LastProfile") would delete the one
   // loading under its own load, or load itself without end.
   if (cProfile::IsLoading()) {

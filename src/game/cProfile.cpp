@@ -64,6 +64,18 @@ cProfile::~cProfile() {
 
 cString cProfile::ScriptOf(const cString& fileName) { return cString(cTesk::kUserPrefix) + fileName; }
 
+bool cProfile::IsProfileName(const cString& fileName) {
+  static constexpr char kPrefix[] = "profile";
+  constexpr int32_t prefix = sizeof kPrefix - 1;
+  if (fileName.GetLength() <= prefix) return false;
+  // File names match without regard to case.
+  for (int32_t i = 0; i < fileName.GetLength(); ++i) {
+    const char c = fileName[i];
+    if (i < prefix ? (c | 0x20) != kPrefix[i] : (c < '0' || c > '9')) return false;
+  }
+  return true;
+}
+
 void cProfile::ExecuteCommand(cCommand* command) {
   switch (command->GetId()) {
     case kMissionInProgress:

@@ -66,6 +66,9 @@ class cProfile : public cModule {
 
   // "@" + the user folder's path to the profile's script, without ".tsc".
   static cString ScriptOf(const cString& fileName);
+  // "profile" followed by a number, as the game names a profile's file: no
+  // other file of the user folder (the configuration, a saved day) is a player.
+  static bool IsProfileName(const cString& fileName);
 
  private:
   void DropControlBytes();

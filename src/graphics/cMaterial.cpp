@@ -128,7 +128,7 @@ void cMaterial::DestroyLocalTextures() {
     auto* texture = m_LocalTextures.GetAs<cTexture>(m_LocalTextures.GetCount() - 1);
     m_LocalTextures.RemoveItem(texture);
     if (manager)
-      manager->DestroyTexture(texture);
+      manager->DestroyTexture(texture, true);
     else
       delete texture;
   }

@@ -320,7 +320,7 @@ cResourceManager::~cResourceManager() {
     Shutdown();
     // A manager that was never initialised may still hold what was made in it.
     DestroyAllMaterials(true);
-    DestroyAllTextures();
+    DestroyAllTextures(true);
     DespawnAll();
     // Materials refused a place in the list stay their makers'; they must not
     // point at a parent that is gone.
@@ -439,7 +439,7 @@ void cResourceManager::Shutdown() {
   if (!m_Initialised) return;
   m_ModelFiles.DeleteAll();
   DestroyAllMaterials(true);
-  DestroyAllTextures();
+  DestroyAllTextures(true);
   m_Initialised = false;
   m_ShutDown = true;
 }
@@ -635,7 +635,7 @@ void cResourceManager::Register(cTexture* texture) {
 cTexture* cResourceManager::CreateTexture(const cString& name, int32_t width, int32_t height, int32_t format,
                                           int32_t kind, bool planes) {
   cLockGuard guard(GetLock());
-  DestroyTextureByName(name);
+  if (!MakeRoomFor(name, "create")) return nullptr;
   auto* texture = TNEW cTexture();
   if (!texture->Create(name, width, height, format, kind, planes)) {
     delete texture;
@@ -647,7 +647,7 @@ cTexture* cResourceManager::CreateTexture(const cString& name, int32_t width, in
 
 cTexture* cResourceManager::LoadTexture(const cString& name, const cString& fileName, int32_t kind, bool planes) {
   cLockGuard guard(GetLock());
-  DestroyTextureByName(name);
+  if (!MakeRoomFor(name, "load")) return nullptr;
   auto* texture = TNEW cTexture();
   // A file that is missing or refused still leaves an empty texture of that
   // name, which draws as no texture.
@@ -660,22 +660,40 @@ cTexture* cResourceManager::LoadTextureNamed(const cString& name, int32_t kind, 
   return LoadTexture(name, name, kind, planes);
 }
 
-void cResourceManager::DestroyTexture(cTexture* texture) {
-  if (!texture) return;
+bool cResourceManager::MakeRoomFor(const cString& name, const char* verb) {
+  cTexture* texture = m_Textures.FindAs<cTexture>(name);
+  if (!texture) return true;
+  if (texture->IsHeld()) {
+    Log(cString("Cannot ") + verb + " texture '" + name + "'. A texture of that name is in use.", 3);
+    return false;
+  }
+  return DestroyTexture(texture, false);
+}
+
+bool cResourceManager::DestroyTexture(cTexture* texture, bool force) {
+  if (!texture) return false;
   cLockGuard guard(GetLock());
+  if (!force && texture->IsHeld()) {
+    Log("Cannot destroy texture '" + texture->GetName() + "'. Still in use.", 3);
+    return false;
+  }
   RemoveChild(texture);
   m_Textures.RemoveItem(texture);
   delete texture;
+  return true;
 }
 
 void cResourceManager::DestroyTextureByName(const cString& name) {
   cLockGuard guard(GetLock());
-  if (cTexture* texture = m_Textures.FindAs<cTexture>(name)) DestroyTexture(texture);
+  if (cTexture* texture = m_Textures.FindAs<cTexture>(name)) DestroyTexture(texture, false);
 }
 
-void cResourceManager::DestroyAllTextures() {
+void cResourceManager::DestroyAllTextures(bool force) {
   cLockGuard guard(GetLock());
-  while (m_Textures.GetCount() > 0) DestroyTexture(m_Textures.GetAs<cTexture>(m_Textures.GetCount() - 1));
+  // Last to first; what is refused stays where it is.
+  for (int32_t i = m_Textures.GetCount() - 1; i >= 0; --i) {
+    if (i < m_Textures.GetCount()) DestroyTexture(m_Textures.GetAs<cTexture>(i), force);
+  }
 }
 
 void cResourceManager::ForgetTexture(cTexture* texture) {
@@ -729,7 +747,7 @@ void cResourceManager::CollectGarbage() {
     cTexture* texture = m_Textures.GetAs<cTexture>(i);
     if (texture->GetModelHolders().GetCount() == 0 && texture->GetMaterialHolders().GetCount() == 0 &&
         !texture->IsKept()) {
-      DestroyTexture(texture);
+      DestroyTexture(texture, true);
       continue;
     }
     ++i;
@@ -809,7 +827,7 @@ void cResourceManager::ExecuteCommand(cCommand* command) {
       DestroyTextureByName(name);
       break;
     case kDestroyAllTextures:
-      DestroyAllTextures();
+      DestroyAllTextures(false);
       break;
     case kSpawn:
       Spawn(name, command->GetArgText(1));

@@ -61,13 +61,16 @@ class cResourceManager : public cModule {
   void DestroyAllMaterials(bool force);
   void SendMaterialList();
 
+  // A texture of that name goes first; null, with a line, when it is held.
   cTexture* CreateTexture(const cString& name, int32_t width, int32_t height, int32_t format, int32_t kind,
                           bool planes);
   cTexture* LoadTexture(const cString& name, const cString& fileName, int32_t kind, bool planes);
   cTexture* LoadTextureNamed(const cString& name, int32_t kind, bool planes);
-  void DestroyTexture(cTexture* texture);
+  // A held texture goes only by force (the renderer's release, a material's
+  // own textures): a font or a layer keeps a pointer that nothing would clear.
+  bool DestroyTexture(cTexture* texture, bool force);
   void DestroyTextureByName(const cString& name);
-  void DestroyAllTextures();
+  void DestroyAllTextures(bool force);
   void OnDeviceLost();
   void OnDeviceReset();
 
@@ -99,6 +102,8 @@ class cResourceManager : public cModule {
 
  private:
   void Register(cTexture* texture);
+  // An unheld texture of that name goes; false, with a line, when one is held.
+  bool MakeRoomFor(const cString& name, const char* verb);
   // A word argument's constant; -1 for a word that names none.
   int32_t ConstantOf(const cCommand* command, int32_t argument) const;
   cTexture* FindForCommand(const cString& name);

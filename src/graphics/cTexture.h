@@ -88,6 +88,10 @@ class cTexture : public cModule {
   float GetUsedV() const;
   void Keep() { m_Kept = true; }
   bool IsKept() const { return m_Kept; }
+  // Something points at the texture: a model or a material, or a font (kept).
+  bool IsHeld() const {
+    return m_Kept || m_Users.GetCount() > 0 || m_ModelHolders.GetCount() > 0 || m_MaterialHolders.GetCount() > 0;
+  }
   bool IsManaged() const { return m_Managed; }
   void SetManaged(bool on) { m_Managed = on; }
 

@@ -12,7 +12,10 @@ bool cFont::Load(const cString& name) {
   m_Name = name;
   if (cResourceManager* resources = cResourceManager::Get()) {
     const cString textureName = "Fonts/" + name;
-    m_Texture = resources->LoadTexture(textureName, textureName, cTexture::kMipmapped, false);
+    // Another font of that name has the texture already, and keeps it.
+    m_Texture = resources->GetTexture(textureName, false);
+    if (!m_Texture || !m_Texture->IsKept())
+      m_Texture = resources->LoadTexture(textureName, textureName, cTexture::kMipmapped, false);
     // Fonts stay through every collection of unheld textures.
     if (m_Texture) m_Texture->Keep();
   }

@@ -175,6 +175,33 @@ TEST_F(BugTest, ASaveHoldsTheClassAndQueueAndAReloadRestoresThemWithoutTheScript
   EXPECT_FLOAT_EQ(bee->GetDirectionFactor(), 10.0f);
 }
 
+TEST_F(BugTest, ASavedNameOfAnEntityOfAnotherClassIsDroppedFromWhatTheBugCarriesAndEats) {
+  ceBug* bee = Bee("bee1");
+  Flower("F", ceFlower::kPlanned);
+  World()->SpawnEntity("C", "COLLECTIBLE");
+  World()->SpawnEntity("bag", "ITEM");
+  struct sCase {
+    const char* property;
+    const char* name;
+    bool kept;
+  };
+  const auto held = [bee](const std::string& property) -> cBody* {
+    if (property == "Save_CollectibleID") return bee->GetCollectible();
+    return property == "Save_TargetSeedID" ? bee->GetTargetSeed() : bee->GetTargetFlower();
+  };
+  for (const sCase& c : {sCase{"Save_CollectibleID", "C", true}, sCase{"Save_CollectibleID", "F", false},
+                         sCase{"Save_CollectibleID", "bag", false}, sCase{"Save_TargetSeedID", "C", true},
+                         sCase{"Save_TargetSeedID", "bee1", false}, sCase{"Save_TargetFlowerID", "F", true},
+                         sCase{"Save_TargetFlowerID", "C", false}, sCase{"Save_TargetFlowerID", "bag", false}}) {
+    SCOPED_TRACE(std::string(c.property) + " " + c.name);
+    ExecuteLine(bee, cString("sp \"") + c.property + "\" \"" + c.name + "\"");
+    EXPECT_EQ(held(c.property), c.kept ? World()->FindEntity(c.name) : nullptr);
+    const std::string line = std::string("Cannot restore ") + c.property + " '" + c.name + "'. It is not a " +
+                             (std::string(c.property) == "Save_TargetFlowerID" ? "flower." : "collectible.");
+    EXPECT_EQ(CountHolding(line), c.kept ? 0 : 1);
+  }
+}
+
 TEST_F(BugTest, ASaveNamesTheClassAPendingJobSetsAndAnyClassReadsBackAsWritten) {
   ceBug* trained = Bee("trained");
   // Saved before their class jobs ran: a new bee, and a bee on its way to a new class.

@@ -27,6 +27,7 @@ TEST_F(GameTest, StartUpBuildsThePartsAndTheCataloguesAndRunsTheStartScript) {
   AddUser("profile0.tsc", Lines({"sp \"PlayerName\" \"Ann\""}));
   AddUser("profile1.tsc", Lines({"sp \"PlayerName\" \"Bo\""}));
   AddUser("profileX.txt", "not a profile");
+  AddUser("profileX.tsc", "not a profile's name");
   AddUser(".profile2.tsc", "hidden");
   withMenu = true;
   cGame& g = Start();
@@ -185,11 +186,21 @@ TEST_F(GameTest, ClosingTheWindowSavesThePlayerFirstAndKeepsASavedDayOnOffer) {
 TEST_F(GameTest, LastProfileTakesOnlyAProfileOfTheUserFolder) {
   AddUser("profile0.tsc", Lines({"sp \"PlayerName\" \"Ann\""}));
   platform.GetFiles().AddFile("/headless/.local/share/OrvaneGames/x.tsc", Lines({"sp \"PlayerName\" \"Eve\""}));
+  // The user folder's other files, which a player made of them would write over.
+  const std::string config = Lines({"screensize 320 240", "HighScore challenge_01 \"Ann\" 61.250"});
+  const std::string day = Lines({"sp \"OriginalName\" \"level_1_01\""});
+  AddUser("config.tsc", config);
+  AddUser("profile0_level.tsc", day);
+  AddUser("profile0_world.tsc", day);
   cGame& g = Start();
-  for (const char* name : {"../x", "nobody", "..\\x"}) {
+  for (const char* name : {"../x", "nobody", "..\\x", "config", "profile0_level", "profile0_world", "Config"}) {
     Run(std::string("LastProfile ") + name);
     EXPECT_EQ(g.GetProfile(), nullptr) << name;
   }
+  EXPECT_EQ(Count("Game[GAME]: Warning: Cannot set profile to 'config'. It is not a profile's name."), 1);
+  EXPECT_EQ(User("config.tsc"), config);
+  EXPECT_EQ(User("profile0_level.tsc"), day);
+  EXPECT_EQ(User("profile0_world.tsc"), day);
   Run("LastProfile profile0");
   ASSERT_NE(g.GetProfile(), nullptr);
   EXPECT_EQ(g.GetProfile()->GetStringProperty("PlayerName"), "Ann");

@@ -359,9 +359,9 @@ TEST_F(ModelTest, TexturesAreHeldPerStageAndClearGivesThemUp) {
   Manager()->CollectGarbage();
   EXPECT_EQ(Manager()->GetTexture("moss", false), nullptr);
 
-  // A texture destroyed while the model still uses it is forgotten by the model.
+  // A texture destroyed by force while the model still uses it is forgotten by the model.
   model->SetTexture(0, 3, "bark");
-  Manager()->DestroyTextureByName("bark");
+  EXPECT_TRUE(Manager()->DestroyTexture(Manager()->GetTexture("bark", false), true));
   EXPECT_EQ(model->GetSubsetTexture(0, 3), nullptr);
   log.Clear();
   delete model;

@@ -8,8 +8,10 @@
 #include "JpegWriter.h"
 #include "ResourceFixture.h"
 #include "core/EditorLink.h"
+#include "graphics/cLayer.h"
 #include "graphics/cModel.h"
 #include "graphics/cmatBlur.h"
+#include "gui/cFont.h"
 
 namespace {
 
@@ -258,11 +260,12 @@ TEST_F(ResourceManagerTest, DestroyedOrReplacedResourcesLeaveNoHolderPointingAtT
   model->SetSubsetMaterial(0, stone);
   model->SetSubsetMaterial(1, stone);
 
-  // Loading under the same name replaces the texture: every slot forgets the old one.
-  cTexture* replaced = Manager()->LoadTexture("wood", "wood", cTexture::kMipmapped, false);
+  // Destroyed by force while held, the texture is forgotten by every slot.
+  EXPECT_TRUE(Manager()->DestroyTexture(Texture("wood"), true));
   EXPECT_EQ(model->GetSubsetTexture(0, 0), nullptr);
   EXPECT_EQ(model->GetSubsetTexture(1, 2), nullptr);
   EXPECT_EQ(stone->GetStageTexture(0), nullptr);
+  cTexture* replaced = Manager()->LoadTexture("wood", "wood", cTexture::kMipmapped, false);
   stone->AssignTexture(0, replaced);
 
   // Collection does not see the unmanaged user; the model forgets it all the same.
@@ -274,7 +277,7 @@ TEST_F(ResourceManagerTest, DestroyedOrReplacedResourcesLeaveNoHolderPointingAtT
   EXPECT_EQ(model->GetSubsetMaterial(0), nullptr);
   EXPECT_EQ(model->GetSubsetMaterial(1), nullptr);
   EXPECT_EQ(replaced->GetMaterialHolders().GetCount(), 0);
-  Manager()->DestroyTexture(replaced);
+  EXPECT_TRUE(Manager()->DestroyTexture(replaced, false));
 
   // The renderer's release takes everything, held or not.
   model->SetMaterial(0, "SYSTEM/lighted");
@@ -347,9 +350,9 @@ TEST_F(ResourceManagerTest, CommandsAndConstants) {
   EXPECT_EQ(Texture("nofile")->GetKind(), cTexture::kTemporary);
   Run(Manager(), "DestroyTexture foo");
   EXPECT_EQ(Texture("foo"), nullptr);
-  Run(Manager(), "DestroyAllTextures");
-  EXPECT_EQ(Manager()->GetTextures().GetCount(), 0);
-  EXPECT_EQ(Material("SYSTEM/a_metal_01")->GetStageTexture(1), nullptr);
+  Run(Manager(), "DestroyAllTextures");  // but the reflections the built-in materials hold
+  EXPECT_EQ(Names(Manager()->GetTextures()), (std::vector<std::string>{"glass_reflection_01", "glass_reflection_02"}));
+  EXPECT_EQ(Material("SYSTEM/a_metal_01")->GetStageTexture(1), Texture("glass_reflection_01"));
 
   Run(Manager(), "CreateMaterial Rock");
   ASSERT_NE(Material("Rock"), nullptr);
@@ -359,6 +362,72 @@ TEST_F(ResourceManagerTest, CommandsAndConstants) {
   model.SetMaterial(0, "SYSTEM/blended");
   Run(Manager(), "DestroyAllMaterials");
   EXPECT_EQ(Names(Manager()->GetMaterials()), std::vector<std::string>{"SYSTEM/blended"});
+}
+
+// Fonts and layers point at their textures without a holder entry to clear:
+// no command line may take a texture that anything holds, nor make another
+// in its place.
+TEST_F(ResourceManagerTest, ATextureInUseOutlivesEveryCommandThatWouldDestroyOrReplaceIt) {
+  cFont font;
+  font.Load("menufont_02");
+  auto* blur = TNEW cmatBlur();
+  Manager()->AddMaterial(blur, "GAME/Blur");
+  blur->Init();
+  cLayer layer;
+  layer.SetTarget(cMaterial::FindLocalTexture(blur, "rt"));
+  cModel model;
+  model.SetTexture(0, 0, "bark");
+  cTexture* plain = Manager()->CreateTexture("plain", 4, 4, 3, 0, false);
+  model.SetSubsetTexture(0, 1, plain);  // unmanaged: a user without a holder entry
+  Manager()->CreateTexture("loose", 4, 4, 3, 0, false);
+  const std::vector<std::string> held = {"Fonts/menufont_02",
+                                         "GAME/Blur/input",
+                                         "GAME/Blur/output",
+                                         "GAME/Blur/rt",
+                                         "bark",
+                                         "glass_reflection_01",
+                                         "glass_reflection_02",
+                                         "plain"};
+  std::vector<cTexture*> before;
+  for (const std::string& name : held) before.push_back(Texture(name.c_str()));
+
+  struct sLine {
+    const char* line;
+    const char* message;
+  };
+  for (const sLine& c : {
+           sLine{"DestroyTexture Fonts/menufont_02", "Cannot destroy texture 'Fonts/menufont_02'. Still in use."},
+           sLine{"DestroyTexture GAME/Blur/rt", "Cannot destroy texture 'GAME/Blur/rt'. Still in use."},
+           sLine{"DestroyTexture plain", "Cannot destroy texture 'plain'. Still in use."},
+           sLine{"CreateTexture Fonts/menufont_02 16",
+                 "Cannot create texture 'Fonts/menufont_02'. A texture of that name is in use."},
+           sLine{"CreateTexture bark 8", "Cannot create texture 'bark'. A texture of that name is in use."},
+           sLine{"LoadTexture GAME/Blur/rt", "Cannot load texture 'GAME/Blur/rt'. A texture of that name is in use."},
+           sLine{"DestroyAllTextures", "Cannot destroy texture 'plain'. Still in use."},
+       }) {
+    SCOPED_TRACE(c.line);
+    log.Clear();
+    Run(Manager(), c.line);
+    const std::vector<std::string> messages = Messages();
+    EXPECT_EQ(messages.empty() ? std::string() : messages[0], c.message);
+    for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(Texture(held[i].c_str()), before[i]) << held[i];
+  }
+  EXPECT_EQ(Messages().size(), held.size());
+  EXPECT_EQ(Texture("loose"), nullptr);
+  EXPECT_EQ(font.GetTexture(), before[0]);
+  cFont twin;  // a second font of that name shares the texture
+  twin.Load("menufont_02");
+  EXPECT_EQ(twin.GetTexture(), before[0]);
+  EXPECT_EQ(layer.GetTarget(), before[3]);
+  EXPECT_EQ(model.GetSubsetTexture(0, 0), before[4]);
+  EXPECT_EQ(model.GetSubsetTexture(0, 1), plain);
+
+  // Let go, they go as any other.
+  model.Clear();
+  Run(Manager(), "DestroyTexture plain");
+  Run(Manager(), "LoadTexture bark");
+  EXPECT_EQ(Texture("plain"), nullptr);
+  EXPECT_NE(Texture("bark"), before[4]);
 }
 
 TEST_F(ResourceManagerTest, LoadingATextureByNameHappensOnce) {

@@ -1,6 +1,8 @@
 // The physics step over a field of moving spheres: the world's spatial hash
 // against an all-pairs search written here. Both resolve their contacts
 // through the same world, so they differ only in how pairs are found.
+// Beside it, a crowd of bodies in one cell refiled body by body: what
+// taking a body out of the hash costs.
 //
 // Run with "--count" (no benchmarks) under callgrind to count instructions:
 //   valgrind --tool=callgrind --collect-atstart=no bench_physics --count [run...]
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "CallgrindCount.h"
+#include "scene/cHashSpace.h"
 #include "scene/cPhysicsWorld.h"
 #include "scene/cpSphere.h"
 
@@ -132,6 +135,35 @@ void BM_PhysicsStep(benchmark::State& state, eSearch search) {
 void BM_HashStep(benchmark::State& state) { BM_PhysicsStep(state, eSearch::Hash); }
 void BM_AllPairsStep(benchmark::State& state) { BM_PhysicsStep(state, eSearch::AllPairs); }
 
+// A crowd in one cell, each body every other's neighbour (as the editor's
+// handles of a model's parts stand): the body filed longest ago leaves and
+// is filed again, as a refile does, so that each removal is of the oldest
+// pairs. The visits are the list entries a removal looks at.
+void BM_CrowdRefile(benchmark::State& state) {
+  const int32_t count = static_cast<int32_t>(state.range(0));
+  cHashSpace space;
+  space.SetCrowdLimit(count);
+  std::vector<cBoundedObject*> crowd;
+  for (int32_t i = 0; i < count; ++i) {
+    auto* body = TNEW cBoundedObject();
+    body->SetLocalBox({{-1, -1, -1}, {1, 1, 1}});
+    body->SetPosition(50, 50, 50);
+    body->UpdateBounds();
+    space.Add(body);
+    crowd.push_back(body);
+  }
+  const int64_t visits = space.GetRemovalVisits();
+  int32_t next = 0;
+  for (auto _ : state) {
+    space.Remove(crowd[next]);
+    space.Add(crowd[next]);
+    next = (next + 1) % count;
+  }
+  state.counters["visits"] = benchmark::Counter(static_cast<double>(space.GetRemovalVisits() - visits),
+                                                benchmark::Counter::kAvgIterations);
+  for (cBoundedObject* body : crowd) delete body;
+}
+
 // The four counted runs, or those named; building a field is left out of the counts.
 int Count(int names, char** name) {
   struct sRun {
@@ -169,6 +201,7 @@ int Count(int names, char** name) {
 
 BENCHMARK(BM_HashStep)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AllPairsStep)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdRefile)->Arg(250)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--count") == 0) return Count(argc - 2, argv + 2);

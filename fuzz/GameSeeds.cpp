@@ -33,6 +33,41 @@ std::string Read(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// Inputs that once broke the game, each kept for the target whose file holds
+// its lines, so that every run passes them again.
+struct sFoundInput {
+  const char* target;
+  const char* name;
+  const char* text;
+};
+const sFoundInput kFoundInputs[] = {
+    // Flower kinds no jar has, one of them overflowing the order icon's name.
+    {"level", "found_order_kinds.tsc",
+     "sp \"World\" \"world_1\"\r\nsp \"Type\" \"normal\"\r\nsp \"MoneyGoal\" 60\r\nsp \"MoneyExpert\" 100\r\n"
+     "setorderwait 0.5 0.5\r\nOrderSetup 0 2147483520 -1 -1 60 100 10 10\r\nOrderSetup 0 8 -1 -1 60 100 10 10\r\n"
+     "OrderSetup 0 -2 -1 -1 60 100 10 10\r\nOrderSetup 0 0 1e10 -1e10 60 100 10 10\r\nsetorder 0 100\r\n"
+     "Script \"waitforload\"\r\nScript \"start\"\r\nScript \"starttimer\"\r\n"},
+    // Directions whose squares leave the floats' range, and ones that are no numbers.
+    {"world", "found_directions.tsc",
+     "SpawnEntity \"wp_tiny\" \"WAYPOINT\"\r\nSpawnEntity \"wp_huge\" \"WAYPOINT\"\r\n"
+     "SpawnEntity \"wp_inf\" \"WAYPOINT\"\r\nSpawnEntity \"rose\" \"FLOWER\"\r\n\r\n"
+     "> \"wp_tiny\"\r\n\tsp \"Direction\" 1e-40 0 0\r\n\t<\r\n\r\n"
+     "> \"wp_huge\"\r\n\tsp \"Direction\" 1e20 0 0\r\n\t<\r\n\r\n"
+     "> \"wp_inf\"\r\n\tsp \"Direction\" inf 0 0\r\n\t<\r\n\r\n"
+     "> \"rose\"\r\n\tsp \"Direction\" nan 1 0\r\n\t<\r\n"},
+    // The editor wrapping every part of every entity, and letting them go again.
+    {"world", "found_editor_parts.tsc",
+     "SpawnEntity \"rose\" \"FLOWER\"\r\nSpawnEntity \"wp_a\" \"WAYPOINT\"\r\nSpawnEntity \"wp_b\" \"WAYPOINT\"\r\n\r\n"
+     "> \"wp_a\"\r\n\tConnectTo \"wp_b\"\r\n\t<\r\n\r\n"
+     "*/Editor/sp \"View_SubObjects\" 1\r\n*/Editor/EditMode 1\r\n*/Editor/EditMode 0\r\n"
+     "*/Editor/sp \"View_SubObjects\" 0\r\n"},
+    // An entity renamed to nothing, and the line a world saved after it held.
+    {"world", "found_empty_name.tsc",
+     "SpawnEntity \"rose\" \"FLOWER\"\r\nSpawnEntity \"\" \"FLOWER\"\r\n\r\n"
+     "> \"rose\"\r\n\tsp \"Name\" \"\"\r\n\tsp \"Position\" 5 5 0\r\n\t<\r\n\r\n"
+     "> \"\"\r\n\tsp \"Position\" 1 2 0\r\n\t<\r\n"},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +82,7 @@ int main(int argc, char** argv) {
 
   for (const auto& entry : fs::directory_iterator(data / "Scripts" / "Levels"))
     ok = ok && Write(root / "level" / entry.path().filename(), Read(entry.path()));
+  for (const sFoundInput& input : kFoundInputs) ok = ok && Write(root / input.target / input.name, input.text);
 
   int pieces = 0;
   for (const auto& entry : fs::directory_iterator(data / "Worlds")) {

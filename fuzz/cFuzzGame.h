@@ -126,6 +126,9 @@ class cFuzzGame {
       return;
     }
     cGame& game = *m_Game;
+    // An input that switched the editor on leaves it off, its handles and grids gone.
+    Run("*/Editor/EditMode 0");
+    Run("*/Editor/sp \"View_SubObjects\" 0");
     if (m_Live) {
       if (!PutBack()) {
         ++m_Reloads;

@@ -13,16 +13,7 @@
 #include <thread>
 #include <utility>
 
-// Whether the address sanitizer is in the build, as gcc and clang each say it.
-#if defined(__SANITIZE_ADDRESS__)
-#define MEM_ADDRESS_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MEM_ADDRESS_SANITIZED 1
-#endif
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MEM_ADDRESS_SANITIZED)
 #include <sanitizer/asan_interface.h>
 #define MEM_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
 #define MEM_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))

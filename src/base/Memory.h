@@ -7,6 +7,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// Whether the address sanitizer is in the build, as gcc and clang each say
+// it: under it the pools poison the bytes no caller holds.
+#if defined(__SANITIZE_ADDRESS__)
+#define MEM_ADDRESS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MEM_ADDRESS_SANITIZED 1
+#endif
+#endif
+
 constexpr int32_t kMemMinBlock = 32;
 constexpr int32_t kMemMaxBlock = 64 * 1024 * 1024;
 constexpr int kMemPoolCount = 22;

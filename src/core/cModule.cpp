@@ -37,6 +37,12 @@ void cModule::UpdateProperty(cProperty* property) {
 
 void cModule::CommitProperty(cProperty* property) {
   if (property->GetId() == 0) {
+    // An empty name is saved as a pair of quotes, which a line reads as no
+    // word at all: the module would be lost at the next load.
+    if (property->GetString().IsEmpty()) {
+      Log("Cannot rename module '" + m_Name + "'. A name cannot be empty.", 2);
+      return;
+    }
     SetName(property->GetString());
     return;
   }

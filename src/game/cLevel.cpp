@@ -355,6 +355,15 @@ void cLevel::OrderSetup(int32_t slot, int32_t a, int32_t b, int32_t c, float tim
         2);
     return;
   }
+  // Each place's jar is one of the flower kinds, whose models and icons there are.
+  for (int32_t kind : {a, b, c}) {
+    if (kind < -1 || kind >= kFlowerKinds) {
+      Log("Cannot set up an order of flower kind " + cString::FromInt(kind, 0) + ". Kinds run from 0 to " +
+              cString::FromInt(kFlowerKinds - 1, 0) + ", or -1 for no jar.",
+          2);
+      return;
+    }
+  }
   while (slot >= m_OrderSlots.GetCount()) m_OrderSlots.Add(TNEW sOrderSlot());
   sOrder order{{a, b, c}, time, orderBonus, timeBonus, weight};
   m_OrderSlots[slot]->orders.Add(order);

@@ -1,5 +1,7 @@
 #include "scene/cBody.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "core/cCommand.h"
@@ -23,6 +25,24 @@ int32_t IndexOf(const cArray<cBody*>& list, const cBody* body) {
     if (list[i] == body) return i;
   }
   return -1;
+}
+
+// Makes a non-zero vector of unit length; false when a component is not a
+// finite number. Squared as they are, components past about 1e19 overflow
+// the length and ones below about 1e-19 underflow it, so such a vector is
+// first divided by its largest component. Any other takes the plain way,
+// and its rows stay exactly what they always were.
+bool ToUnitLength(cVector& v) {
+  const float squared = VectorLengthSquared(v);
+  if (std::isfinite(squared) && squared >= FLT_MIN) {
+    VectorNormalize(v);
+    return true;
+  }
+  if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
+  const float largest = std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z)));
+  v = {v.x / largest, v.y / largest, v.z / largest};
+  VectorNormalize(v);
+  return true;
 }
 }  // namespace
 
@@ -162,7 +182,11 @@ cBody* cBody::Spawn(const cString& name) {
 
 void cBody::SetDirection(const cVector& direction) {
   cVector f = VectorIsZero(direction) ? cVector{0.0f, 1.0f, 0.0f} : direction;
-  VectorNormalize(f);
+  if (!ToUnitLength(f)) {
+    // A save would write what no line reads back: the body keeps its way.
+    Log("Cannot set direction of body '" + GetName() + "'. Its components must be finite numbers.", 2);
+    return;
+  }
   const cVector up{0.0f, 0.0f, -1.0f};
   cVector x, z;
   VectorCross(x, up, f);

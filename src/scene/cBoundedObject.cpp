@@ -7,6 +7,7 @@ cBoundedObject::~cBoundedObject() {
   if (m_Space) m_Space->Remove(this);
   m_Sections.Clear();
   m_Neighbours.Clear();
+  m_Twins.Clear();
 }
 
 void cBoundedObject::UpdateBounds() {
@@ -27,6 +28,7 @@ void cBoundedObject::ComputeBoundingBox() {
 }
 
 bool cBoundedObject::IsNeighbour(const cBoundedObject* other) const {
+  if (!other) return false;
   for (const cBoundedObject* neighbour : m_Neighbours) {
     if (neighbour == other) return true;
   }

@@ -39,8 +39,8 @@ class cBoundedObject : public cBody {
   const cCellRange& GetCellRange() const { return m_CellRange; }
   int32_t GetSectionCount() const { return m_Sections.GetCount(); }
   cHashSection* GetSection(int32_t i) const { return m_Sections[i]; }
-  int32_t GetNeighbourCount() const { return m_Neighbours.GetCount(); }
-  cBoundedObject* GetNeighbour(int32_t i) const { return m_Neighbours[i]; }
+  // The neighbours themselves, in order, come from the hash space (cHashSpace::Neighbours).
+  int32_t GetNeighbourCount() const { return m_NeighbourCount; }
   bool IsNeighbour(const cBoundedObject* other) const;
   cHashSpace* GetHashSpace() const { return m_Space; }
 
@@ -56,7 +56,13 @@ class cBoundedObject : public cBody {
   // must not rename it, or its parent's child list would fall out of order.
   cArray<cHashSection*> m_Sections;
   int32_t m_MaxCells = kDefaultMaxCells;
+  // Beside each neighbour, where this body stands in that neighbour's list,
+  // so that leaving the hash space clears both ends of every pair at once.
+  // A cleared entry is a gap (null) until the list is next read through the
+  // hash space or its gaps outnumber its neighbours; closing up keeps the order.
   cArray<cBoundedObject*> m_Neighbours;
+  cArray<int32_t> m_Twins;
+  int32_t m_NeighbourCount = 0;
   uint8_t m_Global = 0;
   cHashSpace* m_Space = nullptr;
   uint32_t m_PairMark = 0;  // the filing that last paired with this body

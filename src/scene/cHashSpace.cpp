@@ -165,7 +165,7 @@ void cHashSpace::Add(cBoundedObject* body) {
   // body being filed starts without neighbours, so a marked body is one it
   // has already been paired with.
   if (++m_Mark == 0) m_Mark = 1;
-  for (cBoundedObject* neighbour : body->m_Neighbours) neighbour->m_PairMark = m_Mark;
+  for (cBoundedObject* neighbour : Neighbours(body)) neighbour->m_PairMark = m_Mark;
   body->m_PairMark = m_Mark;
 
   for (int32_t x = range.minX; x <= range.maxX; ++x) {
@@ -209,8 +209,40 @@ void cHashSpace::RaiseTopLevel(int32_t level) {
 void cHashSpace::Pair(cBoundedObject* body, cBoundedObject* other) {
   if (other->m_PairMark == m_Mark) return;
   other->m_PairMark = m_Mark;
+  const int32_t atBody = body->m_Neighbours.GetCount();
+  const int32_t atOther = other->m_Neighbours.GetCount();
   body->m_Neighbours.Add(other);
+  body->m_Twins.Add(atOther);
+  ++body->m_NeighbourCount;
   other->m_Neighbours.Add(body);
+  other->m_Twins.Add(atBody);
+  ++other->m_NeighbourCount;
+}
+
+const cArray<cBoundedObject*>& cHashSpace::Neighbours(cBoundedObject* body) {
+  if (body->m_Neighbours.GetCount() != body->m_NeighbourCount) CloseGaps(body);
+  return body->m_Neighbours;
+}
+
+void cHashSpace::CloseGaps(cBoundedObject* body) {
+  cArray<cBoundedObject*>& neighbours = body->m_Neighbours;
+  cArray<int32_t>& twins = body->m_Twins;
+  const int32_t slots = neighbours.GetCount();
+  m_Visits += slots;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < slots; ++i) {
+    cBoundedObject* neighbour = neighbours[i];
+    if (!neighbour) continue;
+    if (i != kept) {
+      neighbours[kept] = neighbour;
+      twins[kept] = twins[i];
+      // The neighbour's own entry for this body says where it now stands.
+      neighbour->m_Twins[twins[i]] = kept;
+    }
+    ++kept;
+  }
+  neighbours.SetCount(kept);
+  twins.SetCount(kept);
 }
 
 void cHashSpace::PairWithDescendants(cBoundedObject* body, const cHashSection* cell) {
@@ -225,14 +257,26 @@ void cHashSpace::Remove(cBoundedObject* body) {
   for (int32_t i = body->m_Sections.GetCount() - 1; i >= 0; --i) {
     cHashSection* cell = body->m_Sections[i];
     const int32_t at = IndexOf(cell->m_Objects, body);
+    m_Visits += cell->m_Objects.GetCount() - (at >= 0 ? at : 0);
     if (at >= 0) cell->m_Objects.RemoveAt(at);
     body->m_Sections.RemoveAt(i);
   }
-  for (cBoundedObject* neighbour : body->m_Neighbours) {
-    const int32_t at = IndexOf(neighbour->m_Neighbours, body);
-    if (at >= 0) neighbour->m_Neighbours.RemoveAt(at);
+  // Each pair is cleared at the neighbour's end through its twin, without a
+  // search: in a crowd every body is every other's neighbour, and searching
+  // each list made one removal cost the square of the crowd.
+  const int32_t slots = body->m_Neighbours.GetCount();
+  m_Visits += slots;
+  for (int32_t i = 0; i < slots; ++i) {
+    cBoundedObject* neighbour = body->m_Neighbours[i];
+    if (!neighbour) continue;
+    neighbour->m_Neighbours[body->m_Twins[i]] = nullptr;
+    // Closed up only once gaps outnumber neighbours, so that each closing
+    // is paid for by as many removals as it walks entries.
+    if (--neighbour->m_NeighbourCount * 2 < neighbour->m_Neighbours.GetCount()) CloseGaps(neighbour);
   }
   body->m_Neighbours.SetCount(0);
+  body->m_Twins.SetCount(0);
+  body->m_NeighbourCount = 0;
   body->m_CellRange.level = 0;
   body->m_Space = nullptr;
 }
@@ -257,6 +301,8 @@ void cHashSpace::LetGoOfAll() {
       for (cBoundedObject* body : bucket->GetAs<cHashSection>(i)->m_Objects) {
         body->m_Sections.SetCount(0);
         body->m_Neighbours.SetCount(0);
+        body->m_Twins.SetCount(0);
+        body->m_NeighbourCount = 0;
         body->m_CellRange.level = 0;
         body->m_Space = nullptr;
       }

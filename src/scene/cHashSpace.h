@@ -41,6 +41,9 @@ class cHashSpace : public cAllocated {
   void Empty();
 
   cHashSection* GetSection(int32_t level, int32_t x, int32_t y, int32_t z, bool create);
+  // The body's neighbours in the order they became neighbours, the gaps
+  // that removals left in its list closed up first.
+  const cArray<cBoundedObject*>& Neighbours(cBoundedObject* body);
   // The bodies filed in the cells of the range that exist; creates nothing.
   int32_t CountObjects(const cCellRange& range);
   static cCellRange CellRange(int32_t level, float cellSize, const cBox& box);
@@ -51,6 +54,9 @@ class cHashSpace : public cAllocated {
   int32_t GetCrowdLimit() const { return m_CrowdLimit; }
   void SetCrowdLimit(int32_t limit) { m_CrowdLimit = limit; }
   int32_t GetCellCount() const { return m_Cells.GetObjectCount(); }
+  // The list entries that removals have looked at so far: a removal's work,
+  // counted for the tests and the benchmarks.
+  int64_t GetRemovalVisits() const { return m_Visits; }
 
  private:
   int32_t ChooseLevel(const cBoundedObject* body, cCellRange& range);
@@ -62,12 +68,15 @@ class cHashSpace : public cAllocated {
   void RaiseTopLevel(int32_t level);
   void Pair(cBoundedObject* body, cBoundedObject* other);
   void PairWithDescendants(cBoundedObject* body, const cHashSection* cell);
+  // Closes up the gaps that removals left in the body's neighbour list.
+  void CloseGaps(cBoundedObject* body);
   void LetGoOfAll();
 
   float m_CellSize = kDefaultCellSize;
   cHashTable m_Cells;
   int32_t m_CrowdLimit = kCrowdLimit;
   uint32_t m_Mark = 0;
+  int64_t m_Visits = 0;
   // The coarsest level any body was filed at; its cells have no parent.
   int32_t m_TopLevel = 0;
 };

@@ -145,9 +145,8 @@ void cPhysicsWorld::DetectCollisions() {
     if (!p->IsGlobal()) {
       // The cheap tests first; none of them has a side effect, so their order is free.
       const cBox& box = p->GetWorldBox();
-      const int32_t count = p->GetNeighbourCount();
-      for (int32_t j = 0; j < count; ++j) {
-        auto* q = static_cast<cPhysicsEntity*>(p->GetNeighbour(j));
+      for (cBoundedObject* neighbour : m_Space.Neighbours(p)) {
+        auto* q = static_cast<cPhysicsEntity*>(neighbour);
         if (q->m_WorldOrder >= p->m_WorldOrder || !q->m_Collidable) continue;
         if (!Touch(box, q->GetWorldBox())) continue;
         if (!cPhysicsEntity::CanCollide(p, q) && !cPhysicsEntity::CanCollide(q, p)) continue;

@@ -11,6 +11,9 @@
 #include <unistd.h>
 
 #include "base/Memory.h"
+#if defined(MEM_ADDRESS_SANITIZED)
+#include <sanitizer/asan_interface.h>
+#endif
 
 // The pools are shared by the whole process, so these tests compare counts
 // before and after, and the ones that need a pool in a known state use a
@@ -240,6 +243,22 @@ TEST(MemoryTest, ReleasingNullOrTwiceChangesNothing) {
   MemFree(q);
 }
 
+// The pools keep a released block for the next request: only the poison
+// they put on it lets the address sanitizer report a use of it.
+TEST(MemoryTest, UnderTheAddressSanitizerOnlyTheBytesAskedForCanBeTouched) {
+#if !defined(MEM_ADDRESS_SANITIZED)
+  GTEST_SKIP() << "only the address sanitizer watches the pools' blocks";
+#else
+  char* p = static_cast<char*>(MemAlloc(40, "MemoryTest", 1));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(__asan_region_is_poisoned(p, 40), nullptr);
+  EXPECT_TRUE(__asan_address_is_poisoned(p + 40)) << "the rest of the block";
+  MemFree(p);
+  EXPECT_TRUE(__asan_address_is_poisoned(p));
+  EXPECT_TRUE(__asan_address_is_poisoned(p + 39));
+#endif
+}
+
 TEST(MemoryTest, PoolsDoubleWhenFull) {
   const int64_t size = 512 * kKiB;
   sMemPoolStats stats = Stats(size);
@@ -293,7 +312,7 @@ int ResidentPages(void* p, int64_t bytes) {
 // A large block released keeps its place, address and counts, but its pages
 // go back to the system until it is written again.
 TEST(MemoryTest, ReleasingALargeBlockGivesItsPagesBack) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MEM_ADDRESS_SANITIZED)
   GTEST_SKIP() << "under the address sanitizer every block comes from the heap, for its leak checker";
 #endif
   for (const int64_t size : {3 * kKiB * kKiB + 5, 64 * kKiB, 12 * kKiB}) {

@@ -186,6 +186,12 @@ TEST_F(cModuleTest, NamePropertyRenamesAndReadsTheNameGiven) {
   // A string property read as a number is 0 and says nothing.
   EXPECT_EQ(flower->GetProperty("Name"), 0.0f);
   EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.Only();
+
+  // No line would read an empty name back, so none is given.
+  m_Interpreter.Execute(flower, "sp \"Name\" \"\"");
+  EXPECT_EQ(m_Log.Only(), "Rose[UNKNOWN]: Warning: Cannot rename module 'Rose'. A name cannot be empty.");
+  EXPECT_EQ(std::string(flower->GetStringProperty("Name").GetText()), "Rose");
+  EXPECT_EQ(root->FindChild("Rose"), flower);
 }
 
 TEST_F(cModuleTest, NextChildWalksInNameOrder) {

@@ -246,11 +246,12 @@ TEST_F(LevelTest, ASkipCutsWaitsShortFadesAndEndsAtTheNextPlayerStep) {
   EXPECT_FALSE(level->IsSkipping());
 }
 
-TEST_F(LevelTest, OrderSlotsOutsideTheirBoundAreRefused) {
+TEST_F(LevelTest, OrderSlotsAndFlowerKindsOutsideTheirBoundsAreRefused) {
   cLevel* level = Play(Lines({"OrderSetup 1 0 -1 -1 60 100 10 10"}));
   ASSERT_EQ(level->GetOrderSlots().GetCount(), 2) << "a slot makes every slot below it";
   for (const char* line : {"OrderSetup -1 0 -1 -1 60 100 10 10", "OrderSetup 64 0", "OrderSetup 1e10 0",
-                           "setorder -1 50", "setorder 64 50"}) {
+                           "setorder -1 50", "setorder 64 50", "OrderSetup 0 8 -1 -1", "OrderSetup 0 -2 -1 -1",
+                           "OrderSetup 1 0 2147483520 -1", "OrderSetup 1 0 -1 1e10", "OrderSetup 1 0 -1 -1e10"}) {
     const size_t logged = Log().size();
     ExecuteLine(level, line);
     const std::vector<std::string> log = Log();
@@ -258,6 +259,10 @@ TEST_F(LevelTest, OrderSlotsOutsideTheirBoundAreRefused) {
     EXPECT_NE(log.back().find("Cannot set"), std::string::npos) << log.back();
   }
   EXPECT_EQ(level->GetOrderSlots().GetCount(), 2);
+  EXPECT_EQ(level->GetOrderSlots()[0]->orders.GetCount(), 0);
+  EXPECT_EQ(level->GetOrderSlots()[1]->orders.GetCount(), 1);
+  ExecuteLine(level, "OrderSetup 1 7 -1 0");  // the last kind and "no jar" are kinds
+  EXPECT_EQ(level->GetOrderSlots()[1]->orders.GetCount(), 2);
   ExecuteLine(level, "setorder 5 50");  // within the bound but not made: nothing
   ExecuteLine(level, "setorder 1 50");
   EXPECT_FLOAT_EQ(level->GetOrderSlots()[1]->share, 50.0f);

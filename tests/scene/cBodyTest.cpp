@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,11 @@ TEST_F(BodyTest, DirectionTurnsTheBodyToFaceAlongItsLocalY) {
       {"along x", {2, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
       {"diagonal", {1, 1, 0}, {s, -s, 0}, {s, s, 0}, {0, 0, 1}},
       {"none faces along y", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+      // Numbers whose squares leave the floats' range still give a unit direction.
+      {"huge", {1e20f, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {"huge on two axes", {1e20f, 1e20f, 0}, {s, -s, 0}, {s, s, 0}, {0, 0, 1}},
+      {"tiny", {1e-40f, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {"tiny on two axes", {1e-40f, 1e-40f, 0}, {s, -s, 0}, {s, s, 0}, {0, 0, 1}},
       // Along the up axis the cross product is zero and stays zero.
       {"straight up", {0, 0, -5}, {0, 0, 0}, {0, 0, -1}, {0, 0, 0}},
   };
@@ -229,6 +235,24 @@ TEST_F(BodyTest, DirectionTurnsTheBodyToFaceAlongItsLocalY) {
     EXPECT_NEAR(body.GetProperty("Direction", 0), c.y.x, 1e-6f);
     EXPECT_NEAR(body.GetProperty("Direction", 1), c.y.y, 1e-6f);
     EXPECT_NEAR(body.GetProperty("Direction", 2), c.y.z, 1e-6f);
+  }
+}
+
+TEST_F(BodyTest, ADirectionNotMadeOfFiniteNumbersIsRefusedAndTheSavedOneReadsBack) {
+  const float inf = std::numeric_limits<float>::infinity();
+  cBody body;
+  body.SetName("Ant");
+  Run(&body, "sp \"Direction\" 1e20 0 0");
+  for (const cVector& asked : {cVector{inf, 0, 0}, cVector{0, -inf, 1}, cVector{std::nanf(""), 1, 0}}) {
+    SCOPED_TRACE(asked.x);
+    log.Clear();
+    body.SetDirection(asked);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].Line(),
+              "Ant[BODY]: Warning: Cannot set direction of body 'Ant'. Its components must be finite numbers.");
+    const std::string saved = body.Save("", false).GetText();
+    EXPECT_NE(saved.find("sp \"Direction\" 1.0000000000 0.0000000000 0.0000000000\r\n"), std::string::npos)
+        << "the last good one: " << saved;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "scene/cBoundedObject.h"
 #include "scene/cHashSection.h"
@@ -223,6 +224,43 @@ TEST(cHashSpaceTest, RemovingOrDeletingABodyLeavesNoCellOrNeighbourHoldingIt) {
   EXPECT_EQ(space.GetCellCount(), 0);
   EXPECT_EQ(keeper.GetSectionCount(), 0);
   EXPECT_EQ(keeper.GetHashSpace(), nullptr);
+}
+
+std::vector<const cBoundedObject*> Neighbours(cHashSpace& space, cBoundedObject* body) {
+  const cArray<cBoundedObject*>& neighbours = space.Neighbours(body);
+  return std::vector<const cBoundedObject*>(neighbours.begin(), neighbours.end());
+}
+
+TEST(cHashSpaceTest, BodiesLeaveACrowdInStepsOfTheirNeighboursAndTheRestKeepTheirOrder) {
+  // One cell holds the whole crowd: each body is every other's neighbour.
+  constexpr int32_t kCrowd = 200;
+  cHashSpace space;
+  space.SetCrowdLimit(kCrowd);
+  std::vector<cBoxBody*> crowd;
+  for (int32_t i = 0; i < kCrowd; ++i) {
+    crowd.push_back(Cube(1, {50, 50, 50}));
+    space.Add(crowd.back());
+  }
+  ASSERT_EQ(crowd[0]->GetNeighbourCount(), kCrowd - 1);
+
+  // The oldest first, as a crowd refiled in turn leaves: the entries looked
+  // at stay within a few for each pair, where searching every neighbour's
+  // list took about a third of the crowd cubed.
+  cBoxBody* last = crowd.back();
+  for (int32_t i = 0; i < kCrowd / 2; ++i) space.Remove(crowd[i]);
+  EXPECT_EQ(last->GetNeighbourCount(), kCrowd / 2 - 1);
+  const std::vector<const cBoundedObject*> kept(crowd.begin() + kCrowd / 2, crowd.end() - 1);
+  EXPECT_EQ(Neighbours(space, last), kept) << "in the order they came";
+  space.Add(crowd[0]);
+  EXPECT_EQ(Neighbours(space, last).back(), crowd[0]) << "one that comes back comes last";
+  space.Remove(crowd[0]);
+  for (int32_t i = kCrowd / 2; i < kCrowd; ++i) space.Remove(crowd[i]);
+  EXPECT_LE(space.GetRemovalVisits(), 4 * kCrowd * kCrowd);
+  for (cBoxBody* body : crowd) {
+    EXPECT_EQ(body->GetNeighbourCount(), 0);
+    EXPECT_TRUE(Neighbours(space, body).empty());
+    delete body;
+  }
 }
 
 TEST(cHashSpaceTest, ABodyFarAwayOrNotANumberStillGetsCells) {

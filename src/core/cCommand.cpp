@@ -12,12 +12,21 @@ bool IsQuote(char c) { return c == '"' || c == '\''; }
 
 // Two runs of bytes, one after the other, in one size change.
 void AssignRuns(cString& out, const char* first, int32_t firstLength, const char* second, int32_t secondLength) {
+  // Nearly every token is one run: copied in place when it is short.
+  if (secondLength <= 0) {
+    out.Assign(first, firstLength);
+    return;
+  }
+  if (firstLength <= 0) {
+    out.Assign(second, secondLength);
+    return;
+  }
   const int32_t length = firstLength + secondLength;
   out.Resize(length);
-  if (length == 0 || out.GetLength() != length) return;
+  if (out.GetLength() != length) return;
   char* buffer = out.GetBuffer();
-  if (firstLength > 0) std::memcpy(buffer, first, firstLength);
-  if (secondLength > 0) std::memcpy(buffer + firstLength, second, secondLength);
+  std::memcpy(buffer, first, firstLength);
+  std::memcpy(buffer + firstLength, second, secondLength);
 }
 }  // namespace
 

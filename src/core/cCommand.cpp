@@ -6,6 +6,7 @@
 
 namespace {
 const char* const kNoName = "<NULL>";
+constexpr int32_t kNoNameLength = 6;
 
 bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t'; }
 bool IsQuote(char c) { return c == '"' || c == '\''; }
@@ -51,16 +52,21 @@ cCommand::cCommand() : m_CommandName(kNoName) {}
 cCommand::~cCommand() { ClearArguments(); }
 
 void cCommand::ClearArguments() {
-  for (cArgument* argument : m_Arguments) delete argument;
-  for (cArgument* argument : m_Spare) delete argument;
+  for (cArgument* argument : m_Records) delete argument;
   m_Arguments.Clear();
-  m_Spare.Clear();
+  m_Records.Clear();
 }
 
 cArgument* cCommand::NewArgument() {
-  if (m_Spare.GetCount() == 0) return TNEW cArgument();
-  cArgument* argument = m_Spare[m_Spare.GetCount() - 1];
-  m_Spare.RemoveAt(-1);
+  // The arguments in use are always the first records: the next one is the
+  // record after them.
+  const int32_t next = m_Arguments.GetCount();
+  if (next < m_Records.GetCount()) return m_Records[next];
+  auto* argument = TNEW cArgument();
+  if (argument && m_Records.Add(argument) < 0) {
+    delete argument;
+    return nullptr;
+  }
   return argument;
 }
 
@@ -96,10 +102,13 @@ void cCommand::Parse(bool system, const cString& type, int32_t id, const char* t
   m_System = system ? 1 : 0;
   m_CommandType = type;
   m_Id = id;
-  m_CommandName = kNoName;
+  Split(text, length);
+}
+
+void cCommand::Split(const char* text, int32_t length) {
+  m_CommandName.Assign(kNoName, kNoNameLength);
   m_EmptyQuoteAt = -1;
   m_Tokens = 0;
-  for (cArgument* argument : m_Arguments) m_Spare.Add(argument);
   m_Arguments.SetCount(0);
 
   // Each token is found whole, then stored once: the bytes before an opening
@@ -140,7 +149,8 @@ void cCommand::ApplyTemplate(const cCommand& templ) {
   }
 }
 
-bool cCommand::IsValid() const { return !m_CommandName.Equals(kNoName); }
+// Most names are told from "<NULL>" by their length alone.
+bool cCommand::IsValid() const { return m_CommandName.GetLength() != kNoNameLength || !m_CommandName.Equals(kNoName); }
 
 cString cCommand::GetArgText(int32_t i) const {
   return i >= 0 && i < m_Arguments.GetCount() ? m_Arguments[i]->GetText() : cString();

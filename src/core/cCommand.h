@@ -49,6 +49,9 @@ class cCommand : public cSearchable {
   // this command.
   void Parse(bool system, const cString& type, int32_t id, const cString& line);
   void Parse(bool system, const cString& type, int32_t id, const char* line, int32_t length);
+  // Parse without setting the system flag, type and id: for a line whose
+  // template (ApplyTemplate) will set all three.
+  void Split(const char* line, int32_t length);
   // Takes the template's identity and fills the missing trailing arguments from it.
   void ApplyTemplate(const cCommand& templ);
   bool IsValid() const;
@@ -84,6 +87,8 @@ class cCommand : public cSearchable {
   cString m_CommandType;
   cString m_CommandName;
   cArray<cArgument*> m_Arguments;
-  cArray<cArgument*> m_Spare;  // records of earlier parses, for reuse
-  int32_t m_Tokens = 0;        // tokens of the line being parsed
+  // Every record made, owned; the arguments in use are its first ones, and
+  // the rest wait for the next parse.
+  cArray<cArgument*> m_Records;
+  int32_t m_Tokens = 0;  // tokens of the line being parsed
 };

@@ -232,7 +232,8 @@ bool cInterpreter::Execute(cModule* target, const cString& line) {
 
   bool terminated = false;
   cCommand& command = *lease.Get();
-  command.Parse(false, m_Current->GetType(), 0, text + commandStart, length - commandStart);
+  // The template found gives the command its system flag, type and id.
+  command.Split(text + commandStart, length - commandStart);
   if (command.IsValid()) {
     const cCommand* templ = FindTemplate(m_Current->GetType(), command.GetCommandName());
     if (!templ) templ = FindTemplate(kSystemType, command.GetCommandName());

@@ -33,18 +33,22 @@ void AssignRuns(cString& out, const char* first, int32_t firstLength, const char
 
 void cArgument::Set(const cString& text) {
   m_Text = text;
-  m_Read = false;
+  m_NumberRead = m_HexRead = false;
 }
 
 void cArgument::Set(const char* first, int32_t firstLength, const char* second, int32_t secondLength) {
   AssignRuns(m_Text, first, firstLength, second, secondLength);
-  m_Read = false;
+  m_NumberRead = m_HexRead = false;
 }
 
-void cArgument::Read() const {
+void cArgument::ReadNumber() const {
   m_Number = static_cast<float>(ParseDecimal(m_Text.GetText()));
+  m_NumberRead = true;
+}
+
+void cArgument::ReadHex() const {
   m_Hex = static_cast<int32_t>(ParseHex(m_Text.GetText()));
-  m_Read = true;
+  m_HexRead = true;
 }
 
 cCommand::cCommand() : m_CommandName(kNoName) {}

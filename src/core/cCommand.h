@@ -15,27 +15,30 @@ class cArgument : public cAllocated {
   void Set(const char* first, int32_t firstLength, const char* second, int32_t secondLength);
   const cString& GetText() const { return m_Text; }
   float GetNumber() const {
-    if (!m_Read) Read();
+    if (!m_NumberRead) ReadNumber();
     return m_Number;
   }
   int32_t GetHex() const {
-    if (!m_Read) Read();
+    if (!m_HexRead) ReadHex();
     return m_Hex;
   }
   // A named constant stands for its value; the text stays.
   void SetValue(int32_t value) {
     m_Number = static_cast<float>(value);
     m_Hex = value;
-    m_Read = true;
+    m_NumberRead = m_HexRead = true;
   }
 
  private:
-  void Read() const;
+  void ReadNumber() const;
+  void ReadHex() const;
 
   cString m_Text;
   mutable float m_Number = 0.0f;
   mutable int32_t m_Hex = 0;
-  mutable bool m_Read = true;  // the empty text reads as 0 and 0
+  // Each reading is made apart: a value is nearly always read one way only.
+  mutable bool m_NumberRead = true;  // the empty text reads as 0 and 0
+  mutable bool m_HexRead = true;
 };
 
 class cCommand : public cSearchable {

@@ -17,28 +17,40 @@ const char* const kSystemTemplates[][2] = {
     {"printproperty null", "pp null"},
 };
 
-// TYPE + "/" + name, built on the stack when it fits: command look-up runs for every line.
+// TYPE + "/" + name, built on the stack when it fits: command look-up runs for
+// every line. The name sits at a fixed place with the type just before it, so
+// a name not found under one type is looked up under the next by writing the
+// type alone.
 class cKey {
  public:
-  cKey(const cString& type, const cString& name) {
-    int32_t n = type.GetLength() + 1 + name.GetLength();
-    if (n < static_cast<int32_t>(sizeof m_Buffer)) {
-      std::memcpy(m_Buffer, type.GetText(), type.GetLength());
-      m_Buffer[type.GetLength()] = '/';
-      std::memcpy(m_Buffer + type.GetLength() + 1, name.GetText(), name.GetLength());
-      m_Buffer[n] = 0;
-      m_Text = m_Buffer;
+  explicit cKey(const cString& name) : m_Name(name) {
+    if (name.GetLength() <= kNameRoom) std::memcpy(m_Buffer + kTypeRoom, name.GetText(), name.GetLength());
+  }
+  cKey(const cString& type, const cString& name) : cKey(name) { SetType(type); }
+
+  void SetType(const cString& type) {
+    const int32_t typeLength = type.GetLength();
+    m_Length = typeLength + 1 + m_Name.GetLength();
+    if (typeLength < kTypeRoom && m_Name.GetLength() <= kNameRoom) {
+      char* at = m_Buffer + kTypeRoom - 1 - typeLength;
+      std::memcpy(at, type.GetText(), typeLength);
+      m_Text = at;
+      m_Buffer[kTypeRoom - 1] = '/';
     } else {
-      m_Long = type + "/" + name;
+      m_Long = type + "/" + m_Name;
       m_Text = m_Long.GetText();
     }
   }
-  const char* Get() const { return m_Text; }
+  cCommand* Find(const cSortedList& list) const { return list.FindAs<cCommand>(m_Text, m_Length); }
 
  private:
-  char m_Buffer[128];
+  static constexpr int32_t kTypeRoom = 64;
+  static constexpr int32_t kNameRoom = 96;
+  char m_Buffer[kTypeRoom + kNameRoom];
+  const cString& m_Name;
   cString m_Long;
-  const char* m_Text;
+  const char* m_Text = nullptr;
+  int32_t m_Length = 0;
 };
 
 void Info(const cString& line) { Log(line, 0); }
@@ -160,7 +172,7 @@ bool cInterpreter::HasCommandsOf(const cString& type) const {
 }
 
 cCommand* cInterpreter::FindTemplate(const cString& type, const cString& name) const {
-  return m_Commands.FindAs<cCommand>(cKey(type, name).Get());
+  return cKey(type, name).Find(m_Commands);
 }
 
 cCommand* cInterpreter::FindCommand(const cCommand& command) const {
@@ -168,7 +180,7 @@ cCommand* cInterpreter::FindCommand(const cCommand& command) const {
 }
 
 int32_t cInterpreter::FindConstant(const cModule* module, const cString& name) const {
-  const cCommand* constant = m_Constants.FindAs<cCommand>(cKey(module->GetType(), name).Get());
+  const cCommand* constant = cKey(module->GetType(), name).Find(m_Constants);
   return constant ? constant->GetId() : -1;
 }
 
@@ -235,8 +247,13 @@ bool cInterpreter::Execute(cModule* target, const cString& line) {
   // The template found gives the command its system flag, type and id.
   command.Split(text + commandStart, length - commandStart);
   if (command.IsValid()) {
-    const cCommand* templ = FindTemplate(m_Current->GetType(), command.GetCommandName());
-    if (!templ) templ = FindTemplate(kSystemType, command.GetCommandName());
+    cKey key(command.GetCommandName());
+    key.SetType(m_Current->GetType());
+    const cCommand* templ = key.Find(m_Commands);
+    if (!templ) {
+      key.SetType(kSystemType);
+      templ = key.Find(m_Commands);
+    }
     if (!templ) {
       Log("Command '" + command.GetCommandName() + "' is not available in module '" + m_Current->GetName() + "' [" +
               m_Current->GetType() + "].",
@@ -246,8 +263,7 @@ bool cInterpreter::Execute(cModule* target, const cString& line) {
       const int32_t arguments = m_Constants.GetCount() > 0 ? command.GetArgumentCount() : 0;
       for (int32_t i = 0; i < arguments; ++i) {
         cArgument* argument = command.GetArgument(i);
-        const cCommand* constant =
-            m_Constants.FindAs<cCommand>(cKey(m_Current->GetType(), argument->GetText()).Get());
+        const cCommand* constant = cKey(m_Current->GetType(), argument->GetText()).Find(m_Constants);
         if (constant) argument->SetValue(constant->GetId());
       }
       if (command.IsSystem()) {

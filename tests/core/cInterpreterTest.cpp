@@ -448,10 +448,23 @@ TEST_F(cInterpreterTest, GroupsAreMadeOnFirstUseAndKept) {
 }
 
 TEST_F(cInterpreterTest, LongKeysFindTheirCommandsAndConstants) {
-  // A key is the type word, a slash and the name; 127 characters fit the
-  // look-up's own buffer, longer ones take another road.
+  // A key is the type word, a slash and the name; a type word of up to 63
+  // characters and a name of up to 96 fit the look-up's own buffer, longer
+  // ones take another road.
+  for (int length : {62, 63, 64}) {
+    const std::string type(static_cast<size_t>(length), 'T');
+    cTestNode* typed = tree.Add(type.c_str(), type.c_str(), root);
+    interpreter.AddCommand(typed, length, "go");
+    interpreter.AddConstant(typed, length, "k");
+    tree.calls.clear();
+    EXPECT_EQ(In(typed, "go k"), tLines{}) << length;
+    ASSERT_EQ(tree.calls.size(), 1u) << length;
+    EXPECT_EQ(tree.calls[0].id, length);
+    EXPECT_EQ(tree.calls[0].numbers, std::vector<float>{static_cast<float>(length)});
+    EXPECT_EQ(In(typed, "lm"), tLines{"0 Submodules of current module:"}) << "and the system commands after it";
+  }
   cTestNode* t = tree.Add("T", "T", root);
-  for (int length : {125, 126, 300}) {
+  for (int length : {96, 97, 300}) {
     const std::string name(static_cast<size_t>(length), 'c');
     const std::string constant(static_cast<size_t>(length), 'k');
     interpreter.AddCommand(t, length, name.c_str());

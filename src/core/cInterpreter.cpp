@@ -198,12 +198,15 @@ bool cInterpreter::Execute(cModule* target, const cString& line) {
   // 1. The path prefix: segments of the first word that end in a slash or backslash.
   int32_t start = 0;
   while (start < length && (text[start] == ' ' || text[start] == '\t')) ++start;
-  int32_t scanEnd = start;
-  while (scanEnd < length && text[scanEnd] != ' ' && text[scanEnd] != '\t') ++scanEnd;
   int32_t segmentStart = start;
   int32_t commandStart = start;
-  for (int32_t i = start; i < scanEnd; ++i) {
-    if (text[i] != '/' && text[i] != '\\') continue;
+  for (int32_t i = start; i < length; ++i) {
+    const char c = text[i];
+    // Of the blank, the TAB and the two slashes only the backslash lies
+    // above '/': letters and digits are passed by the first test.
+    if (c > '/' && c != '\\') continue;
+    if (c == ' ' || c == '\t') break;
+    if (c != '/' && c != '\\') continue;
     const int32_t n = i - segmentStart;
     const char* segment = text + segmentStart;
     segmentStart = commandStart = i + 1;
@@ -221,10 +224,9 @@ bool cInterpreter::Execute(cModule* target, const cString& line) {
       target = base->GetParent();
       continue;
     }
-    m_Segment.Assign(segment, n);
-    cModule* child = base->FindChild(m_Segment);
+    cModule* child = base->FindChild(segment, n);
     if (!child) {
-      Log("Submodule '" + m_Segment + "' not found.", 2);
+      Log("Submodule '" + cString(segment, n) + "' not found.", 2);
       return false;
     }
     target = child;
@@ -455,16 +457,15 @@ void cInterpreter::Run(const cString& name, cModule* module) {
     int32_t skipping = 0;
     while (!file->IsEof()) {
       file->ReadLine(line);
-      const int32_t step = BlockStep(line);
       if (skipping > 0) {
-        skipping += step;
+        skipping += BlockStep(line);
         continue;
       }
       m_EnterMissed = false;
       if (Execute(nullptr, line)) break;
       // A ">" that found no module leaves the current one: the block's lines
       // would land on it, and its "<" would leave it for its parent.
-      if (step > 0 && m_EnterMissed) skipping = 1;
+      if (m_EnterMissed && BlockStep(line) > 0) skipping = 1;
     }
   }
   if (module) {

@@ -39,6 +39,7 @@ class cModule : public cSearchable {
   void RemoveChild(cModule* child);
   cModule* FindChild(const cString& name) const;
   cModule* FindChild(const char* name) const;
+  cModule* FindChild(const char* name, int32_t length) const { return m_Children.FindAs<cModule>(name, length); }
   cModule* GetNextChild(bool restart);
   int32_t GetChildCount() const { return m_Children.GetCount(); }
   cModule* GetChild(int32_t i) const { return m_Children.GetAs<cModule>(i); }

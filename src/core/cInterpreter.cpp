@@ -369,19 +369,27 @@ void cInterpreter::RunSystemCommand(cCommand& command) {
       }
       break;
     }
-    case kSetProperty:
-      if (m_Current->HasStringProperty(arg1)) {
+    case kSetProperty: {
+      cProperty* property = m_Current->FindProperty(arg1);
+      if (property && property->IsString()) {
         // An empty quoted text ("") gives no argument; where it stood in
         // place of the value, the property is set empty instead of taking
         // the template's default, so saved empty texts read back empty.
         const bool emptyValue = command.GetGivenCount() == 1 && command.GetEmptyQuoteAt() == 1;
         m_Current->SetStringProperty(arg1, emptyValue ? kNoText : ArgText(command, 1));
       } else {
+        // Found once for all its values, each still committed alone; should a
+        // commit change the current module, the rest go to that one by name.
+        const cModule* module = m_Current;
         for (int32_t k = 1; k < command.GetArgumentCount(); ++k) {
-          m_Current->SetProperty(arg1, command.GetArgNumber(k), k - 1);
+          if (property && m_Current == module)
+            m_Current->SetPropertyValue(property, command.GetArgNumber(k), k - 1);
+          else
+            m_Current->SetProperty(arg1, command.GetArgNumber(k), k - 1);
         }
       }
       break;
+    }
     case kPrintProperty:
       if (cProperty* property = m_Current->FindProperty(arg1)) Info(PropertyLine(arg1, property));
       break;

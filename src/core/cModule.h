@@ -65,6 +65,8 @@ class cModule : public cSearchable {
   bool HasStringProperty(const cString& name) const;
   float GetProperty(const cString& name, int32_t index = 0);
   void SetProperty(const cString& name, float value, int32_t index = 0);
+  // SetProperty of a property of this module already found.
+  void SetPropertyValue(cProperty* property, float value, int32_t index = 0);
   cString GetStringProperty(const cString& name);
   void SetStringProperty(const cString& name, const cString& text);
   void LockProperty(const cString& name);

@@ -405,6 +405,31 @@ TEST_F(cInterpreterTest, SetPropertySetsTextsAndEachValue) {
   EXPECT_EQ(garden->FindChild("Wasp"), bee);
 }
 
+// Its first commit of a position leaves it for its parent.
+class cLeavingNode : public cTestNode {
+ public:
+  using cTestNode::cTestNode;
+  void CommitProperty(cProperty* property) override {
+    cTestNode::CommitProperty(property);
+    if (property->GetId() == kPosition && !left) {
+      left = true;
+      cInterpreter::GetInstance()->Execute(nullptr, "exit");
+    }
+  }
+  bool left = false;
+};
+
+TEST_F(cInterpreterTest, ValuesAfterACommitThatMovesTheCurrentModuleGoToTheNewOne) {
+  auto* leaving = tree.Add<cLeavingNode>("Leaving", "NODE", garden);
+  EXPECT_EQ(In(leaving, "sp Position 1 2 3"), tLines{});
+  EXPECT_EQ(leaving->position.x, 1.0f);
+  EXPECT_EQ(leaving->position.y, 0.0f);
+  EXPECT_EQ(garden->position.x, 0.0f) << "its own property, not the first module's";
+  EXPECT_EQ(garden->position.y, 2.0f);
+  EXPECT_EQ(garden->position.z, 3.0f);
+  EXPECT_EQ(interpreter.GetCurrentModule(), garden);
+}
+
 TEST_F(cInterpreterTest, PropertiesArePrintedRefreshedWithTenDecimals) {
   bee->speed = 0.25f;
   bee->position = {1, -2, 3.5f};

@@ -55,6 +55,18 @@ double ParseDecimal(const char* text) {
   if (*text == '+' || *text == '-') negative = *text++ == '-';
   // from_chars takes a minus sign of its own: a second sign would slip through.
   if (*text == '+' || *text == '-') return 0.0;
+  // A whole number of up to 15 digits, what scripts nearly always hold, is
+  // exact as a double: read here without the general conversion.
+  {
+    uint64_t whole = 0;
+    int digits = 0;
+    for (; digits < 16 && text[digits] >= '0' && text[digits] <= '9'; ++digits)
+      whole = whole * 10 + static_cast<uint64_t>(text[digits] - '0');
+    if (digits > 0 && digits < 16 && text[digits] == 0) {
+      const auto value = static_cast<double>(whole);
+      return negative ? -value : value;
+    }
+  }
   const char* end = text + std::strlen(text);
   double value = 0.0;
   std::from_chars_result r{};

@@ -82,7 +82,7 @@ void cString::Resize(int32_t length) {
   m_Length = length;
 }
 
-cString& cString::Assign(const char* bytes, int32_t length) {
+cString& cString::AssignResized(const char* bytes, int32_t length) {
   if (!bytes || length <= 0) {
     Clear();
     return *this;
@@ -93,11 +93,6 @@ cString& cString::Assign(const char* bytes, int32_t length) {
   }
   Resize(length);
   if (m_Length == length) std::memcpy(m_Text, bytes, length);
-  return *this;
-}
-
-cString& cString::Assign(const cString& other) {
-  if (this != &other) Assign(other.m_Text, other.m_Length);
   return *this;
 }
 

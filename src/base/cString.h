@@ -3,6 +3,7 @@
 // 41 bytes; the empty text has no buffer at all.
 
 #include <cstdint>
+#include <cstring>
 
 #include "base/Memory.h"
 
@@ -21,9 +22,23 @@ class cString : public cAllocated {
   cString& operator=(cString&& other) noexcept;
   cString& operator=(const char* text) { return Assign(text); }
 
-  cString& Assign(const cString& other);
+  cString& Assign(const cString& other) {
+    if (this != &other) Assign(other.m_Text, other.m_Length);
+    return *this;
+  }
   cString& Assign(const char* text);
-  cString& Assign(const char* bytes, int32_t length);
+  cString& Assign(const char* bytes, int32_t length) {
+    // A short text written over a short text keeps its 41-byte buffer: the
+    // bytes are copied in place, with no call to the allocator. Command
+    // lines, names and arguments are nearly all this short.
+    if (m_Text && bytes && length > 0 && length < kMinBuffer && m_Length < kMinBuffer) {
+      CopyShort(m_Text, bytes, length);
+      m_Text[length] = 0;
+      m_Length = length;
+      return *this;
+    }
+    return AssignResized(bytes, length);
+  }
   cString& Append(const char* text);
   cString& Append(const cString& other);
   cString& AppendBytes(const char* bytes, int32_t length);
@@ -63,6 +78,34 @@ class cString : public cAllocated {
   static cString FromHex(uint32_t value);
 
  private:
+  cString& AssignResized(const char* bytes, int32_t length);
+  // 1 to 40 bytes; the two may overlap, as every byte is read before it is written.
+  static void CopyShort(char* to, const char* from, int32_t n) {
+    if (n > 16) {
+      std::memmove(to, from, static_cast<size_t>(n));
+    } else if (n >= 8) {
+      CopyEnds<uint64_t>(to, from, n);
+    } else if (n >= 4) {
+      CopyEnds<uint32_t>(to, from, n);
+    } else {
+      const char first = from[0], middle = from[n / 2], last = from[n - 1];
+      to[0] = first;
+      to[n / 2] = middle;
+      to[n - 1] = last;
+    }
+  }
+
+  // n bytes, from one to two words' worth, as the first word and the last.
+  template <typename T>
+  static void CopyEnds(char* to, const char* from, int32_t n) {
+    constexpr int32_t kWord = sizeof(T);
+    T head, tail;
+    std::memcpy(&head, from, kWord);
+    std::memcpy(&tail, from + n - kWord, kWord);
+    std::memcpy(to, &head, kWord);
+    std::memcpy(to + n - kWord, &tail, kWord);
+  }
+
   char* m_Text = nullptr;
   int32_t m_Length = 0;
 };

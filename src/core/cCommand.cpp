@@ -6,35 +6,49 @@
 
 namespace {
 const char* const kNoName = "<NULL>";
+constexpr int32_t kNoNameLength = 6;
 
 bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t'; }
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
 // Two runs of bytes, one after the other, in one size change.
 void AssignRuns(cString& out, const char* first, int32_t firstLength, const char* second, int32_t secondLength) {
+  // Nearly every token is one run: copied in place when it is short.
+  if (secondLength <= 0) {
+    out.Assign(first, firstLength);
+    return;
+  }
+  if (firstLength <= 0) {
+    out.Assign(second, secondLength);
+    return;
+  }
   const int32_t length = firstLength + secondLength;
   out.Resize(length);
-  if (length == 0 || out.GetLength() != length) return;
+  if (out.GetLength() != length) return;
   char* buffer = out.GetBuffer();
-  if (firstLength > 0) std::memcpy(buffer, first, firstLength);
-  if (secondLength > 0) std::memcpy(buffer + firstLength, second, secondLength);
+  std::memcpy(buffer, first, firstLength);
+  std::memcpy(buffer + firstLength, second, secondLength);
 }
 }  // namespace
 
 void cArgument::Set(const cString& text) {
   m_Text = text;
-  m_Read = false;
+  m_NumberRead = m_HexRead = false;
 }
 
 void cArgument::Set(const char* first, int32_t firstLength, const char* second, int32_t secondLength) {
   AssignRuns(m_Text, first, firstLength, second, secondLength);
-  m_Read = false;
+  m_NumberRead = m_HexRead = false;
 }
 
-void cArgument::Read() const {
+void cArgument::ReadNumber() const {
   m_Number = static_cast<float>(ParseDecimal(m_Text.GetText()));
+  m_NumberRead = true;
+}
+
+void cArgument::ReadHex() const {
   m_Hex = static_cast<int32_t>(ParseHex(m_Text.GetText()));
-  m_Read = true;
+  m_HexRead = true;
 }
 
 cCommand::cCommand() : m_CommandName(kNoName) {}
@@ -42,16 +56,21 @@ cCommand::cCommand() : m_CommandName(kNoName) {}
 cCommand::~cCommand() { ClearArguments(); }
 
 void cCommand::ClearArguments() {
-  for (cArgument* argument : m_Arguments) delete argument;
-  for (cArgument* argument : m_Spare) delete argument;
+  for (cArgument* argument : m_Records) delete argument;
   m_Arguments.Clear();
-  m_Spare.Clear();
+  m_Records.Clear();
 }
 
 cArgument* cCommand::NewArgument() {
-  if (m_Spare.GetCount() == 0) return TNEW cArgument();
-  cArgument* argument = m_Spare[m_Spare.GetCount() - 1];
-  m_Spare.RemoveAt(-1);
+  // The arguments in use are always the first records: the next one is the
+  // record after them.
+  const int32_t next = m_Arguments.GetCount();
+  if (next < m_Records.GetCount()) return m_Records[next];
+  auto* argument = TNEW cArgument();
+  if (argument && m_Records.Add(argument) < 0) {
+    delete argument;
+    return nullptr;
+  }
   return argument;
 }
 
@@ -87,10 +106,13 @@ void cCommand::Parse(bool system, const cString& type, int32_t id, const char* t
   m_System = system ? 1 : 0;
   m_CommandType = type;
   m_Id = id;
-  m_CommandName = kNoName;
+  Split(text, length);
+}
+
+void cCommand::Split(const char* text, int32_t length) {
+  m_CommandName.Assign(kNoName, kNoNameLength);
   m_EmptyQuoteAt = -1;
   m_Tokens = 0;
-  for (cArgument* argument : m_Arguments) m_Spare.Add(argument);
   m_Arguments.SetCount(0);
 
   // Each token is found whole, then stored once: the bytes before an opening
@@ -131,7 +153,8 @@ void cCommand::ApplyTemplate(const cCommand& templ) {
   }
 }
 
-bool cCommand::IsValid() const { return !m_CommandName.Equals(kNoName); }
+// Most names are told from "<NULL>" by their length alone.
+bool cCommand::IsValid() const { return m_CommandName.GetLength() != kNoNameLength || !m_CommandName.Equals(kNoName); }
 
 cString cCommand::GetArgText(int32_t i) const {
   return i >= 0 && i < m_Arguments.GetCount() ? m_Arguments[i]->GetText() : cString();

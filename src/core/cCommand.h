@@ -15,27 +15,30 @@ class cArgument : public cAllocated {
   void Set(const char* first, int32_t firstLength, const char* second, int32_t secondLength);
   const cString& GetText() const { return m_Text; }
   float GetNumber() const {
-    if (!m_Read) Read();
+    if (!m_NumberRead) ReadNumber();
     return m_Number;
   }
   int32_t GetHex() const {
-    if (!m_Read) Read();
+    if (!m_HexRead) ReadHex();
     return m_Hex;
   }
   // A named constant stands for its value; the text stays.
   void SetValue(int32_t value) {
     m_Number = static_cast<float>(value);
     m_Hex = value;
-    m_Read = true;
+    m_NumberRead = m_HexRead = true;
   }
 
  private:
-  void Read() const;
+  void ReadNumber() const;
+  void ReadHex() const;
 
   cString m_Text;
   mutable float m_Number = 0.0f;
   mutable int32_t m_Hex = 0;
-  mutable bool m_Read = true;  // the empty text reads as 0 and 0
+  // Each reading is made apart: a value is nearly always read one way only.
+  mutable bool m_NumberRead = true;  // the empty text reads as 0 and 0
+  mutable bool m_HexRead = true;
 };
 
 class cCommand : public cSearchable {
@@ -49,6 +52,9 @@ class cCommand : public cSearchable {
   // this command.
   void Parse(bool system, const cString& type, int32_t id, const cString& line);
   void Parse(bool system, const cString& type, int32_t id, const char* line, int32_t length);
+  // Parse without setting the system flag, type and id: for a line whose
+  // template (ApplyTemplate) will set all three.
+  void Split(const char* line, int32_t length);
   // Takes the template's identity and fills the missing trailing arguments from it.
   void ApplyTemplate(const cCommand& templ);
   bool IsValid() const;
@@ -84,6 +90,8 @@ class cCommand : public cSearchable {
   cString m_CommandType;
   cString m_CommandName;
   cArray<cArgument*> m_Arguments;
-  cArray<cArgument*> m_Spare;  // records of earlier parses, for reuse
-  int32_t m_Tokens = 0;        // tokens of the line being parsed
+  // Every record made, owned; the arguments in use are its first ones, and
+  // the rest wait for the next parse.
+  cArray<cArgument*> m_Records;
+  int32_t m_Tokens = 0;  // tokens of the line being parsed
 };

@@ -17,28 +17,40 @@ const char* const kSystemTemplates[][2] = {
     {"printproperty null", "pp null"},
 };
 
-// TYPE + "/" + name, built on the stack when it fits: command look-up runs for every line.
+// TYPE + "/" + name, built on the stack when it fits: command look-up runs for
+// every line. The name sits at a fixed place with the type just before it, so
+// a name not found under one type is looked up under the next by writing the
+// type alone.
 class cKey {
  public:
-  cKey(const cString& type, const cString& name) {
-    int32_t n = type.GetLength() + 1 + name.GetLength();
-    if (n < static_cast<int32_t>(sizeof m_Buffer)) {
-      std::memcpy(m_Buffer, type.GetText(), type.GetLength());
-      m_Buffer[type.GetLength()] = '/';
-      std::memcpy(m_Buffer + type.GetLength() + 1, name.GetText(), name.GetLength());
-      m_Buffer[n] = 0;
-      m_Text = m_Buffer;
+  explicit cKey(const cString& name) : m_Name(name) {
+    if (name.GetLength() <= kNameRoom) std::memcpy(m_Buffer + kTypeRoom, name.GetText(), name.GetLength());
+  }
+  cKey(const cString& type, const cString& name) : cKey(name) { SetType(type); }
+
+  void SetType(const cString& type) {
+    const int32_t typeLength = type.GetLength();
+    m_Length = typeLength + 1 + m_Name.GetLength();
+    if (typeLength < kTypeRoom && m_Name.GetLength() <= kNameRoom) {
+      char* at = m_Buffer + kTypeRoom - 1 - typeLength;
+      std::memcpy(at, type.GetText(), typeLength);
+      m_Text = at;
+      m_Buffer[kTypeRoom - 1] = '/';
     } else {
-      m_Long = type + "/" + name;
+      m_Long = type + "/" + m_Name;
       m_Text = m_Long.GetText();
     }
   }
-  const char* Get() const { return m_Text; }
+  cCommand* Find(const cSortedList& list) const { return list.FindAs<cCommand>(m_Text, m_Length); }
 
  private:
-  char m_Buffer[128];
+  static constexpr int32_t kTypeRoom = 64;
+  static constexpr int32_t kNameRoom = 96;
+  char m_Buffer[kTypeRoom + kNameRoom];
+  const cString& m_Name;
   cString m_Long;
-  const char* m_Text;
+  const char* m_Text = nullptr;
+  int32_t m_Length = 0;
 };
 
 void Info(const cString& line) { Log(line, 0); }
@@ -160,7 +172,7 @@ bool cInterpreter::HasCommandsOf(const cString& type) const {
 }
 
 cCommand* cInterpreter::FindTemplate(const cString& type, const cString& name) const {
-  return m_Commands.FindAs<cCommand>(cKey(type, name).Get());
+  return cKey(type, name).Find(m_Commands);
 }
 
 cCommand* cInterpreter::FindCommand(const cCommand& command) const {
@@ -168,7 +180,7 @@ cCommand* cInterpreter::FindCommand(const cCommand& command) const {
 }
 
 int32_t cInterpreter::FindConstant(const cModule* module, const cString& name) const {
-  const cCommand* constant = m_Constants.FindAs<cCommand>(cKey(module->GetType(), name).Get());
+  const cCommand* constant = cKey(module->GetType(), name).Find(m_Constants);
   return constant ? constant->GetId() : -1;
 }
 
@@ -186,12 +198,15 @@ bool cInterpreter::Execute(cModule* target, const cString& line) {
   // 1. The path prefix: segments of the first word that end in a slash or backslash.
   int32_t start = 0;
   while (start < length && (text[start] == ' ' || text[start] == '\t')) ++start;
-  int32_t scanEnd = start;
-  while (scanEnd < length && text[scanEnd] != ' ' && text[scanEnd] != '\t') ++scanEnd;
   int32_t segmentStart = start;
   int32_t commandStart = start;
-  for (int32_t i = start; i < scanEnd; ++i) {
-    if (text[i] != '/' && text[i] != '\\') continue;
+  for (int32_t i = start; i < length; ++i) {
+    const char c = text[i];
+    // Of the blank, the TAB and the two slashes only the backslash lies
+    // above '/': letters and digits are passed by the first test.
+    if (c > '/' && c != '\\') continue;
+    if (c == ' ' || c == '\t') break;
+    if (c != '/' && c != '\\') continue;
     const int32_t n = i - segmentStart;
     const char* segment = text + segmentStart;
     segmentStart = commandStart = i + 1;
@@ -209,10 +224,9 @@ bool cInterpreter::Execute(cModule* target, const cString& line) {
       target = base->GetParent();
       continue;
     }
-    m_Segment.Assign(segment, n);
-    cModule* child = base->FindChild(m_Segment);
+    cModule* child = base->FindChild(segment, n);
     if (!child) {
-      Log("Submodule '" + m_Segment + "' not found.", 2);
+      Log("Submodule '" + cString(segment, n) + "' not found.", 2);
       return false;
     }
     target = child;
@@ -232,10 +246,16 @@ bool cInterpreter::Execute(cModule* target, const cString& line) {
 
   bool terminated = false;
   cCommand& command = *lease.Get();
-  command.Parse(false, m_Current->GetType(), 0, text + commandStart, length - commandStart);
+  // The template found gives the command its system flag, type and id.
+  command.Split(text + commandStart, length - commandStart);
   if (command.IsValid()) {
-    const cCommand* templ = FindTemplate(m_Current->GetType(), command.GetCommandName());
-    if (!templ) templ = FindTemplate(kSystemType, command.GetCommandName());
+    cKey key(command.GetCommandName());
+    key.SetType(m_Current->GetType());
+    const cCommand* templ = key.Find(m_Commands);
+    if (!templ) {
+      key.SetType(kSystemType);
+      templ = key.Find(m_Commands);
+    }
     if (!templ) {
       Log("Command '" + command.GetCommandName() + "' is not available in module '" + m_Current->GetName() + "' [" +
               m_Current->GetType() + "].",
@@ -245,8 +265,7 @@ bool cInterpreter::Execute(cModule* target, const cString& line) {
       const int32_t arguments = m_Constants.GetCount() > 0 ? command.GetArgumentCount() : 0;
       for (int32_t i = 0; i < arguments; ++i) {
         cArgument* argument = command.GetArgument(i);
-        const cCommand* constant =
-            m_Constants.FindAs<cCommand>(cKey(m_Current->GetType(), argument->GetText()).Get());
+        const cCommand* constant = cKey(m_Current->GetType(), argument->GetText()).Find(m_Constants);
         if (constant) argument->SetValue(constant->GetId());
       }
       if (command.IsSystem()) {
@@ -350,19 +369,27 @@ void cInterpreter::RunSystemCommand(cCommand& command) {
       }
       break;
     }
-    case kSetProperty:
-      if (m_Current->HasStringProperty(arg1)) {
+    case kSetProperty: {
+      cProperty* property = m_Current->FindProperty(arg1);
+      if (property && property->IsString()) {
         // An empty quoted text ("") gives no argument; where it stood in
         // place of the value, the property is set empty instead of taking
         // the template's default, so saved empty texts read back empty.
         const bool emptyValue = command.GetGivenCount() == 1 && command.GetEmptyQuoteAt() == 1;
         m_Current->SetStringProperty(arg1, emptyValue ? kNoText : ArgText(command, 1));
       } else {
+        // Found once for all its values, each still committed alone; should a
+        // commit change the current module, the rest go to that one by name.
+        const cModule* module = m_Current;
         for (int32_t k = 1; k < command.GetArgumentCount(); ++k) {
-          m_Current->SetProperty(arg1, command.GetArgNumber(k), k - 1);
+          if (property && m_Current == module)
+            m_Current->SetPropertyValue(property, command.GetArgNumber(k), k - 1);
+          else
+            m_Current->SetProperty(arg1, command.GetArgNumber(k), k - 1);
         }
       }
       break;
+    }
     case kPrintProperty:
       if (cProperty* property = m_Current->FindProperty(arg1)) Info(PropertyLine(arg1, property));
       break;
@@ -438,16 +465,15 @@ void cInterpreter::Run(const cString& name, cModule* module) {
     int32_t skipping = 0;
     while (!file->IsEof()) {
       file->ReadLine(line);
-      const int32_t step = BlockStep(line);
       if (skipping > 0) {
-        skipping += step;
+        skipping += BlockStep(line);
         continue;
       }
       m_EnterMissed = false;
       if (Execute(nullptr, line)) break;
       // A ">" that found no module leaves the current one: the block's lines
       // would land on it, and its "<" would leave it for its parent.
-      if (step > 0 && m_EnterMissed) skipping = 1;
+      if (m_EnterMissed && BlockStep(line) > 0) skipping = 1;
     }
   }
   if (module) {

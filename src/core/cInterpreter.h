@@ -114,7 +114,6 @@ class cInterpreter : public cModule {
   cModule* m_Root = nullptr;
   cArray<cCommand*> m_Lines;
   int32_t m_LineDepth = 0;
-  cString m_Segment;  // a path segment being looked up
 };
 
 // Runs the line with the module as its target; the result is dropped.

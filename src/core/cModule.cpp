@@ -301,6 +301,10 @@ void cModule::SetProperty(const cString& name, float value, int32_t index) {
     Log("Cannot set property '" + name + "'. Property not found.", 2);
     return;
   }
+  SetPropertyValue(property, value, index);
+}
+
+void cModule::SetPropertyValue(cProperty* property, float value, int32_t index) {
   property->SetValue(index, value);
   if (property->GetId() >= 0 && !property->IsLocked()) CommitProperty(property);
 }

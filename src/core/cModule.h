@@ -39,6 +39,7 @@ class cModule : public cSearchable {
   void RemoveChild(cModule* child);
   cModule* FindChild(const cString& name) const;
   cModule* FindChild(const char* name) const;
+  cModule* FindChild(const char* name, int32_t length) const { return m_Children.FindAs<cModule>(name, length); }
   cModule* GetNextChild(bool restart);
   int32_t GetChildCount() const { return m_Children.GetCount(); }
   cModule* GetChild(int32_t i) const { return m_Children.GetAs<cModule>(i); }
@@ -64,6 +65,8 @@ class cModule : public cSearchable {
   bool HasStringProperty(const cString& name) const;
   float GetProperty(const cString& name, int32_t index = 0);
   void SetProperty(const cString& name, float value, int32_t index = 0);
+  // SetProperty of a property of this module already found.
+  void SetPropertyValue(cProperty* property, float value, int32_t index = 0);
   cString GetStringProperty(const cString& name);
   void SetStringProperty(const cString& name, const cString& text);
   void LockProperty(const cString& name);

@@ -1,11 +1,56 @@
 #include "core/cSortedList.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
-// Byte order of the names, as unsigned bytes.
-int Compare(const char* a, const char* b) { return std::strcmp(a, b); }
+// The first of the bytes where two words differ decides, as it would in a
+// byte-by-byte comparison: on a little-endian machine that is the lowest.
+template <typename T>
+inline int CompareWords(const char* a, const char* b) {
+  T x, y;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  if (x == y) return 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (sizeof(T) == 8) {
+      x = __builtin_bswap64(x);
+      y = __builtin_bswap64(y);
+    } else {
+      x = __builtin_bswap32(x);
+      y = __builtin_bswap32(y);
+    }
+  }
+  return x < y ? -1 : 1;
+}
 
+// Byte order of the names, as unsigned bytes, a text that begins another
+// first: strcmp's order, found with the lengths the texts already know and
+// a word at a time, since names share long prefixes ("Flower" + number,
+// "SYSTEM/" + command). A NUL inside a name is a byte like any other.
+inline int Compare(const char* a, int32_t aLength, const char* b, int32_t bLength) {
+  const int32_t n = aLength < bLength ? aLength : bLength;
+  int c = 0;
+  if (n >= 8) {
+    int32_t i = 0;
+    for (; i + 8 <= n && c == 0; i += 8) c = CompareWords<uint64_t>(a + i, b + i);
+    // The last word overlaps bytes already found equal, which cannot decide.
+    if (c == 0 && i < n) c = CompareWords<uint64_t>(a + n - 8, b + n - 8);
+  } else if (n >= 4) {
+    c = CompareWords<uint32_t>(a, b);
+    if (c == 0) c = CompareWords<uint32_t>(a + n - 4, b + n - 4);
+  } else {
+    for (int32_t i = 0; i < n && c == 0; ++i) {
+      const auto x = static_cast<unsigned char>(a[i]);
+      const auto y = static_cast<unsigned char>(b[i]);
+      if (x != y) c = x < y ? -1 : 1;
+    }
+  }
+  if (c != 0) return c;
+  return aLength < bLength ? -1 : (aLength > bLength ? 1 : 0);
+}
+
+int32_t Length(const char* text) { return text ? static_cast<int32_t>(std::strlen(text)) : 0; }
 }  // namespace
 
 void cSortedList::RaiseTrailingNumber(cString& name) {
@@ -35,44 +80,57 @@ void cSortedList::RaiseTrailingNumber(cString& name) {
   name = static_cast<cString&&>(raised);
 }
 
-int32_t cSortedList::FindIndex(const char* name) const {
+int32_t cSortedList::Search(const char* name, int32_t length, bool& found) const {
+  found = false;
   const int32_t count = m_Names.GetCount();
   if (count == 0) return -1;
+  if (!name) name = "";
   int32_t lo = 0, hi = count - 1;
   while (lo <= hi) {
-    int32_t mid = (lo + hi) / 2;
-    int c = Compare(name, m_Names[mid]->GetName().GetText());
-    if (c > 0)
+    const int32_t mid = (lo + hi) / 2;
+    const cString& at = m_Names[mid]->m_Name;
+    const int c = Compare(name, length, at.GetText(), at.GetLength());
+    if (c > 0) {
       lo = mid + 1;
-    else if (c == 0)
+    } else if (c == 0) {
+      found = true;
       return mid;
-    else
+    } else {
       hi = mid - 1;
+    }
   }
   return lo;
 }
 
-cSearchable* cSortedList::Find(const char* name) const {
-  int32_t i = FindIndex(name);
-  if (i < 0 || i >= m_Names.GetCount()) return nullptr;
-  cSearchable* e = m_Names[i];
-  return e->GetName().Equals(name) ? e : nullptr;
+int32_t cSortedList::FindIndex(const char* name) const {
+  bool found;
+  return Search(name, Length(name), found);
 }
 
-cSearchable* cSortedList::Find(const cString& name) const {
-  int32_t i = FindIndex(name.GetText());
-  if (i < 0 || i >= m_Names.GetCount()) return nullptr;
-  cSearchable* e = m_Names[i];
-  return e->GetName().Equals(name) ? e : nullptr;
+int32_t cSortedList::FindIndex(const cString& name) const {
+  bool found;
+  return Search(name.GetText(), name.GetLength(), found);
 }
 
-void cSortedList::MakeUnique(cSearchable* element) const {
-  while (Find(element->m_Name)) RaiseTrailingNumber(element->m_Name);
+cSearchable* cSortedList::Find(const char* name, int32_t length) const {
+  bool found;
+  const int32_t i = Search(name, length, found);
+  return found ? m_Names[i] : nullptr;
 }
+
+cSearchable* cSortedList::Find(const char* name) const { return Find(name, Length(name)); }
+
+cSearchable* cSortedList::Find(const cString& name) const { return Find(name.GetText(), name.GetLength()); }
 
 void cSortedList::Add(cSearchable* element) {
-  MakeUnique(element);
-  m_Names.Insert(FindIndex(element->m_Name), element);
+  cString& name = element->m_Name;
+  bool taken;
+  int32_t i = Search(name.GetText(), name.GetLength(), taken);
+  while (taken) {
+    RaiseTrailingNumber(name);
+    i = Search(name.GetText(), name.GetLength(), taken);
+  }
+  m_Names.Insert(i, element);
   if (m_ViewEnabled) {
     m_Ordered.Add(element);
     m_ViewSorted = 0;
@@ -85,15 +143,18 @@ void cSortedList::AddNamed(cSearchable* element, const cString& name) {
 }
 
 void cSortedList::Remove(const cString& name) {
-  cSearchable* e = Find(name);
-  if (!e) return;
-  m_Names.RemoveAt(FindIndex(name));
+  bool found;
+  const int32_t i = Search(name.GetText(), name.GetLength(), found);
+  if (!found) return;
+  cSearchable* e = m_Names[i];
+  m_Names.RemoveAt(i);
   if (m_ViewEnabled) m_Ordered.RemoveValue(e);
 }
 
 void cSortedList::RemoveItem(cSearchable* element) {
-  int32_t i = FindIndex(element->m_Name);
-  if (i >= 0 && i < m_Names.GetCount() && m_Names[i] == element) {
+  bool found;
+  int32_t i = Search(element->m_Name.GetText(), element->m_Name.GetLength(), found);
+  if (found && m_Names[i] == element) {
     m_Names.RemoveAt(i);
   } else {
     // An element renamed in place by another list no longer sits where its

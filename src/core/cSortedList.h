@@ -16,13 +16,16 @@ class cSortedList : public cAllocated {
 
   // Index of the element of exactly that name, else where it would go; -1 when empty.
   int32_t FindIndex(const char* name) const;
-  int32_t FindIndex(const cString& name) const { return FindIndex(name.GetText()); }
+  int32_t FindIndex(const cString& name) const;
   cSearchable* Find(const char* name) const;
+  cSearchable* Find(const char* name, int32_t length) const;
   cSearchable* Find(const cString& name) const;
   template <typename T>
   T* FindAs(const cString& name) const { return static_cast<T*>(Find(name)); }
   template <typename T>
   T* FindAs(const char* name) const { return static_cast<T*>(Find(name)); }
+  template <typename T>
+  T* FindAs(const char* name, int32_t length) const { return static_cast<T*>(Find(name, length)); }
 
   void Add(cSearchable* element);
   void AddNamed(cSearchable* element, const cString& name);
@@ -44,13 +47,13 @@ class cSortedList : public cAllocated {
   template <typename T>
   T* GetAs(int32_t i) const { return static_cast<T*>(m_Names[i]); }
 
-  // Gives the element a name that no element of this list has, in place.
-  void MakeUnique(cSearchable* element) const;
   // The name with its trailing decimal number raised, keeping its digit width
   // ("a09" becomes "a10", "Flower" "Flower1").
   static void RaiseTrailingNumber(cString& name);
 
  private:
+  // FindIndex, and whether the element there has exactly that name.
+  int32_t Search(const char* name, int32_t length, bool& found) const;
   void SortView();
 
   cArray<cSearchable*> m_Names;

@@ -18,6 +18,9 @@ TEST(NumbersTest, DecimalReadsLikeStrtodInTheCLocale) {
       "1e+",    "1E5",    ".5",     "5.",    "-.5e1",     "1,5",     "0x1A",      "0X1p3", "0x",   "0x.8p1",
       "0x1Ag",  "1e400",  "-1e400", "1e-400", "1e-310",   "inf",     "-infinity", "in",   "00012", "1.5e3x",
       "- 1",    "--1",    "+-1",    "1_0",   "4294967296", "0.1",    "3.4028235e38",
+      // Whole numbers, read on a path of their own up to 15 digits.
+      "0",      "7",      "+7",     "-42",   "999999999999999", "-123456789012345", "1234567890123456",
+      "9007199254740993", "18446744073709551617", "12x", "3 ",
   };
   // Out of range either way, whatever the sign of the exponent says.
   const std::string zeros(400, '0');

@@ -119,6 +119,30 @@ TEST(cStringTest, AppendingCharactersStaysInItsBlock) {
   EXPECT_EQ(s.GetText()[0], 'a');
 }
 
+TEST(cStringTest, ShortTextsAreAssignedInTheirOwnBuffer) {
+  // Every length a short text can have, from another text and from a part of
+  // itself that the copy overlaps.
+  const std::string source = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
+  for (int32_t n = 1; n < cString::kMinBuffer; ++n) {
+    cString s("previous text");
+    const char* buffer = s.GetBuffer();
+    s.Assign(source.data(), n);
+    EXPECT_EQ(Std(s), source.substr(0, n));
+    EXPECT_EQ(s.GetText()[n], '\0');
+    EXPECT_EQ(s.GetBuffer(), buffer) << n;
+    for (int32_t from = 0; from < n; ++from) {
+      cString t(source.substr(0, n).c_str());
+      const int32_t count = n - from;
+      t.Assign(t.GetText() + from, count);
+      EXPECT_EQ(Std(t), source.substr(from, count)) << n << " from " << from;
+    }
+  }
+  // Into a longer buffer, from the start of a text that stays put.
+  cString longer(std::string(50, 'x').c_str());
+  longer.Assign(longer.GetText(), 12);
+  EXPECT_EQ(Std(longer), std::string(12, 'x'));
+}
+
 TEST(cStringTest, AppendAndConcatenate) {
   cString s("Jar");
   s += "007";

@@ -405,6 +405,31 @@ TEST_F(cInterpreterTest, SetPropertySetsTextsAndEachValue) {
   EXPECT_EQ(garden->FindChild("Wasp"), bee);
 }
 
+// Its first commit of a position leaves it for its parent.
+class cLeavingNode : public cTestNode {
+ public:
+  using cTestNode::cTestNode;
+  void CommitProperty(cProperty* property) override {
+    cTestNode::CommitProperty(property);
+    if (property->GetId() == kPosition && !left) {
+      left = true;
+      cInterpreter::GetInstance()->Execute(nullptr, "exit");
+    }
+  }
+  bool left = false;
+};
+
+TEST_F(cInterpreterTest, ValuesAfterACommitThatMovesTheCurrentModuleGoToTheNewOne) {
+  auto* leaving = tree.Add<cLeavingNode>("Leaving", "NODE", garden);
+  EXPECT_EQ(In(leaving, "sp Position 1 2 3"), tLines{});
+  EXPECT_EQ(leaving->position.x, 1.0f);
+  EXPECT_EQ(leaving->position.y, 0.0f);
+  EXPECT_EQ(garden->position.x, 0.0f) << "its own property, not the first module's";
+  EXPECT_EQ(garden->position.y, 2.0f);
+  EXPECT_EQ(garden->position.z, 3.0f);
+  EXPECT_EQ(interpreter.GetCurrentModule(), garden);
+}
+
 TEST_F(cInterpreterTest, PropertiesArePrintedRefreshedWithTenDecimals) {
   bee->speed = 0.25f;
   bee->position = {1, -2, 3.5f};
@@ -448,10 +473,23 @@ TEST_F(cInterpreterTest, GroupsAreMadeOnFirstUseAndKept) {
 }
 
 TEST_F(cInterpreterTest, LongKeysFindTheirCommandsAndConstants) {
-  // A key is the type word, a slash and the name; 127 characters fit the
-  // look-up's own buffer, longer ones take another road.
+  // A key is the type word, a slash and the name; a type word of up to 63
+  // characters and a name of up to 96 fit the look-up's own buffer, longer
+  // ones take another road.
+  for (int length : {62, 63, 64}) {
+    const std::string type(static_cast<size_t>(length), 'T');
+    cTestNode* typed = tree.Add(type.c_str(), type.c_str(), root);
+    interpreter.AddCommand(typed, length, "go");
+    interpreter.AddConstant(typed, length, "k");
+    tree.calls.clear();
+    EXPECT_EQ(In(typed, "go k"), tLines{}) << length;
+    ASSERT_EQ(tree.calls.size(), 1u) << length;
+    EXPECT_EQ(tree.calls[0].id, length);
+    EXPECT_EQ(tree.calls[0].numbers, std::vector<float>{static_cast<float>(length)});
+    EXPECT_EQ(In(typed, "lm"), tLines{"0 Submodules of current module:"}) << "and the system commands after it";
+  }
   cTestNode* t = tree.Add("T", "T", root);
-  for (int length : {125, 126, 300}) {
+  for (int length : {96, 97, 300}) {
     const std::string name(static_cast<size_t>(length), 'c');
     const std::string constant(static_cast<size_t>(length), 'k');
     interpreter.AddCommand(t, length, name.c_str());

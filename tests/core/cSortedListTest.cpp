@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,62 @@ TEST_F(cSortedListTest, OrderIsByUnsignedBytesAndCaseMatters) {
   for (const char* name : {"\xE9t\xE9", "a", "z", "B", "", "Z", "_", "aa"}) list.Add(Make(name));
   EXPECT_EQ(Names(list), (std::vector<std::string>{"", "B", "Z", "_", "a", "aa", "z", "\xE9t\xE9"}));
   for (int32_t i = 0; i < list.GetCount(); ++i) EXPECT_EQ(list.FindIndex(list.Get(i)->GetName()), i);
+}
+
+TEST_F(cSortedListTest, LongNamesKeepByteOrderWhereverTheyDiffer) {
+  // Names that share long prefixes and part at every place of the first
+  // three words: by a lower byte, a higher one (above 0x7F) or by ending.
+  const std::string base = "SYSTEM/listproperties";
+  std::vector<std::string> names{base};
+  for (size_t at = 0; at < base.size(); ++at) {
+    names.push_back(base.substr(0, at));
+    for (char c : {'!', '\xE9'}) {
+      std::string changed = base;
+      changed[at] = c;
+      names.push_back(changed);
+    }
+  }
+  cSortedList list;
+  for (size_t i = 0; i < names.size(); ++i) list.Add(Make(names[(i * 7) % names.size()].c_str()));
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  ASSERT_EQ(Names(list), sorted);
+  for (int32_t i = 0; i < list.GetCount(); ++i) {
+    EXPECT_EQ(list.FindIndex(list.Get(i)->GetName()), i);
+    EXPECT_EQ(list.Find(sorted[i].c_str()), list.Get(i));
+    // One byte more or the last one raised: absent, and placed where it would go.
+    std::vector<std::string> near{sorted[i] + "x", sorted[i] + '\xE9'};
+    if (!sorted[i].empty()) {
+      near.push_back(sorted[i]);
+      ++near.back().back();
+    }
+    for (const std::string& absent : near) {
+      if (std::binary_search(sorted.begin(), sorted.end(), absent)) continue;
+      const auto place = std::lower_bound(sorted.begin(), sorted.end(), absent) - sorted.begin();
+      EXPECT_EQ(list.FindIndex(absent.c_str()), place) << absent;
+      EXPECT_EQ(list.Find(cString(absent.c_str())), nullptr) << absent;
+    }
+  }
+}
+
+TEST_F(cSortedListTest, NamesAlikeUpToANulAreToldApartByTheirWholeText) {
+  cSortedList list;
+  const cString names[] = {cString("G\0y", 3), cString("G", 1), cString("G\0x", 3)};
+  cNamed* elements[3];
+  for (int i = 0; i < 3; ++i) {
+    elements[i] = Make("");
+    elements[i]->SetName(names[i]);
+    list.Add(elements[i]);
+  }
+  EXPECT_EQ(list.Get(0), elements[1]);
+  EXPECT_EQ(list.Get(1), elements[2]);
+  EXPECT_EQ(list.Get(2), elements[0]);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(list.Find(names[i]), elements[i]) << i;
+  EXPECT_EQ(list.Find(cString("G\0z", 3)), nullptr);
+  list.Remove(names[2]);
+  EXPECT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.Find(names[2]), nullptr);
+  EXPECT_EQ(list.Find(names[0]), elements[0]);
 }
 
 TEST_F(cSortedListTest, TakenNamesGetARaisedTrailingNumber) {

@@ -274,7 +274,11 @@ TEST_P(ScreenLayoutTest, EveryScreenLiesOnTheScreenAndEveryTextInsideWhatHoldsIt
 
   // The results with every line the day can have.
   cLevel* level = game->GetLevel();
-  for (const auto& [name, value] : std::initializer_list<std::pair<const char*, float>>{{"Stat_CompletedOrders", 12.0f},
+  // Goals of three digits, above what the day earned: the shop after the
+  // results shows them as a day short of its goal does.
+  for (const auto& [name, value] : std::initializer_list<std::pair<const char*, float>>{{"MoneyGoal", 140.0f},
+                                                                                        {"MoneyExpert", 230.0f},
+                                                                                        {"Stat_CompletedOrders", 12.0f},
                                                                                         {"Stat_AllOrders", 15.0f},
                                                                                         {"Stat_OrderMoney", 40.0f},
                                                                                         {"Stat_MixMade", 3.0f},

@@ -455,13 +455,13 @@ TEST_F(PlayThroughGlTest, ANewPlayerPlaysTheFirstDayByPointerAndKeysFromTheBrand
   };
   const auto dayFrom = simulated();
 
-  // Plant: the bag of the first kind, then three places.
+  // Plant: the bag the first level fills, then three places.
   const std::vector<std::string> places = Children("FLOWER");
   ASSERT_GE(places.size(), 3u) << Report();
   std::vector<std::string> planted;
   for (const std::string& place : places) {
     if (planted.size() == 3) break;
-    ASSERT_TRUE(ClickEntity("seedbag_0")) << Report();
+    ASSERT_TRUE(ClickEntity("seedbag_1")) << Report();
     // The seed's kind is set by a job: a place that is hit is planted a few frames later.
     if (ClickEntity(place) && WaitUntil([&] { return Number("GameWorld/" + place, "Save_State") >= 1.0; }, 20))
       planted.push_back(place);

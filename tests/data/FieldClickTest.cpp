@@ -266,12 +266,12 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     EXPECT_TRUE(atSpots()) << "the jars stop at their filling spots";
     ForgetRecords();
   }
-  // The first eight places each grow a flower of one kind to the stage (the
-  // weed, which is pulled rather than grown, is not among them), and
-  // hold it there; its models have grown in. The flowers, as targets.
+  // The last eight places, the nearest, each grow a flower of one kind to
+  // the stage (the weed, which is pulled rather than grown, is not among
+  // them), and hold it there; its models have grown in. The flowers, as targets.
   std::vector<sTarget> GrowEachKind(int32_t stage) {
     std::vector<sTarget> out;
-    for (int32_t i = 0; i < World()->GetChildCount() && out.size() < ceFlower::kWeed; ++i) {
+    for (int32_t i = World()->GetChildCount() - 1; i >= 0 && out.size() < ceFlower::kWeed; --i) {
       auto* flower = dynamic_cast<ceFlower*>(World()->GetChild(i));
       if (!flower || !flower->IsShown()) continue;
       const int32_t kind = static_cast<int32_t>(out.size());

@@ -216,32 +216,11 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
   // The level started and its day running, a seed packet on each seed place
   // and the conveyor's jars at their filling spots.
   void PlayTheDay() {
-    game = TNEW cGame();
-    game->Init();
-    ASSERT_TRUE(game->IsInitialised());
-    game->GetConsole()->SetEchoToStderr(false);
+    ASSERT_NO_FATAL_FAILURE(BeginDay(level.c_str()));
     width = cRenderer::Get()->GetScreenWidth();
     height = cRenderer::Get()->GetScreenHeight();
     ASSERT_EQ(width, GetParam().screen.width);
     ASSERT_EQ(height, GetParam().screen.height);
-    cMenuInterface* menu = game->GetMenu();
-    menu->SetState(cMenuInterface::kStateLeaving);
-    menu->SetVisible(false);
-    game->LoadLevel(level.c_str());
-    ASSERT_TRUE(StepInGameTimeUntil([this](float s) { Step(s); }, [this] { return IsLoadOver(*game) && World(); }, 120.0f))
-        << "the world load was over within two minutes of play";
-    cLevel* played = game->GetLevel();
-    for (int i = 0; i < 600 && !played->IsStarted(); ++i) {
-      played->StartSkip();
-      cGameInterface* hud = World()->GetHUD();
-      // A level that opens its shop first waits for START.
-      if (hud->GetMode() == cGameInterface::kModeShop && hud->GetStartButton() && hud->GetStartButton()->IsEnabled())
-        hud->SetMode(cGameInterface::kModeDay);
-      Frame(0.05f);
-    }
-    ASSERT_TRUE(played->IsStarted());
-    // No order's text sweeps over the field.
-    played->SetProperty("Save_OrderTimer", 100000.0f);
     for (int32_t slot = 0; slot < cGameWorld::kConveyorJars; ++slot)
       if (ceJar* jar = World()->GetJar(slot); jar && jar->GetState() == ceJar::kWaiting) jar->Start();
     int32_t packets = 0;

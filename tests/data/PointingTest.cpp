@@ -125,25 +125,11 @@ class PointingTest : public ShippedDataGame, public ::testing::WithParamInterfac
   // The first level's day under way with the conveyor's jars at their
   // spots, no order's text over the field and the pointer off it.
   void StartTheDay() {
-    game = TNEW cGame();
-    game->Init();
-    ASSERT_TRUE(game->IsInitialised());
-    game->GetConsole()->SetEchoToStderr(false);
+    ASSERT_NO_FATAL_FAILURE(BeginDay("level_1_01"));
     width = cRenderer::Get()->GetScreenWidth();
     height = cRenderer::Get()->GetScreenHeight();
     ASSERT_EQ(width, GetParam().width);
     ASSERT_EQ(height, GetParam().height);
-    cMenuInterface* menu = game->GetMenu();
-    menu->SetState(cMenuInterface::kStateLeaving);
-    menu->SetVisible(false);
-    game->LoadLevel("level_1_01");
-    ASSERT_TRUE(StepInGameTimeUntil([this](float s) { Step(s); }, [this] { return IsLoadOver(*game) && World(); }, 120.0f));
-    for (int i = 0; i < 600 && !Level()->IsStarted(); ++i) {
-      Level()->StartSkip();
-      Step(0.05f);
-    }
-    ASSERT_TRUE(Level()->IsStarted());
-    Level()->SetProperty("Save_OrderTimer", 100000.0f);
     Level()->SetProperty("DayTime", 100000.0f);
     for (int32_t slot = 0; slot < cGameWorld::kConveyorJars; ++slot)
       if (ceJar* jar = World()->GetJar(slot); jar && jar->GetState() == ceJar::kWaiting) jar->Start();

@@ -407,6 +407,10 @@ class PointingTest : public ShippedDataGame, public ::testing::WithParamInterfac
 };
 
 TEST_P(PointingTest, EveryHintArrowEndsAtWhatItNamesAndEveryNeedIconStandsOverItsFlower) {
+#ifdef TESK_SANITIZED
+  // Each size runs the same code: under the sanitizers one is enough.
+  if (GetParam().width != 800) GTEST_SKIP() << "the other sizes run in the normal build";
+#endif
   ASSERT_NO_FATAL_FAILURE(StartTheDay());
   cGameWorld* world = World();
   const std::vector<ceFlower*> places = Flowers();

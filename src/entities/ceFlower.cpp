@@ -367,7 +367,9 @@ void ceFlower::SetFlowerIndex(int32_t kind, bool asynchronous) {
   m_Kind = kind;
   // A kind no script belongs to loads nothing.
   if (kind >= 0 && kind <= kWeed) {
-    for (cAnimatedObject* model : m_StateModels) {
+    for (int32_t i = 0; i < kStateModels; ++i) {
+      m_TopNodes[i] = nullptr;
+      cAnimatedObject* model = m_StateModels[i];
       if (!model) continue;
       model->Clear();
       model->SetSaveable(false);
@@ -408,6 +410,7 @@ void ceFlower::LoadStateModels() {
       model->LoadAnimation(0, false, 2.0f, name);
       // The shooting kinds' blooms have a second track for the shot.
       if (m_Kind >= kCactus && i == kBlooming - 1) model->LoadAnimation(1, false, 2.0f, name + "_shoot");
+      m_TopNodes[i] = model->FindNode("top");
       cMatrix local;
       MatrixSetEuler(local, -kPi / 2.0f, 0.0f, 0.0f);
       MatrixRotateY(local, m_Spin);

@@ -18,6 +18,7 @@
 #include "scene/cpSphere.h"
 
 class cAnimatedObject;
+class cBone;
 class cSprite;
 class ceItem;
 
@@ -142,6 +143,13 @@ class ceFlower : public cpSphere, public cWorker {
   cAnimatedObject* GetStateModel(int32_t i) const { return m_StateModels[i]; }
   cSprite* GetBubble(int32_t i) const { return m_Bubbles[i]; }
   cSprite* GetIcon(int32_t i) const { return m_Icons[i]; }
+  // The top of the plant's head now, in the world (its state model's
+  // node "top"): the need icons stand on it, and so do the hints that point at it.
+  cVector GetPlantTop() const;
+  // How high the need icons' middle stands over the plant's top.
+  float GetIconLift() const { return m_IconLift; }
+  // Whether a need icon shows over the plant.
+  bool ShowsNeedIcons() const;
   cSprite* GetBonusGizmo() const { return m_Gizmo; }
   float GetGizmoFade() const { return m_GizmoFade; }
   float GetMarkerFade() const { return m_MarkerFade; }
@@ -159,8 +167,10 @@ class ceFlower : public cpSphere, public cWorker {
   void UpdateIcons(float t, bool freeCompost);
   void UpdateMarker(float t);
   void FadeModels(float t);
-  // Bobbing above the flower, at the kind's height.
+  // Bobbing with its middle `height` over the plant's top.
   void PlaceIcon(cSprite* sprite, float height) const;
+  // The plant's top as the current state model holds it, for GetPlantTop.
+  void FindPlantTop();
   cAnimatedObject* CurrentModel() const;
   // The shooting kinds' step while blooming, before the nectar rules.
   void Shoot(float t);
@@ -221,6 +231,11 @@ class ceFlower : public cpSphere, public cWorker {
   cSprite* m_Icons[kIcons] = {};
   // Children of the flower, owned through the body.
   cAnimatedObject* m_StateModels[kStateModels] = {};
+  // Each state model's node "top", or null; nodes of the models above.
+  cBone* m_TopNodes[kStateModels] = {};
+  // In the flower's frame, up being -z.
+  cVector m_PlantTop;
+  float m_IconLift = 0.0f;
   cEntityRef<ceBug> m_WorkerBee;
   cEntityRef<ceCollectible> m_Nectar;
   cSprite* m_Gizmo = nullptr;

@@ -9,13 +9,23 @@
 #include "entities/ceItem.h"
 #include "game/cGame.h"
 #include "graphics/cAnimatedObject.h"
+#include "graphics/cBone.h"
 #include "graphics/cSprite.h"
 #include "sound/cSoundManager.h"
 
 namespace {
 constexpr float kPi = 3.14159265f;
-// A weed is low: its removal sign hangs this high over its place, inside its upper detector.
-constexpr float kWeedSignHeight = 6.0f;
+// A need icon stands on the plant's top, its lower end sunk into the plant
+// by a share of the plant's height, at most by a little over half the
+// icon: as it bobs it stays on its own plant, never on the taller one that
+// the camera shows rising right behind a drooping or blooming one, and a
+// seedling still shows under it. So does a blooming weed's removal sign,
+// inside the weed's upper detector.
+constexpr float kIconHalf = 2.5f;
+constexpr float kIconSinkShare = 0.55f;
+constexpr float kIconSinkMost = 2.75f;
+// Without a node "top" the icons stand where the kind's scale puts them.
+constexpr float kIconHeightPerScale = 11.0f;
 
 uint32_t WithAlpha(uint32_t rgb, float alpha) {
   return (static_cast<uint32_t>(TruncateToInt(alpha)) << 24) | (rgb & 0x00FFFFFFu);
@@ -103,8 +113,35 @@ void ceFlower::UpdateGizmo(float t) {
   m_Gizmo->SetColor(c << 24 | c << 16 | c << 8 | c);
 }
 
+void ceFlower::FindPlantTop() {
+  // Only while ready: a change of kind on the job thread rebuilds the models.
+  if (!m_Ready) return;
+  cAnimatedObject* model = CurrentModel();
+  cBone* top = m_State >= kPlanned ? m_TopNodes[m_State - 1] : nullptr;
+  if (model && top) {
+    VectorTransform(m_PlantTop, top->GetPoseMatrix().GetTranslation(), model->GetLocalMatrix());
+    m_IconLift = kIconHalf - std::fmin(kIconSinkMost, -kIconSinkShare * m_PlantTop.z);
+    return;
+  }
+  const cProperty* scale = FindProperty("ScaleFactor");
+  m_PlantTop = {0.0f, 0.0f, -kIconHeightPerScale * (scale ? scale->GetValue(0) : 0.0f)};
+  m_IconLift = 0.0f;
+}
+
+cVector ceFlower::GetPlantTop() const {
+  cVector at;
+  VectorTransform(at, m_PlantTop, m_Local);
+  return at;
+}
+
+bool ceFlower::ShowsNeedIcons() const {
+  for (const cSprite* icon : m_Icons)
+    if (icon && icon->IsVisible()) return true;
+  return false;
+}
+
 void ceFlower::PlaceIcon(cSprite* sprite, float height) const {
-  if (sprite) sprite->SetPosition(-1.0f, 0.0f, std::sin(kPi * m_Clock) - height);
+  if (sprite) sprite->SetPosition(m_PlantTop.x, m_PlantTop.y, m_PlantTop.z + std::sin(kPi * m_Clock) - height);
 }
 
 void ceFlower::UpdateIcons(float t, bool freeCompost) {
@@ -114,8 +151,8 @@ void ceFlower::UpdateIcons(float t, bool freeCompost) {
   cSprite* warning = m_Icons[kWaterWarning];
   cSprite* pipe = m_Icons[kBeePipe];
   const bool hovered = IsHovered();
-  const cProperty* scale = FindProperty("ScaleFactor");
-  const float height = 11.0f * (scale ? scale->GetValue(0) : 0.0f);
+  FindPlantTop();
+  const float height = m_IconLift;
   float& g = m_PipeGrowth;
   float& c = m_IconFade;
   // A bee on its way: the pipe grows toward the flower.
@@ -243,7 +280,7 @@ void ceFlower::UpdateIcons(float t, bool freeCompost) {
   }
   if (m_Kind == kWeed && m_State == kBlooming && !IsBeingRemoved()) {
     // The weed calls for removal, its sign just over it, where a click reaches the weed.
-    PlaceIcon(warning, kWeedSignHeight);
+    PlaceIcon(warning, height);
     Show(warning, true);
     Tint(warning, White(255.0f * (1.0f - Frac(m_Clock))));
     Rebuild(warning);

@@ -50,6 +50,7 @@ class ceTextHolder : public cBody {
   uint32_t GetColor2() const { return m_Color2; }
   const cString& GetFont() const { return m_FontName; }
   const cVector& GetVelocity() const { return m_Velocity; }
+  float GetAge() const { return m_Age; }
   // Null once a screen text's widget has gone after its fade-out.
   cText* GetWidget() const { return m_Widget; }
   cSprite* GetArrow() const { return m_Arrow; }

@@ -22,14 +22,12 @@ constexpr const char* kPowerUp = "CompletionLevel_PowerUp";
 constexpr uint32_t kArrowColor = 0xCFFF8000u;
 constexpr uint32_t kArrowColor2 = 0xFFFFCF80u;
 constexpr float kArrowSize = 2.5f;
-// The arrow is drawn 5 sizes high about its holder and points down: each
-// hint's holder stands half of that above the top of what its target draws,
-// so the arrow's tip rests just over the target and never covers it.
-constexpr float kOverPlace = -8.75f;   // an empty place: its plot and ripple
-constexpr float kOverBag = -14.5f;     // a seed bag, from its foot
-constexpr float kOverFlower = -21.0f;  // a flower and the need icons above it
-constexpr float kOverJar = -13.25f;    // a jar, from its middle, and its lid
-constexpr float kOverPiece = -9.25f;   // a packet or piece lying on the ground
+// The arrow is drawn 5 sizes high about its holder and points down. Over a
+// flower it stands on the plant's top, which moves from stage to stage:
+// with the need icons showing there its tip rests in them, else it
+// straddles the top as it bobs.
+constexpr float kOverPlant = 0.0f;
+constexpr float kOverIcons = 5.0f;
 constexpr int32_t kBugDying = 17;
 constexpr int32_t kWeedKind = 8;
 constexpr int32_t kOrderPlace = 2;
@@ -51,6 +49,8 @@ tEntity* LastOf(const char* group, tTest test) {
 cVector Where(cBody* target) {
   if (auto* item = dynamic_cast<ceItem*>(target))
     if (cBody* ref = item->GetRefNode()) return ref->GetWorldPosition();
+  if (auto* flower = dynamic_cast<ceFlower*>(target); flower && flower->GetState() != ceFlower::kEmpty)
+    return flower->GetPlantTop();
   return target->GetPosition();
 }
 
@@ -58,6 +58,10 @@ cVector Above(cBody* target, const cVector& offset) {
   cVector at;
   VectorAdd(at, Where(target), offset);
   return at;
+}
+
+cVector OverFlower(const ceFlower* flower) {
+  return {0.0f, 0.0f, flower->ShowsNeedIcons() ? -(flower->GetIconLift() + kOverIcons) : -kOverPlant};
 }
 
 bool HoldsHoney(const ceJar* jar) { return jar && jar->GetHoneyIndex(0) != -1; }
@@ -104,6 +108,8 @@ bool cLevel::ArrowStillApplies() const {
   } else if (auto* jar = dynamic_cast<ceJar*>(target)) {
     if (id.Equals("HINT_ARROW_FILLMIXJAR")) return HoldsHoney(jar);
     if (id.Equals("HINT_ARROW_FILLORDER")) return jar->GetState() == ceJar::kAtFillingSpot;
+  } else if (auto* packet = dynamic_cast<ceCollectible*>(target); packet && id.Equals("HINT_ARROW_COLLECTSEED")) {
+    return packet->IsClickable();
   } else if (id.Equals("HINT_ARROW_PICKSEED")) {
     // A seed picked already: the lesson points at the places instead.
     return !world || world->GetSelectedSeedKind() == -1;
@@ -153,7 +159,7 @@ void cLevel::FindLessonArrow(int32_t lesson) {
             return f->GetFlowerIndex() == kWeedKind && f->GetState() != ceFlower::kEmpty && f->GetState() != 2 &&
                    !f->IsBeingRemoved();
           }))
-        ShowArrow("HINT_ARROW_WEED", weed, Above(weed, {1.0f, 0.0f, kOverFlower}), true, kArrowSize);
+        ShowArrow("HINT_ARROW_WEED", weed, Above(weed, OverFlower(weed)), true, kArrowSize);
       break;
     case 5:
       if (m_Started)
@@ -184,40 +190,41 @@ bool cLevel::FindFirstLessonArrow() {
   };
   // Planting.
   if (p == 0 || (p == 1 && !selected)) {
-    if (ceItem* bag = world->FindSeedItem(1)) return arrow("HINT_ARROW_PICKSEED", bag, {0.0f, 0.0f, kOverBag});
+    if (ceItem* bag = world->FindSeedItem(1)) return arrow("HINT_ARROW_PICKSEED", bag, {-1.5f, 0.0f, -5.0f});
   } else if (p == 1 || p == 2) {
     if (ceFlower* place = flower([](ceFlower* f) { return f->GetState() == ceFlower::kEmpty; }))
-      return arrow(p == 1 ? "HINT_ARROW_PLANT" : "HINT_ARROW_PLANTMORE", place, {1.0f, 0.0f, kOverPlace});
+      return arrow(p == 1 ? "HINT_ARROW_PLANT" : "HINT_ARROW_PLANTMORE", place, {1.0f, 0.0f, -6.0f});
   }
   // Watering.
   if (w == 0) {
     if (ceFlower* thirsty = flower([](ceFlower* f) { return f->NeedsWater(); })) {
       hud->Talk("HINT_BOX_WATER", 2);
-      return arrow("HINT_ARROW_WATER", thirsty, {1.0f, 0.0f, kOverFlower});
+      return arrow("HINT_ARROW_WATER", thirsty, OverFlower(thirsty));
     }
   } else if (w == 1) {
     if (ceFlower* withered = flower([](ceFlower* f) { return f->GetState() == ceFlower::kWithered; })) {
       hud->Talk("HINT_BOX_SEEDS", 0);
-      return arrow("HINT_ARROW_WITHERED", withered, {1.0f, 0.0f, kOverFlower});
+      return arrow("HINT_ARROW_WITHERED", withered, OverFlower(withered));
     }
   } else if (w == 2) {
     if (ceCollectible* packet = LastOf<ceCollectible>(
-            "Collectibles", [](ceCollectible* c) { return c->GetClass() == ceCollectible::kSeedPacket; }))
-      return arrow("HINT_ARROW_COLLECTSEED", packet, {1.0f, 0.0f, kOverPiece});
+            "Collectibles",
+            [](ceCollectible* c) { return c->GetClass() == ceCollectible::kSeedPacket && c->IsClickable(); }))
+      return arrow("HINT_ARROW_COLLECTSEED", packet, {1.0f, 0.0f, -7.0f});
   }
   // Honey.
   ceJar* orderJar = world->GetJar(kOrderPlace);
   if (h == 0) {
     if (ceFlower* nectar = flower([](ceFlower* f) { return f->HasNectar(); })) {
       hud->Talk("HINT_BOX_LOVENECTAR", 1);
-      return arrow("HINT_ARROW_NECTAR", nectar, {1.0f, 0.0f, kOverFlower});
+      return arrow("HINT_ARROW_NECTAR", nectar, OverFlower(nectar));
     }
   } else if (h == 1) {
-    if (ceJar* mix = world->GetJar(-1); HoldsHoney(mix)) return arrow("HINT_ARROW_FILLMIXJAR", mix, {-1.0f, 0.0f, kOverJar});
+    if (ceJar* mix = world->GetJar(-1); HoldsHoney(mix)) return arrow("HINT_ARROW_FILLMIXJAR", mix, {-1.0f, 0.0f, -8.0f});
   } else if (h == 2 || h == 3) {
     if (orderJar && orderJar->GetState() == ceJar::kAtFillingSpot) {
       hud->Talk("HINT_BOX_FIRSTORDER", 4);
-      return arrow("HINT_ARROW_FILLORDER", orderJar, {-1.0f, 0.0f, kOverJar});
+      return arrow("HINT_ARROW_FILLORDER", orderJar, {-1.0f, 0.0f, -8.0f});
     }
   }
   // Power-ups: the hidden piece lying lowest on the screen.
@@ -230,9 +237,8 @@ bool cLevel::FindFirstLessonArrow() {
       }
     }
     if (piece) {
-      // The big arrow of a piece near the camera stands twice as high.
-      if (Where(piece).y < -30.0f) return arrow("HINT_ARROW_POWERUP", piece, {1.0f, 0.0f, 2.0f * kOverPiece + 3.0f}, 5.0f);
-      return arrow("HINT_ARROW_POWERUP", piece, {2.0f, -1.0f, kOverPiece});
+      if (Where(piece).y < -30.0f) return arrow("HINT_ARROW_POWERUP", piece, {1.0f, 0.0f, -7.0f}, 5.0f);
+      return arrow("HINT_ARROW_POWERUP", piece, {2.0f, -1.0f, -7.0f});
     }
   }
   return false;

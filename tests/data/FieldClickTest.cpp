@@ -45,6 +45,7 @@
 #include "interface/cGameInterface.h"
 #include "interface/cMenuInterface.h"
 #include "platform/headless/cHeadlessDevice.h"
+#include "support/DrawnPixels.h"
 #include "support/GameRun.h"
 #include "support/ShippedDataGame.h"
 
@@ -89,136 +90,6 @@ std::string Profile(const std::string& level) {
     if (!upgrades.count(item))
       out += "SetItemState \"" + item + "\" " + std::to_string(cProfile::kItemOwned) + "\r\n";
   return out + "SetLevelState \"" + level + "\" " + std::to_string(cProfile::kLevelUnlocked) + "\r\n";
-}
-
-// A point of the screen in pixels.
-struct sPoint {
-  float x = 0, y = 0;
-};
-
-// The pixels a set of draws covers, as a bitmap of the screen.
-class cCoverage {
- public:
-  cCoverage(int32_t width, int32_t height) : m_Width(width), m_Height(height), m_Bits(size_t(width) * height) {}
-
-  // The draw's triangles through its world, view and projection matrices
-  // (row vectors, as the device takes them).
-  void Add(const sDrawRecord& draw) {
-    if (draw.type != ePrimitive::TriangleList || draw.stride < 12) return;
-    // Only positions in the scene's space: the interface's are on the screen already.
-    if ((draw.state.fvf & 0x00E) != 0x002) return;
-    float m[16];
-    Multiply(draw.state.world.m, draw.state.view.m, m);
-    float wvp[16];
-    Multiply(m, draw.state.projection.m, wvp);
-    const size_t vertices = draw.vertices.size() / draw.stride;
-    const uint32_t cull = draw.state.Get(eRenderState::CullMode);
-    for (size_t i = 0; i + 2 < draw.indices.size(); i += 3) {
-      float sx[3], sy[3];
-      bool front = true;
-      for (int k = 0; k < 3; ++k) {
-        const size_t v = draw.indices[i + k] - draw.minVertex;
-        if (v >= vertices) return;
-        const auto* p = reinterpret_cast<const float*>(draw.vertices.data() + v * draw.stride);
-        const float x = p[0] * wvp[0] + p[1] * wvp[4] + p[2] * wvp[8] + wvp[12];
-        const float y = p[0] * wvp[1] + p[1] * wvp[5] + p[2] * wvp[9] + wvp[13];
-        const float w = p[0] * wvp[3] + p[1] * wvp[7] + p[2] * wvp[11] + wvp[15];
-        if (w <= 0.01f) front = false;
-        sx[k] = (x / w * 0.5f + 0.5f) * m_Width;
-        sy[k] = (0.5f - y / w * 0.5f) * m_Height;
-      }
-      if (!front) continue;
-      // The device's culling: on the screen, y down, a positive cross is a clockwise turn.
-      const float cross = (sx[1] - sx[0]) * (sy[2] - sy[0]) - (sx[2] - sx[0]) * (sy[1] - sy[0]);
-      if ((cull == eCull::CCW && cross < 0.0f) || (cull == eCull::CW && cross > 0.0f)) continue;
-      Fill(sx, sy);
-    }
-  }
-  int64_t Count() const { return std::count(m_Bits.begin(), m_Bits.end(), true); }
-  int64_t CountShared(const cCoverage& other) const {
-    int64_t n = 0;
-    for (size_t i = 0; i < m_Bits.size() && i < other.m_Bits.size(); ++i) n += m_Bits[i] && other.m_Bits[i];
-    return n;
-  }
-  bool At(int32_t x, int32_t y) const {
-    return x >= 0 && y >= 0 && x < m_Width && y < m_Height && m_Bits[size_t(y) * m_Width + x];
-  }
-  // Where a person aims at the shape: its thickest part, the covered pixel
-  // farthest from the shape's edge (a pipe or a leg leading away does not
-  // draw the aim off the body), the one nearest the shape's middle among equals.
-  bool Middle(sPoint& out) const {
-    const int32_t w = m_Width, h = m_Height;
-    std::vector<int32_t> d(size_t(w) * h, 0);
-    double sx = 0, sy = 0;
-    int64_t n = 0;
-    constexpr int32_t kFar = 1 << 20;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x)
-        if (m_Bits[size_t(y) * w + x]) d[size_t(y) * w + x] = kFar, sx += x, sy += y, ++n;
-    if (n == 0) return false;
-    const auto at = [&](int32_t x, int32_t y) { return x < 0 || y < 0 || x >= w || y >= h ? 0 : d[size_t(y) * w + x]; };
-    // Two passes of a 3-4 chamfer: the distance to the nearest uncovered pixel.
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        int32_t& v = d[size_t(y) * w + x];
-        if (v) v = std::min({v, at(x - 1, y) + 3, at(x, y - 1) + 3, at(x - 1, y - 1) + 4, at(x + 1, y - 1) + 4});
-      }
-    for (int32_t y = h - 1; y >= 0; --y)
-      for (int32_t x = w - 1; x >= 0; --x) {
-        int32_t& v = d[size_t(y) * w + x];
-        if (v) v = std::min({v, at(x + 1, y) + 3, at(x, y + 1) + 3, at(x + 1, y + 1) + 4, at(x - 1, y + 1) + 4});
-      }
-    const float cx = static_cast<float>(sx / n), cy = static_cast<float>(sy / n);
-    int32_t best = 0;
-    float nearest = 0.0f;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        const int32_t v = d[size_t(y) * w + x];
-        const float r = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-        if (v > best || (v == best && v > 0 && r < nearest)) best = v, nearest = r, out = {x + 0.5f, y + 0.5f};
-      }
-    return true;
-  }
-
- private:
-  static void Multiply(const float* a, const float* b, float* out) {
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c)
-        out[r * 4 + c] = a[r * 4] * b[c] + a[r * 4 + 1] * b[4 + c] + a[r * 4 + 2] * b[8 + c] + a[r * 4 + 3] * b[12 + c];
-  }
-  void Fill(const float* x, const float* y) {
-    const float area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
-    if (std::fabs(area) < 1e-6f) return;
-    const int32_t x0 = std::max(0, static_cast<int32_t>(std::floor(std::min({x[0], x[1], x[2]}))));
-    const int32_t x1 = std::min(m_Width - 1, static_cast<int32_t>(std::ceil(std::max({x[0], x[1], x[2]}))));
-    const int32_t y0 = std::max(0, static_cast<int32_t>(std::floor(std::min({y[0], y[1], y[2]}))));
-    const int32_t y1 = std::min(m_Height - 1, static_cast<int32_t>(std::ceil(std::max({y[0], y[1], y[2]}))));
-    for (int32_t py = y0; py <= y1; ++py) {
-      for (int32_t px = x0; px <= x1; ++px) {
-        const float cx = px + 0.5f, cy = py + 0.5f;
-        const float a = ((x[1] - cx) * (y[2] - cy) - (x[2] - cx) * (y[1] - cy)) / area;
-        const float b = ((x[2] - cx) * (y[0] - cy) - (x[0] - cx) * (y[2] - cy)) / area;
-        if (a >= 0 && b >= 0 && a + b <= 1) m_Bits[size_t(py) * m_Width + px] = true;
-      }
-    }
-  }
-
-  int32_t m_Width, m_Height;
-  std::vector<bool> m_Bits;
-};
-
-// A draw told apart from the others by its vertices, indices, place and texture.
-uint64_t Signature(const sDrawRecord& draw) {
-  uint64_t h = 1469598103934665603ull;
-  const auto mix = [&h](const void* data, size_t bytes) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  };
-  mix(draw.vertices.data(), draw.vertices.size());
-  mix(draw.indices.data(), draw.indices.size() * sizeof(uint32_t));
-  mix(draw.state.world.m, sizeof draw.state.world.m);
-  mix(&draw.state.textures[0], sizeof draw.state.textures[0]);
-  return h;
 }
 
 // One thing on the field that a player clicks.
@@ -280,21 +151,6 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
       camera->SetLookAt(camera->GetLookAtTarget(), true);
     }
     for (int i = 0; i < 4; ++i) Frame(0.05f);
-  }
-  // Hides or shows again the bodies and everything below them: a hidden
-  // body's children are still drawn, so the whole tree is hidden.
-  static std::function<void(bool)> TreeHider(std::initializer_list<cBody*> roots) {
-    std::vector<std::pair<cBody*, bool>> tree;
-    const std::function<void(cBody*)> collect = [&](cBody* body) {
-      tree.push_back({body, body->IsVisible()});
-      for (int32_t i = 0; i < body->GetChildCount(); ++i)
-        if (auto* child = dynamic_cast<cBody*>(body->GetChild(i))) collect(child);
-    };
-    for (cBody* root : roots)
-      if (root) collect(root);
-    return [tree](bool hidden) {
-      for (const auto& [body, shown] : tree) body->SetVisible(hidden ? false : shown);
-    };
   }
   // The pixels that the steady draws of the frame cover and that are drawn
   // no more while `hide` (true) holds something back. Draws that change from
@@ -360,32 +216,11 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
   // The level started and its day running, a seed packet on each seed place
   // and the conveyor's jars at their filling spots.
   void PlayTheDay() {
-    game = TNEW cGame();
-    game->Init();
-    ASSERT_TRUE(game->IsInitialised());
-    game->GetConsole()->SetEchoToStderr(false);
+    ASSERT_NO_FATAL_FAILURE(BeginDay(level.c_str()));
     width = cRenderer::Get()->GetScreenWidth();
     height = cRenderer::Get()->GetScreenHeight();
     ASSERT_EQ(width, GetParam().screen.width);
     ASSERT_EQ(height, GetParam().screen.height);
-    cMenuInterface* menu = game->GetMenu();
-    menu->SetState(cMenuInterface::kStateLeaving);
-    menu->SetVisible(false);
-    game->LoadLevel(level.c_str());
-    ASSERT_TRUE(StepInGameTimeUntil([this](float s) { Step(s); }, [this] { return IsLoadOver(*game) && World(); }, 120.0f))
-        << "the world load was over within two minutes of play";
-    cLevel* played = game->GetLevel();
-    for (int i = 0; i < 600 && !played->IsStarted(); ++i) {
-      played->StartSkip();
-      cGameInterface* hud = World()->GetHUD();
-      // A level that opens its shop first waits for START.
-      if (hud->GetMode() == cGameInterface::kModeShop && hud->GetStartButton() && hud->GetStartButton()->IsEnabled())
-        hud->SetMode(cGameInterface::kModeDay);
-      Frame(0.05f);
-    }
-    ASSERT_TRUE(played->IsStarted());
-    // No order's text sweeps over the field.
-    played->SetProperty("Save_OrderTimer", 100000.0f);
     for (int32_t slot = 0; slot < cGameWorld::kConveyorJars; ++slot)
       if (ceJar* jar = World()->GetJar(slot); jar && jar->GetState() == ceJar::kWaiting) jar->Start();
     int32_t packets = 0;
@@ -410,12 +245,12 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     EXPECT_TRUE(atSpots()) << "the jars stop at their filling spots";
     ForgetRecords();
   }
-  // The first eight places each grow a flower of one kind to the stage (the
-  // weed, which is pulled rather than grown, is not among them), and
-  // hold it there; its models have grown in. The flowers, as targets.
+  // The last eight places, the nearest, each grow a flower of one kind to
+  // the stage (the weed, which is pulled rather than grown, is not among
+  // them), and hold it there; its models have grown in. The flowers, as targets.
   std::vector<sTarget> GrowEachKind(int32_t stage) {
     std::vector<sTarget> out;
-    for (int32_t i = 0; i < World()->GetChildCount() && out.size() < ceFlower::kWeed; ++i) {
+    for (int32_t i = World()->GetChildCount() - 1; i >= 0 && out.size() < ceFlower::kWeed; --i) {
       auto* flower = dynamic_cast<ceFlower*>(World()->GetChild(i));
       if (!flower || !flower->IsShown()) continue;
       const int32_t kind = static_cast<int32_t>(out.size());

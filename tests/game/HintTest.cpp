@@ -67,9 +67,8 @@ TEST_F(HintTest, TheFirstLessonLeadsFromTheSeedBagToThePlacesAndPraisesTheLastPl
   EXPECT_EQ(arrow->GetColor2(), 0xFFFFCF80u);
   ceItem* bag = World()->FindSeedItem(1);
   ASSERT_NE(bag, nullptr);
-  // Its tip rests over the bag's top, not over the bag.
-  EXPECT_TRUE(Near(arrow->GetTextPosition(), {bag->GetPosition().x, bag->GetPosition().y,
-                                              bag->GetPosition().z - 14.5f}));
+  EXPECT_TRUE(Near(arrow->GetTextPosition(), {bag->GetPosition().x - 1.5f, bag->GetPosition().y,
+                                              bag->GetPosition().z - 5.0f}));
 
   // Another hint's report leaves the arrow and the stage.
   level->HintDone("HINT_ARROW_PLANT");
@@ -91,7 +90,7 @@ TEST_F(HintTest, TheFirstLessonLeadsFromTheSeedBagToThePlacesAndPraisesTheLastPl
   NextSecond();
   ASSERT_EQ(ArrowId(level), "HINT_ARROW_PLANT");
   const cVector place = Place()->GetPosition();
-  EXPECT_TRUE(Near(level->GetTutorialArrow()->GetTextPosition(), {place.x + 1.0f, place.y, place.z - 8.75f}));
+  EXPECT_TRUE(Near(level->GetTutorialArrow()->GetTextPosition(), {place.x + 1.0f, place.y, place.z - 6.0f}));
 
   level->HintDone("HINT_ARROW_PLANT");
   NextSecond();

@@ -1,8 +1,8 @@
 // The first level's field as a new player first sees it, full screen at
 // 1280 x 1024 and at 1920 x 1080 (on a display of the test's own where the
 // shared one has another size): every empty place shows its plot and its
-// ripple on the soil, and the seed-bag hint's arrow points down at its bag
-// from just above it. The frames are written as pictures for a person to
+// ripple on the soil, and the seed-bag hint's arrow points down at its bag,
+// its point ending on it. The frames are written as pictures for a person to
 // look at.
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "entities/ceFlower.h"
 #include "entities/ceItem.h"
 #include "entities/ceTextHolder.h"
+#include "families/Layout.h"
 
 namespace {
 
@@ -108,15 +109,17 @@ TEST_P(FieldPlacesGlTest, EveryEmptyPlaceShowsItsPlotAndRippleAndTheSeedArrowPoi
   }
   EXPECT_GE(places, 12);
 
-  // The arrow's orange stands above the bag, not on it: the bag's own box
-  // holds little of it, the column above much.
+  // The arrow's orange stands over the bag and its point ends on it: the
+  // column above the bag holds much of it, the ground in front of the bag
+  // (below it on the screen) little.
   ceItem* bag = world->FindSeedItem(1);
   ASSERT_NE(bag, nullptr);
-  const cVector foot = bag->GetRefNode()->GetWorldPosition();
-  const int onBag = CountNear(frames[0], {foot.x, foot.y, foot.z - 2.5f}, 2.5f, orange);
+  cVector foot = bag->GetRefNode()->GetWorldPosition();
+  foot.z += kSeedBagRefHeight;
+  const int past = CountNear(frames[0], {foot.x, foot.y, foot.z + 3.0f}, 1.5f, orange);
   const int above = CountNear(frames[0], {foot.x, foot.y, foot.z - 12.0f}, 5.0f, orange);
   EXPECT_GT(above, 100) << "see" << pictures;
-  EXPECT_LT(onBag * 10, above) << "the arrow covers its bag; see" << pictures;
+  EXPECT_LT(past * 10, above) << "the arrow points past its bag; see" << pictures;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FieldPlacesGlTest, ::testing::Values(sScreenSize{1280, 1024}, sScreenSize{1920, 1080}),

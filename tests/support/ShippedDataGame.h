@@ -14,9 +14,16 @@
 #include <utility>
 #include <vector>
 
+#include "core/cConsole.h"
 #include "game/cGame.h"
+#include "game/cGameWorld.h"
+#include "game/cLevel.h"
+#include "gui/cButton.h"
+#include "interface/cGameInterface.h"
+#include "interface/cMenuInterface.h"
 #include "platform/headless/cHeadlessPlatform.h"
 #include "platform/posix/cPosixFileService.h"
+#include "support/GameRun.h"
 #include "support/LogCapture.h"
 #include "support/cEnvironment.h"
 #include "support/cMainThreadClock.h"
@@ -51,6 +58,33 @@ class ShippedDataGame : public ::testing::Test {
   void Step(float seconds) {
     clock.Advance(static_cast<int64_t>(std::lround(seconds * 1000.0f)));
     game->Frame();
+  }
+  // The game started past its menus on the level's day: its world loaded
+  // and the day begun (past START where the level opens its shop first),
+  // with no order's text to sweep over the field.
+  void BeginDay(const char* level) {
+    game = TNEW cGame();
+    game->Init();
+    ASSERT_TRUE(game->IsInitialised());
+    game->GetConsole()->SetEchoToStderr(false);
+    cMenuInterface* menu = game->GetMenu();
+    menu->SetState(cMenuInterface::kStateLeaving);
+    menu->SetVisible(false);
+    game->LoadLevel(level);
+    ASSERT_TRUE(StepInGameTimeUntil([this](float s) { Step(s); },
+                                    [this] { return IsLoadOver(*game) && game->GetWorld(); }, 120.0f))
+        << "the world load was over within two minutes of play";
+    cLevel* played = game->GetLevel();
+    for (int i = 0; i < 600 && !played->IsStarted(); ++i) {
+      played->StartSkip();
+      cGameInterface* hud = game->GetWorld()->GetHUD();
+      if (hud->GetMode() == cGameInterface::kModeShop && hud->GetStartButton() && hud->GetStartButton()->IsEnabled())
+        hud->SetMode(cGameInterface::kModeDay);
+      Step(0.05f);
+      ForgetRecords();
+    }
+    ASSERT_TRUE(played->IsStarted());
+    played->SetProperty("Save_OrderTimer", 100000.0f);
   }
   // The lines logged at warning level or worse, and those that report a missing file.
   static std::vector<std::string> Complaints(const cLogCapture& log) {

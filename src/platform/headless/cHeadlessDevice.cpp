@@ -589,6 +589,13 @@ std::vector<sDrawRecord> cHeadlessDevice::GetDraws() const {
   return m_Draws;
 }
 
+std::vector<sDrawRecord> cHeadlessDevice::TakeDraws() {
+  std::lock_guard lock(m_Lock);
+  std::vector<sDrawRecord> out = std::move(m_Draws);
+  m_Draws.clear();
+  return out;
+}
+
 size_t cHeadlessDevice::GetLiveTextureCount() const {
   std::lock_guard lock(m_Lock);
   return m_Textures.size();

@@ -149,6 +149,8 @@ class cHeadlessDevice : public cRenderDevice {
   size_t GetCallCount() const;
   void ClearCalls();
   std::vector<sDrawRecord> GetDraws() const;
+  // The draws kept so far, handed over without a copy; none are kept after.
+  std::vector<sDrawRecord> TakeDraws();
   const sHeadlessState& GetState() const { return m_State; }
   const sPresentParameters& GetPresentParameters() const { return m_Parameters; }
   uint32_t GetCreationFlags() const { return m_Flags; }

@@ -769,9 +769,42 @@ bool MakeKind(const sFlowerKind& kind, sJobContext& context) {
     std::shared_ptr<cMesh> mesh = b.TakeMesh();
     mesh->PlaceInAtlas(rects);
     mesh->Reweigh(0, [](sMeshVertex& v) { v.position = v.position * kGrow; });
-    const cRig rig = Grown(b.Rig());
-    const sPose start = Grown(b.Start()), end = Grown(b.Rest());
-    const cRig rest = BakePose(rig, end, *mesh);
+    cRig rig = Grown(b.Rig());
+    sPose start = Grown(b.Start()), end = Grown(b.Rest());
+    cRig rest = BakePose(rig, end, *mesh);
+    // The node "top" rides the head, on its top at rest: over the head's
+    // middle, as high as the head reaches. A drooping stem arches higher,
+    // but thin: the eye takes the head for the top. The game stands a
+    // flower's need icons and the hints that point at it there.
+    const int32_t head = rig.Find("head");
+    const sNodeFrame frame = SolvePose(rig, end)[static_cast<size_t>(head)];
+    const auto onHead = [&](const sMeshVertex& v) {
+      int32_t most = 0;
+      for (int32_t k = 1; k < 4; ++k)
+        if (v.weights[k] > v.weights[most]) most = k;
+      for (int32_t bone = v.bones[most]; bone >= 0; bone = rig.Parent(static_cast<size_t>(bone)))
+        if (bone == head) return true;
+      return false;
+    };
+    float highest = 0.0f;
+    for (const sMeshVertex& v : mesh->GetVertices())
+      if (onHead(v)) highest = std::fmax(highest, v.position.y);
+    sVec3 top{frame.origin.x, highest, frame.origin.z};
+    float count = 0.0f;
+    for (const sMeshVertex& v : mesh->GetVertices()) {
+      if (!onHead(v)) continue;
+      if (count == 0.0f) top.x = top.z = 0.0f;
+      top.x += v.position.x, top.z += v.position.z, count += 1.0f;
+    }
+    if (count > 0.0f) top.x /= count, top.z /= count;
+    rig.Add("top", head, rig.Pivot(static_cast<size_t>(head)) + frame.turn.Transposed() * (top - frame.origin));
+    rest.Add("top", head, top);
+    const auto withTop = [](sPose pose) {
+      pose.turn.emplace_back();
+      pose.shift.emplace_back();
+      return pose;
+    };
+    start = withTop(start), end = withTop(end);
     const std::string name = std::string("flowers/") + kind.name + kStageSuffix[s];
     if (!WriteModel(context, name, "flower", rest, mesh, "plant", picture)) return false;
     if (!WriteAnimation(context, name, name, 0, rig, end, "plant", kGrowFrames, kOnce, [&](int32_t f) {
@@ -781,7 +814,7 @@ bool MakeKind(const sFlowerKind& kind, sJobContext& context) {
     }
     if (s == kBloom && b.Shoots()) {
       if (!WriteAnimation(context, name + "_shoot", name, 1, rig, end, "plant", kShootFrames, kOnce,
-                          [&](int32_t f) { return Grown(b.Shoot(static_cast<float>(f) / kShootFrames)); })) {
+                          [&](int32_t f) { return withTop(Grown(b.Shoot(static_cast<float>(f) / kShootFrames))); })) {
         return false;
       }
     }

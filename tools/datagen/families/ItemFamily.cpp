@@ -193,7 +193,7 @@ bool MakeSeedBag(sJobContext& context, int32_t kind) {
   sPart& p = job.Part("items/" + item, "item", "bag");
   const sVec3 c = job.Local({1.3f, 0, 0}), pile = job.Local({-2.5f, 0, 0});
   const int32_t bag = p.rig.Add("sack", 0, c);
-  p.rig.Add("ref", 0, {});
+  p.rig.Add("ref", 0, {0, kSeedBagRefHeight, 0});
   job.Shadow(p, c, 2.6f);
   job.Shadow(p, pile, 1.8f);
   cMesh& m = *p.mesh;
@@ -471,8 +471,10 @@ bool MakeHive(sJobContext& context) {
 }
 
 // ---------------------------------------------------------------------------
-// The funnel: a copper hopper on a post by the belt, its pipes running to
-// each jar's filling spot and to the mix jar. The ref node is its mouth.
+// The funnel: a copper hopper on a post behind the belt's filling spots,
+// its pipes running over the jars to each spot. None runs on to the mix
+// jar: on its way toward the camera it would cross the jars on the belt.
+// The ref node is its mouth.
 
 bool MakeFunnel(sJobContext& context) {
   cItemJob job(context, "funnel_w1", "funnel_w1", 128);
@@ -493,12 +495,10 @@ bool MakeFunnel(sJobContext& context) {
   m.Lathe(cItemJob::Up(p, {0, low, 0}, hopper, copper),
           {{0.0f, 0.0f}, {0.0f, 0.75f}, {0.6f, 0.9f}, {4.6f, 3.5f}, {5.6f, 3.9f}, {5.8f, 3.7f}, {5.5f, 3.55f}}, 28);
   shape::Disc(m, cItemJob::At(p, {0, mouth - 0.3f, 0}, hopper, honey), 3.35f, 24);
-  // Pipes from under the hopper to just above each filling spot and the mix jar.
+  // Pipes from under the hopper to just above each filling spot.
   const sConveyor& belt = Yard().conveyor;
   std::vector<sWorldPoint> outlets;
   for (float spot : belt.spot) outlets.push_back(OnBelt(spot));
-  // The mix jar is placed by its middle: its foot lies lower.
-  outlets.push_back({Yard().mixJar.x, Yard().mixJar.y, Yard().mixJar.z + kJarMiddle});
   const float pipeY = low - 0.3f;
   for (size_t i = 0; i < outlets.size(); ++i) {
     sWorldPoint top = outlets[i];
@@ -511,9 +511,10 @@ bool MakeFunnel(sJobContext& context) {
            {start, start + (elbow - start) * 0.1f + sVec3{0, lift, 0}, elbow * 0.9f + sVec3{0, lift, 0}, elbow + sVec3{0, lift, 0},
             end + sVec3{0, 0.6f, 0}, end},
            {0.32f, 0.3f, 0.3f, 0.3f, 0.3f, 0.36f}, 8);
-    // A little post holds up each long pipe.
+    // A little post holds up each long pipe, near the funnel: nearer the
+    // belt it would stand across the jars as the camera sees them.
     if (Length(elbow - start) > 8.0f) {
-      const sVec3 mid = elbow * 0.6f;
+      const sVec3 mid = elbow * 0.1f;
       m.Tube(cItemJob::At(p, {}, 0, wood), {{mid.x, 0, mid.z}, {mid.x, pipeY + lift - 0.3f, mid.z}}, {0.25f, 0.2f}, 6);
     }
   }

@@ -36,7 +36,7 @@ const sYard kYard = {
         {"hive_w1_rest",   42.0f,  48.0f, -30.0f},  // clear of the hive, which would stand in front of it
         {"gym_w1",         30.0f,  58.0f, -10.0f},
         {"lab_w1",        -14.0f,  62.0f, 10.0f},
-        {"funnel_w1",     -37.0f,  18.0f, 0.0f},
+        {"funnel_w1",     -43.0f,  34.0f, 0.0f},  // behind the jars' spots: its pipes pass over the jars, not across them
         {"meter_w1",      -33.0f,  38.0f, 15.0f},
     },
     // The belt: jars come out of a shed at its far end, stop at their spots

@@ -54,6 +54,12 @@ const sYard& Yard();
 // built about it.
 constexpr float kJarMiddle = 4.8f;
 
+// A seed bag's ref node stands this high over its foot, at its sack's top,
+// so that the hint pointing at the bag ends on the sack, not in front of it
+// with its shaft over it; the game lays the bag's seed piles at the ref
+// node, so the pile models are built as far under their origin.
+constexpr float kSeedBagRefHeight = 3.0f;
+
 // The place of an item of the yard; false when it has none.
 bool FindItemPlace(const std::string& item, sItemPlace& place);
 // A conveyor point of the belt's line `deep` into the view, on the belt.

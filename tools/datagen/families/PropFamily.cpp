@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "families/Layout.h"
 #include "families/ModelMaker.h"
 #include "kit/Noise.h"
 
@@ -158,7 +159,8 @@ sProp MakeSeeds(const sRegions& r, int32_t n) {
   const int32_t root = p.rig.Add("seeds", -1, {});
   const float spots[5][3] = {{0.0f, 0.0f, 10.0f}, {0.95f, 0.35f, 70.0f}, {-0.9f, 0.45f, 130.0f}, {0.3f, -0.95f, 40.0f}, {0.15f, 1.05f, 160.0f}};
   for (int32_t i = 0; i < n; ++i) {
-    p.mesh->Ellipsoid(p.At({spots[i][0], 0.32f, spots[i][1]}, root, r.seed, {0, spots[i][2], 0}, {0.42f, 0.32f, 0.75f}), 12, 8);
+    p.mesh->Ellipsoid(p.At({spots[i][0], 0.32f - kSeedBagRefHeight, spots[i][1]}, root, r.seed, {0, spots[i][2], 0},
+                           {0.42f, 0.32f, 0.75f}), 12, 8);
   }
   return p;
 }

@@ -118,7 +118,8 @@ const std::vector<sWorld> kPlayable = {
          {"west_start", -22.0f, 84.0f, true, false, {"west_1"}},
          {"west_1", -9.0f, 40.0f, false, true, {"middle"}},
          {"middle", 3.0f, 11.0f, false, false, {"exit_left", "exit_right"}},
-         {"exit_left", -24.0f, -16.0f, false, true, {}},
+         // No seed place: a seed lying there would hide behind the seed bags.
+         {"exit_left", -24.0f, -16.0f, false, false, {}},
          {"exit_right", 30.0f, -19.0f, false, false, {}},
      },
      {{36.0f, 120.0f, 28.0f}, {-30.0f, 126.0f, 32.0f}},
@@ -378,9 +379,11 @@ std::string Numbered(const std::string& base, size_t i) {
   return base + (n.size() < 2 ? "0" : "") + n;
 }
 
-// The flower places of a world, in the order of its beds.
+// The flower places of a world, the most plainly seen last: the first
+// lesson shows its arrow over the last empty place of the file, so that
+// place is a near one by the middle of the view; the place before it too.
 std::vector<sWorldPoint> FlowerPlaces(const sWorld& world) {
-  std::vector<sWorldPoint> out;
+  std::vector<sSpot> spots;
   for (const sBed& bed : world.beds) {
     for (int32_t r = 0; r < bed.rows; ++r) {
       for (int32_t c = 0; c < bed.columns; ++c) {
@@ -393,10 +396,18 @@ std::vector<sWorldPoint> FlowerPlaces(const sWorld& world) {
         const float across = bed.centre.across + (c - (bed.columns - 1) * 0.5f) * bed.spacing + shift;
         // Rows a quarter farther apart than places in a row: the view is flatter along them.
         const float deep = bed.centre.deep + (r - (bed.rows - 1) * 0.5f) * bed.spacing * 1.25f;
-        out.push_back(Ground(across, deep));
+        spots.push_back({across, deep});
       }
     }
   }
+  // Far places first; off the middle of the view counts as a quarter as far.
+  const auto farness = [](const sSpot& p) { return p.deep + 0.25f * std::fabs(p.across - 3.0f); };
+  std::stable_sort(spots.begin(), spots.end(), [&](const sSpot& a, const sSpot& b) {
+    const float fa = farness(a), fb = farness(b);
+    return fa != fb ? fa > fb : a.across > b.across;
+  });
+  std::vector<sWorldPoint> out;
+  for (const sSpot& p : spots) out.push_back(Ground(p.across, p.deep));
   return out;
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -151,28 +152,34 @@ class cCoverage {
     std::vector<int32_t> d(size_t(w) * h, 0);
     double sx = 0, sy = 0;
     int64_t n = 0;
+    // The box of the covered pixels: outside it every distance is nought,
+    // so the passes below need not walk the rest of the screen.
+    int32_t left = w, right = -1, top = h, bottom = -1;
     constexpr int32_t kFar = 1 << 20;
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x)
-        if (m_Bits[size_t(y) * w + x]) d[size_t(y) * w + x] = kFar, sx += x, sy += y, ++n;
+        if (m_Bits[size_t(y) * w + x]) {
+          d[size_t(y) * w + x] = kFar, sx += x, sy += y, ++n;
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
     if (n == 0) return false;
     const auto at = [&](int32_t x, int32_t y) { return x < 0 || y < 0 || x >= w || y >= h ? 0 : d[size_t(y) * w + x]; };
     // Two passes of a 3-4 chamfer: the distance to the nearest uncovered pixel.
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
+    for (int32_t y = top; y <= bottom; ++y)
+      for (int32_t x = left; x <= right; ++x) {
         int32_t& v = d[size_t(y) * w + x];
         if (v) v = std::min({v, at(x - 1, y) + 3, at(x, y - 1) + 3, at(x - 1, y - 1) + 4, at(x + 1, y - 1) + 4});
       }
-    for (int32_t y = h - 1; y >= 0; --y)
-      for (int32_t x = w - 1; x >= 0; --x) {
+    for (int32_t y = bottom; y >= top; --y)
+      for (int32_t x = right; x >= left; --x) {
         int32_t& v = d[size_t(y) * w + x];
         if (v) v = std::min({v, at(x + 1, y) + 3, at(x, y + 1) + 3, at(x + 1, y + 1) + 4, at(x - 1, y + 1) + 4});
       }
     const float cx = static_cast<float>(sx / n), cy = static_cast<float>(sy / n);
     int32_t best = 0;
     float nearest = 0.0f;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
+    for (int32_t y = top; y <= bottom; ++y)
+      for (int32_t x = left; x <= right; ++x) {
         const int32_t v = d[size_t(y) * w + x];
         const float r = (x - cx) * (x - cx) + (y - cy) * (y - cy);
         if (v > best || (v == best && v > 0 && r < nearest)) best = v, nearest = r, out = {x + 0.5f, y + 0.5f};
@@ -207,12 +214,26 @@ class cCoverage {
   std::vector<bool> m_Bits;
 };
 
-// A draw told apart from the others by its vertices, indices, place and texture.
+// A draw told apart from the others by its vertices, indices, place and
+// texture. Eight bytes at a time: every frame's draws are hashed several
+// times a probe, and a byte at a time made this most of the test's work.
 uint64_t Signature(const sDrawRecord& draw) {
   uint64_t h = 1469598103934665603ull;
   const auto mix = [&h](const void* data, size_t bytes) {
     const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    const auto word = [&h](uint64_t w) {
+      h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+      h ^= h >> 29;
+    };
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      word(w);
+    }
+    uint64_t tail = bytes;
+    for (; i < bytes; ++i) tail = (tail << 8) | p[i];
+    word(tail);
   };
   mix(draw.vertices.data(), draw.vertices.size());
   mix(draw.indices.data(), draw.indices.size() * sizeof(uint32_t));
@@ -244,6 +265,9 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     // land at the same frame on a busy machine, and the field stands as it
     // stands on an idle one.
     clock.SetLockstep(true);
+    // Only the frames drawn again to be looked at (Draws) are recorded:
+    // copying every draw of every other frame cost more than playing them.
+    platform.GetRender().SetRecording(false);
   }
 
   cGameWorld* World() const { return game->GetWorld(); }
@@ -251,14 +275,16 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
   // the frames' clock.
   void Frame(float seconds) {
     Step(seconds);
-    // The recording device keeps every draw until told to let go of them.
+    // The file service keeps every call until told to let go of them.
     ForgetRecords();
   }
-  // The frame drawn again as it stands: no time passes, nothing moves.
+  // The frame drawn again as it stands, recorded: no time passes, nothing moves.
   std::vector<sDrawRecord> Draws() {
     cHeadlessDevice* device = platform.GetRender().GetDevice();
     device->ClearCalls();
+    device->SetRecording(true);
     Step(0.0f);
+    device->SetRecording(false);
     std::vector<sDrawRecord> draws = device->GetDraws();
     device->ClearCalls();
     return draws;
@@ -311,14 +337,15 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     cCoverage coverage(width, height);
     const cMatrix& view = World()->GetLayer()->GetView();
     for (const sDrawRecord& d : with) {
-      if (const auto it = steady.find(Signature(d)); it != steady.end())
+      const uint64_t signature = Signature(d);
+      if (const auto it = steady.find(signature); it != steady.end())
         steady.erase(it);
       else
         continue;
       if (!screen &&
           !std::equal(view.m, view.m + 16, d.state.view.m, [](float a, float b) { return std::fabs(a - b) < 1e-3f; }))
         continue;
-      if (const auto it = rest.find(Signature(d)); it != rest.end())
+      if (const auto it = rest.find(signature); it != rest.end())
         rest.erase(it);
       else
         coverage.Add(d);

@@ -136,9 +136,6 @@ class CampaignPlayTest : public MenuRun, public ::testing::WithParamInterface<st
 };
 
 TEST_P(CampaignPlayTest, ThePlainPlayerReachesTheGoalFromTheMapToTheVerdict) {
-#ifdef TESK_SANITIZED
-  GTEST_SKIP() << "a whole day a level is too slow under the sanitizers; the levels' starts run there";
-#endif
   const std::string name = GetParam();
   game = TNEW cGame();
   game->Init();

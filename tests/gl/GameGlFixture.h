@@ -113,12 +113,10 @@ class GameGlFixture : public ::testing::Test {
            game->GetState() == cGame::kStatePlaying && game->GetTargetState() == cGame::kStatePlaying &&
            (!jobs || jobs->GetQueueLength() == 0);
   }
-  // A frame as the game's own runs it, as far as the game can tell, less the
-  // drawing: its update and its materials' and layers' (where the bodies
-  // move), a wait for queued jobs, and the sound's, all by the frame's time.
-  void FrameUnseen(float dt) {
-    if (cPlatformWindow* window = cScreen::GetMainWindow())
-      if (window->IsMinimised() || !window->IsForeground()) dt = 0.0f;
+  // What of a frame moves the game, less the drawing, by the frame's time:
+  // its update and its materials' and layers' (where the bodies move), under
+  // the frame's lock.
+  void UpdateUndrawn(float dt) {
     cLock* lock = game->GetFrameLock();
     if (lock) lock->Enter();
     game->Update(dt);
@@ -130,13 +128,23 @@ class GameGlFixture : public ::testing::Test {
       for (int32_t i = 0; i < layers.GetCount(); ++i)
         if (layers[i]->IsEnabled()) layers[i]->Update(dt);
     }
-    const cJobHandler* jobs = cJobHandler::GetInstance();
-    const bool wait = jobs && jobs->GetQueueLength() > 0;
     if (lock) lock->Leave();
-    if (wait) PlatformSleep(jobs->GetFrameWait());
+  }
+  void UpdateSound(float dt) {
+    cLock* lock = game->GetFrameLock();
     if (lock) lock->Enter();
     if (cSoundManager* sound = game->GetSoundManager()) sound->Update(dt);
     if (lock) lock->Leave();
+  }
+  // A frame as the game's own runs it, as far as the game can tell, less the
+  // drawing: the update, a wait for queued jobs, and the sound's.
+  void FrameUnseen(float dt) {
+    if (cPlatformWindow* window = cScreen::GetMainWindow())
+      if (window->IsMinimised() || !window->IsForeground()) dt = 0.0f;
+    UpdateUndrawn(dt);
+    const cJobHandler* jobs = cJobHandler::GetInstance();
+    if (jobs && jobs->GetQueueLength() > 0) PlatformSleep(jobs->GetFrameWait());
+    UpdateSound(dt);
   }
   // Frames as the event loop runs them until the condition holds, or false
   // once that many of the game's seconds have passed. For what the job

@@ -120,7 +120,10 @@ class CampaignPlayTest : public MenuRun, public ::testing::WithParamInterface<st
  protected:
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists("Data/Scripts/init.tsc")) << "run in the build folder";
-    MakeUserFolder("play", {{"config.tsc", "screensize 320 240\r\nfullscreen 0\r\nLastProfile profile0\r\n"},
+    // A small window of the usual shape: the headless device clears and
+    // copies every pixel of every frame, while the hand points in the
+    // interface's units and the day plays the same at any size.
+    MakeUserFolder("play", {{"config.tsc", "screensize 160 120\r\nfullscreen 0\r\nLastProfile profile0\r\n"},
                             {"profile0.tsc", ProfileFor(GetParam())}});
     // The job thread in step with the frames: the day plays the same on a busy machine.
     clock.SetLockstep(true);
@@ -136,9 +139,6 @@ class CampaignPlayTest : public MenuRun, public ::testing::WithParamInterface<st
 };
 
 TEST_P(CampaignPlayTest, ThePlainPlayerReachesTheGoalFromTheMapToTheVerdict) {
-#ifdef TESK_SANITIZED
-  GTEST_SKIP() << "a whole day a level is too slow under the sanitizers; the levels' starts run there";
-#endif
   const std::string name = GetParam();
   game = TNEW cGame();
   game->Init();

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -115,6 +116,9 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     // land at the same frame on a busy machine, and the field stands as it
     // stands on an idle one.
     clock.SetLockstep(true);
+    // Only the frames drawn again to be looked at (Draws) are recorded:
+    // copying every draw of every other frame cost more than playing them.
+    platform.GetRender().SetRecording(false);
   }
 
   cGameWorld* World() const { return game->GetWorld(); }
@@ -122,14 +126,16 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
   // the frames' clock.
   void Frame(float seconds) {
     Step(seconds);
-    // The recording device keeps every draw until told to let go of them.
+    // The file service keeps every call until told to let go of them.
     ForgetRecords();
   }
-  // The frame drawn again as it stands: no time passes, nothing moves.
+  // The frame drawn again as it stands, recorded: no time passes, nothing moves.
   std::vector<sDrawRecord> Draws() {
     cHeadlessDevice* device = platform.GetRender().GetDevice();
     device->ClearCalls();
+    device->SetRecording(true);
     Step(0.0f);
+    device->SetRecording(false);
     std::vector<sDrawRecord> draws = device->GetDraws();
     device->ClearCalls();
     return draws;
@@ -167,14 +173,15 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     cCoverage coverage(width, height);
     const cMatrix& view = World()->GetLayer()->GetView();
     for (const sDrawRecord& d : with) {
-      if (const auto it = steady.find(Signature(d)); it != steady.end())
+      const uint64_t signature = Signature(d);
+      if (const auto it = steady.find(signature); it != steady.end())
         steady.erase(it);
       else
         continue;
       if (!screen &&
           !std::equal(view.m, view.m + 16, d.state.view.m, [](float a, float b) { return std::fabs(a - b) < 1e-3f; }))
         continue;
-      if (const auto it = rest.find(Signature(d)); it != rest.end())
+      if (const auto it = rest.find(signature); it != rest.end())
         rest.erase(it);
       else
         coverage.Add(d);

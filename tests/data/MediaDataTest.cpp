@@ -170,6 +170,11 @@ std::map<std::string, std::string> ReadTree(const std::filesystem::path& root) {
 }
 
 TEST(DataGeneratorTest, TwoRunsOnDifferentThreadCountsWriteTheSameBytes) {
+#ifdef TESK_SANITIZED
+  // Built optimised and without the sanitizers in every configuration
+  // (tools/datagen), the generator would only run here as it runs there.
+  GTEST_SKIP() << "the generator's two runs are compared in the normal build";
+#endif
   const std::filesystem::path work = std::filesystem::temp_directory_path() /
                                      ("datagen-twice-" + std::to_string(::getpid()));
   std::filesystem::remove_all(work);

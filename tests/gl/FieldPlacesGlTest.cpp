@@ -1,6 +1,6 @@
 // The first level's field as a new player first sees it, full screen at
 // 1280 x 1024 and at 1920 x 1080 (on a display of the test's own where the
-// shared one has another size): every empty place shows its plot and its
+// process's display has another size): every empty place shows its plot and its
 // ripple on the soil, and the seed-bag hint's arrow points down at its bag,
 // its point ending on it. The frames are written as pictures for a person to
 // look at.

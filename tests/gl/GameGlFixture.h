@@ -31,12 +31,17 @@
 #include "game/cGame.h"
 #include "game/cGameWorld.h"
 #include "game/cLevel.h"
+#include "app/cScreen.h"
+#include "platform/api/cLock.h"
 #include "graphics/cLayer.h"
+#include "graphics/cMaterial.h"
 #include "graphics/cRenderer.h"
+#include "graphics/cResourceManager.h"
 #include "interface/cGameInterface.h"
 #include "interface/cMenuInterface.h"
 #include "platform/api/cDisplayService.h"
 #include "platform/api/cEventService.h"
+#include "sound/cSoundManager.h"
 #include "support/cEnvironment.h"
 
 class GameGlFixture : public ::testing::Test {
@@ -81,16 +86,65 @@ class GameGlFixture : public ::testing::Test {
 
   // Frames as the event loop runs them, for that many of the game's seconds
   // (on a busy machine they take longer in real time: see cPacedClock).
+  // While a level plays, with no load and no reset of the screen under way,
+  // a frame is not drawn: nothing looks at it, and drawing on software GL is
+  // most of a frame's work. Capture draws the frame it reads.
   void RunFor(double seconds) {
     for (const double end = played + seconds; played < end;) {
-      played += pacedClock.Step();
+      const bool drawn = !IsPlaying();
+      const double step = pacedClock.Step(drawn);
+      played += step;
       if (cEventService* events = GetPlatform().events) {
         events->Pump();
         sPlatformEvent event;
         while (events->PollEvent(event)) WindowProc(game, event);
       }
-      ASSERT_FALSE(game->Frame());
+      if (drawn) {
+        ASSERT_FALSE(game->Frame());
+      } else {
+        FrameUnseen(static_cast<float>(step));
+      }
+      undrawn = !drawn;
     }
+  }
+  bool IsPlaying() const {
+    const cJobHandler* jobs = cJobHandler::GetInstance();
+    return game && game->GetRenderer() && game->GetRenderer()->HasBackBuffer() && !game->IsResetPending() &&
+           game->GetState() == cGame::kStatePlaying && game->GetTargetState() == cGame::kStatePlaying &&
+           (!jobs || jobs->GetQueueLength() == 0);
+  }
+  // What of a frame moves the game, less the drawing, by the frame's time:
+  // its update and its materials' and layers' (where the bodies move), under
+  // the frame's lock.
+  void UpdateUndrawn(float dt) {
+    cLock* lock = game->GetFrameLock();
+    if (lock) lock->Enter();
+    game->Update(dt);
+    {
+      cLockGuard guard(cResourceManager::GetLock());
+      const cSortedList& materials = cResourceManager::Get()->GetMaterials();
+      for (int32_t i = 0; i < materials.GetCount(); ++i) materials.GetAs<cMaterial>(i)->Update(dt);
+      const cArray<cLayer*>& layers = cRenderer::Get()->GetLayers();
+      for (int32_t i = 0; i < layers.GetCount(); ++i)
+        if (layers[i]->IsEnabled()) layers[i]->Update(dt);
+    }
+    if (lock) lock->Leave();
+  }
+  void UpdateSound(float dt) {
+    cLock* lock = game->GetFrameLock();
+    if (lock) lock->Enter();
+    if (cSoundManager* sound = game->GetSoundManager()) sound->Update(dt);
+    if (lock) lock->Leave();
+  }
+  // A frame as the game's own runs it, as far as the game can tell, less the
+  // drawing: the update, a wait for queued jobs, and the sound's.
+  void FrameUnseen(float dt) {
+    if (cPlatformWindow* window = cScreen::GetMainWindow())
+      if (window->IsMinimised() || !window->IsForeground()) dt = 0.0f;
+    UpdateUndrawn(dt);
+    const cJobHandler* jobs = cJobHandler::GetInstance();
+    if (jobs && jobs->GetQueueLength() > 0) PlatformSleep(jobs->GetFrameWait());
+    UpdateSound(dt);
   }
   // Frames as the event loop runs them until the condition holds, or false
   // once that many of the game's seconds have passed. For what the job
@@ -143,7 +197,13 @@ class GameGlFixture : public ::testing::Test {
     };
     ASSERT_TRUE(RunUntil(settled)) << "the start level loaded and in play";
   }
+  // The back buffer; when the last frame was not drawn, the frame as it
+  // stands is drawn first, with no time passing.
   bool Capture(std::vector<uint32_t>& frame, int32_t& width, int32_t& height) {
+    if (game && undrawn) {
+      if (game->Frame()) return false;
+      undrawn = false;
+    }
     return cRenderer::GetDevice() && cRenderer::GetDevice()->CaptureBackBuffer(frame, width, height);
   }
   // A player who has played before starts the level; the pointer rests at
@@ -231,9 +291,9 @@ class GameGlFixture : public ::testing::Test {
     py = (1.0f - y / w) * 0.5f * static_cast<float>(height);
   }
 
-  // A full screen of that size for the game to come: the shared display's
+  // A full screen of that size for the game to come: the process's display
   // when it is of that size (and the test does not ask for one of its own),
-  // else a display of the test's own of just that size (./test.sh's is
+  // else a display of the test's own of just that size (the process's is
   // 1280 x 1024), so that every size runs anywhere. Called before the game
   // is made; the game's clock stays the paced one.
   ::testing::AssertionResult UseFullScreenOfSize(int32_t width, int32_t height, bool own = false) {
@@ -259,6 +319,7 @@ class GameGlFixture : public ::testing::Test {
   cRealPlatform real;
   cPacedClock pacedClock;
   double played = 0.0;  // the game's seconds the test has run
+  bool undrawn = false;  // the last frame was not drawn
   cOwnDisplay ownDisplay;  // stopped after the platform has let go of it
   std::filesystem::path previousFolder;
   bool movedFolder = false;

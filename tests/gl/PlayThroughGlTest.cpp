@@ -26,7 +26,6 @@
 #include "GameProcess.h"
 #include "PngWriter.h"
 #include "XDisplayProbe.h"
-#include "cOwnDisplay.h"
 
 namespace {
 
@@ -81,11 +80,6 @@ class PlayThroughGlTest : public ::testing::Test {
     // in real time; the game's own start, host lines and quit run there.
     GTEST_SKIP() << "the day in real time is played in the normal build";
 #endif
-    // A display of its own, of the shared one's size: the pointer and the
-    // keys reach only this game, while the other window tests take their
-    // turns on the shared display.
-    std::string error;
-    ASSERT_TRUE(display.Start(1280, 1024, error)) << error;
     const std::string build = TESK_BUILD_FOLDER;
     ASSERT_TRUE(fs::exists(build + "/Data/Scripts/Levels/level_1_01.tsc")) << "the gamedata target makes it";
     std::string pattern = (fs::temp_directory_path() / "kestrova-play-XXXXXX").string();
@@ -384,7 +378,6 @@ class PlayThroughGlTest : public ::testing::Test {
 
   std::string root;
   std::string user;
-  cOwnDisplay display;  // outlives the game and the host tool
   std::vector<std::string> environment;
   std::unique_ptr<cProcess> host;
   std::unique_ptr<cProcess> game;

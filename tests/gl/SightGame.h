@@ -140,22 +140,9 @@ class cSightGame : public GameGlFixture {
       sPlatformEvent event;
       while (events->PollEvent(event)) WindowProc(game, event);
     }
-    cLock* lock = game->GetFrameLock();
-    lock->Enter();
-    game->Update(kFrame);
-    {
-      cLockGuard guard(cResourceManager::GetLock());
-      const cSortedList& materials = cResourceManager::Get()->GetMaterials();
-      for (int32_t i = 0; i < materials.GetCount(); ++i) materials.GetAs<cMaterial>(i)->Update(kFrame);
-      const cArray<cLayer*>& layers = cRenderer::Get()->GetLayers();
-      for (int32_t i = 0; i < layers.GetCount(); ++i)
-        if (layers[i]->IsEnabled()) layers[i]->Update(kFrame);
-    }
-    lock->Leave();
+    UpdateUndrawn(kFrame);
     WaitForJobs();
-    lock->Enter();
-    if (cSoundManager* sound = game->GetSoundManager()) sound->Update(kFrame);
-    lock->Leave();
+    UpdateSound(kFrame);
     gameTime += kFrame;
   }
   void WaitForJobs() {

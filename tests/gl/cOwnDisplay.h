@@ -1,5 +1,5 @@
 #pragma once
-// A virtual X display of a test's own, for a screen size the shared display
+// A virtual X display of a test's own, for a screen size the process's display
 // does not have: the X server picks a free display number and tells it back
 // through a pipe; DISPLAY names it while the object lives, and the server is
 // stopped when it goes.

@@ -127,27 +127,33 @@ class cCoverage {
     double sx = 0, sy = 0;
     int64_t n = 0;
     constexpr int32_t kFar = 1 << 20;
+    // The box of the covered pixels: outside it every distance is nought,
+    // so the passes below need not walk the rest of the screen.
+    int32_t left = w, right = -1, top = h, bottom = -1;
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x)
-        if (m_Bits[size_t(y) * w + x]) d[size_t(y) * w + x] = kFar, sx += x, sy += y, ++n;
+        if (m_Bits[size_t(y) * w + x]) {
+          d[size_t(y) * w + x] = kFar, sx += x, sy += y, ++n;
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
     if (n == 0) return false;
     const auto at = [&](int32_t x, int32_t y) { return x < 0 || y < 0 || x >= w || y >= h ? 0 : d[size_t(y) * w + x]; };
     // Two passes of a 3-4 chamfer: the distance to the nearest uncovered pixel.
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
+    for (int32_t y = top; y <= bottom; ++y)
+      for (int32_t x = left; x <= right; ++x) {
         int32_t& v = d[size_t(y) * w + x];
         if (v) v = std::min({v, at(x - 1, y) + 3, at(x, y - 1) + 3, at(x - 1, y - 1) + 4, at(x + 1, y - 1) + 4});
       }
-    for (int32_t y = h - 1; y >= 0; --y)
-      for (int32_t x = w - 1; x >= 0; --x) {
+    for (int32_t y = bottom; y >= top; --y)
+      for (int32_t x = right; x >= left; --x) {
         int32_t& v = d[size_t(y) * w + x];
         if (v) v = std::min({v, at(x + 1, y) + 3, at(x, y + 1) + 3, at(x + 1, y + 1) + 4, at(x - 1, y + 1) + 4});
       }
     const float cx = static_cast<float>(sx / n), cy = static_cast<float>(sy / n);
     int32_t best = 0;
     float nearest = 0.0f;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
+    for (int32_t y = top; y <= bottom; ++y)
+      for (int32_t x = left; x <= right; ++x) {
         const int32_t v = d[size_t(y) * w + x];
         const float r = (x - cx) * (x - cx) + (y - cy) * (y - cy);
         if (v > best || (v == best && v > 0 && r < nearest)) best = v, nearest = r, out = {x + 0.5f, y + 0.5f};

@@ -54,9 +54,12 @@ class cFieldPlayer {
     ceFlower* best = nullptr;
     int32_t bestRank = 4;
     ceFlower* empty = nullptr;
+    bool starved = false;
     for (int32_t i = 0; i < world->GetChildCount(); ++i) {
       auto* flower = dynamic_cast<ceFlower*>(world->GetChild(i));
-      if (!flower || !flower->GetDetector(0) || !Rested(flower)) continue;
+      if (!flower || !flower->GetDetector(0)) continue;
+      starved = starved || flower->NeedsCompostAndFree();
+      if (!Rested(flower)) continue;
       const bool weed = flower->GetFlowerIndex() == ceFlower::kWeed && flower->GetState() != ceFlower::kEmpty;
       int32_t rank = 4;
       if ((weed || flower->GetState() == ceFlower::kWithered) && !flower->IsBeingRemoved())
@@ -77,8 +80,16 @@ class cFieldPlayer {
     if (!empty) return false;
     ceItem* bag = BagToPlant(*world);
     if (!bag) return false;
+    // A seedling's red compost sign says the bin is empty: no more seeds of
+    // a kind that wants compost until it has some again.
+    if (!compost && starved && NeedsCompost(bag)) return false;
     if (world->GetSelectedSeedKind() != bag->GetItemLevel() && !m_Hand.Click(bag)) return false;
-    if (!m_Hand.Click(empty)) return false;
+    // A place the pointer cannot reach just now (behind a bug, off the
+    // screen) is left a few looks, and the next one is tried.
+    if (!m_Hand.Click(empty)) {
+      m_LastClicked[empty] = m_Turn;
+      return false;
+    }
     return Clicked(empty);
   }
   // One look over the shop: the first item on sale, or upgrade on offer,
@@ -144,6 +155,11 @@ class cFieldPlayer {
       if (bin && bin->IsClass("bin") && bin->IsOwned() && !bin->IsSuspended()) return bin->GetFreeCompost() > 0;
     }
     return false;
+  }
+  static bool NeedsCompost(const ceItem* bag) {
+    const cGame* game = cGame::Get();
+    ceFlower* kind = game ? game->GetFlowerKind(bag->GetItemLevel()) : nullptr;
+    return kind && kind->GetProperty("CompostNeed") > 0.0f;
   }
   // The bag of a kind a conveyor jar waits for, else the fullest bag.
   static ceItem* BagToPlant(const cGameWorld& world) {

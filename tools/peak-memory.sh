@@ -110,8 +110,8 @@ menu_is() { [[ $(number $menu State) == "$1" && $(number $menu AtRest) == 1 ]]; 
 linked() { [[ $(ask "echo linked") == linked ]]; }
 # The hive's first bee is out once the world has a child of the type BUG.
 day_started() { [[ $(ask "GameWorld/lm") == *"[BUG]"* && $(number $menu State) == "$state_mission" ]]; }
-game_initialised() { grep -q "Application initialized." "$root/game.err"; }
-host_listening() { grep -q listening "$root/host.err"; }
+game_initialised() { grep -qs "Application initialized." "$root/game.err"; }
+host_listening() { grep -qs listening "$root/host.err"; }
 
 # A click at a place in interface units, by the host's pointer lines.
 click() {

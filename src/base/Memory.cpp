@@ -24,18 +24,19 @@
 
 namespace {
 
-struct sPool;
-
-// The five header words of the 32-bit design, widened so that the memory
-// handed out stays 16-byte aligned on 64-bit.
+// The five header words of the 32-bit design, in 16 bytes so that the
+// memory handed out stays 16-byte aligned on 64-bit: the pool is named by
+// its number instead of its address, and the file by the half word that the
+// table's 257 indices need.
 struct alignas(16) sBlockHeader {
   int32_t index;
-  sPool* pool;
   int32_t size;  // requested size, -1 while free
-  int32_t file;  // index in the file-name table, -1 while free
   int32_t line;  // -1 while free
+  int16_t file;  // index in the file-name table, -1 while free
+  uint8_t pool;  // the pool's number
+  uint8_t unused;
 };
-static_assert(sizeof(sBlockHeader) == 32);
+static_assert(sizeof(sBlockHeader) == 16);
 constexpr int kHeaderSize = sizeof(sBlockHeader);
 
 // Each pool has a lock of its own, held for a few dozen instructions: a
@@ -78,10 +79,20 @@ class cPoolGuard {
 // is next written. The pools' counts are what they would be otherwise.
 constexpr int32_t kMappedBlock = 8 * 1024;
 
+// Smaller blocks are cut one after the other from slabs of the system heap,
+// as they are first handed out: a block costs its header and its size, not
+// a heap chunk of its own. A slab begins with the address of the pool's
+// slab before it, so that the shutdown finds them all.
+constexpr size_t kSlabBytes = 64 * 1024;
+constexpr size_t kSlabHead = 16;
+static_assert(kSlabBytes >= kSlabHead + 8 * (sizeof(sBlockHeader) + kMappedBlock / 2), "a slab holds several blocks");
+
 struct sPool {
   constexpr explicit sPool(int32_t size) : blockSize(size) {}
   cPoolLock lock;
   const int32_t blockSize;
+  uint8_t* slab = nullptr;  // the newest slab
+  size_t slabUsed = 0;      // its bytes cut so far
   int32_t blockCount = 0;
   int32_t usedCount = 0;
   int32_t cursor = 0;
@@ -194,6 +205,10 @@ constexpr bool kHeapOnly = true;
 constexpr bool kHeapOnly = false;
 #endif
 bool IsMapped(const sPool& pool) { return !kHeapOnly && pool.blockSize >= kMappedBlock; }
+// Under the sanitizer each block is a heap chunk of its own, bounded by the
+// checker's guard bytes.
+bool IsCut(const sPool& pool) { return !kHeapOnly && pool.blockSize < kMappedBlock; }
+size_t Stride(const sPool& pool) { return static_cast<size_t>(kHeaderSize) + static_cast<size_t>(pool.blockSize); }
 size_t PageSize() {
   static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   return page;
@@ -203,13 +218,42 @@ size_t MappedBytes(const sPool& pool) {
   return (static_cast<size_t>(kHeaderSize) + static_cast<size_t>(pool.blockSize) + page - 1) / page * page;
 }
 
-sBlockHeader* NewBlock(const sPool& pool) {
+sBlockHeader* CutBlock(sPool& pool) {
+  const size_t stride = Stride(pool);
+  if (!pool.slab || pool.slabUsed + stride > kSlabBytes) {
+    auto* slab = static_cast<uint8_t*>(std::aligned_alloc(16, kSlabBytes));
+    if (!slab) return nullptr;
+    std::memcpy(slab, &pool.slab, sizeof(pool.slab));
+    pool.slab = slab;
+    pool.slabUsed = kSlabHead;
+  }
+  auto* block = reinterpret_cast<sBlockHeader*>(pool.slab + pool.slabUsed);
+  pool.slabUsed += stride;
+  return block;
+}
+
+void FreeSlabs(sPool& pool) {
+  while (pool.slab) {
+    uint8_t* before = nullptr;
+    std::memcpy(&before, pool.slab, sizeof(before));
+    std::free(pool.slab);
+    pool.slab = before;
+  }
+  pool.slabUsed = 0;
+}
+
+sPool& PoolOf(const sBlockHeader* block) { return g_Pools.pools[block->pool]; }
+
+sBlockHeader* NewBlock(sPool& pool) {
+  if (IsCut(pool)) return CutBlock(pool);
   if (!IsMapped(pool)) return static_cast<sBlockHeader*>(std::aligned_alloc(16, kHeaderSize + pool.blockSize));
   void* block = mmap(nullptr, MappedBytes(pool), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   return block == MAP_FAILED ? nullptr : static_cast<sBlockHeader*>(block);
 }
 
+// Cut blocks go with their slabs.
 void DeleteBlock(const sPool& pool, sBlockHeader* block) {
+  if (IsCut(pool)) return;
   if (!IsMapped(pool))
     std::free(block);
   else if (block)
@@ -258,7 +302,7 @@ bool GrowPool(sPool& pool) {
 sBlockHeader* MakeBlock(sPool& pool, int32_t i) {
   sBlockHeader* block = NewBlock(pool);
   if (!block) return nullptr;
-  *block = sBlockHeader{i, &pool, -1, -1, -1};
+  *block = sBlockHeader{i, -1, -1, -1, static_cast<uint8_t>(&pool - g_Pools.pools), 0};
   MEM_POISON(UserMemory(block), pool.blockSize);
   pool.blocks[i] = block;
   return block;
@@ -285,7 +329,7 @@ sBlockHeader* TakeBlock(sPool& pool) {
 }
 
 void Record(sBlockHeader* block, int64_t n, int32_t file, int line) {
-  sPool& pool = *block->pool;
+  sPool& pool = PoolOf(block);
   if (block->size == -1) {
     ++pool.usedCount;
     MarkUsed(pool, block->index);
@@ -294,7 +338,7 @@ void Record(sBlockHeader* block, int64_t n, int32_t file, int line) {
   }
   pool.usedBytes += n;
   block->size = static_cast<int32_t>(n);
-  block->file = file;
+  block->file = static_cast<int16_t>(file);
   block->line = line;
   MEM_POISON(UserMemory(block), pool.blockSize);
   MEM_UNPOISON(UserMemory(block), n);
@@ -302,7 +346,7 @@ void Record(sBlockHeader* block, int64_t n, int32_t file, int line) {
 
 void FreeLocked(sBlockHeader* block) {
   if (block->size == -1) return;
-  sPool& pool = *block->pool;
+  sPool& pool = PoolOf(block);
   --pool.usedCount;
   pool.usedBytes -= block->size;
   block->size = block->file = block->line = -1;
@@ -323,7 +367,7 @@ void* Alloc(int64_t n, int32_t file, int line) {
 void* Realloc(void* pointer, int64_t n, int32_t file, int line) {
   if (!pointer || g_ShutDown.load(std::memory_order_relaxed)) return Alloc(n, file, line);
   sBlockHeader* block = HeaderOf(pointer);
-  sPool& old = *block->pool;
+  sPool& old = PoolOf(block);
   if (n <= old.blockSize) {
     cPoolGuard guard(old.lock);
     Record(block, n, file, line);
@@ -373,6 +417,7 @@ void MemShutdown() {
     cPoolGuard guard(pool.lock);
     for (int32_t i = 0; i < pool.blockCount; ++i)
       if (pool.blocks[i]) DeleteBlock(pool, pool.blocks[i]);
+    FreeSlabs(pool);
     std::free(pool.blocks);
     std::free(pool.freeMap);
     pool.blocks = nullptr;
@@ -399,7 +444,7 @@ void* MemRealloc(void* pointer, int64_t size, sMemSite& site, int line) {
 void MemFree(void* pointer) {
   if (!pointer || g_ShutDown.load(std::memory_order_relaxed)) return;
   sBlockHeader* block = HeaderOf(pointer);
-  cPoolGuard guard(block->pool->lock);
+  cPoolGuard guard(PoolOf(block).lock);
   FreeLocked(block);
 }
 
@@ -415,7 +460,7 @@ int MemPoolOf(int64_t size) { return PoolIndex(size); }
 bool MemGetBlockInfo(const void* pointer, int64_t* size, const char** file, int* line) {
   if (!pointer) return false;
   const sBlockHeader* block = HeaderOf(pointer);
-  cPoolGuard guard(block->pool->lock);
+  cPoolGuard guard(PoolOf(block).lock);
   if (block->size == -1) return false;
   if (size) *size = block->size;
   if (file) *file = block->file < g_Names.count.load(std::memory_order_acquire) ? g_Names.names[block->file] : "";

@@ -189,7 +189,7 @@ void cTexture::Prepare() {
     m_LetGo = false;
     const cString name = m_Name;
     const cString file = m_File;
-    if (LoadCache(name, file, m_Kind, false)) return;
+    if (ReadCache(name, file, m_Kind, false, true)) return;
     // Refused, the load left the texture as it was: made empty below.
     ForgetFile();
   }
@@ -461,6 +461,10 @@ void cTexture::CopyChannel(cTexture* source, int32_t sourceChannel, int32_t dest
 }
 
 bool cTexture::LoadCache(const cString& name, const cString& fileName, int32_t kind, bool withChannels) {
+  return ReadCache(name, fileName, kind, withChannels, false);
+}
+
+bool cTexture::ReadCache(const cString& name, const cString& fileName, int32_t kind, bool withChannels, bool now) {
   const cString path = "Textures/" + fileName + ".ttx";
   // The texture keeps its state until the file has passed every check, so
   // its lines carry the name it is being loaded as.
@@ -518,7 +522,15 @@ bool cTexture::LoadCache(const cString& name, const cString& fileName, int32_t k
   m_UsedHeight = std::clamp(usedHeight, 0, height);
 
   const uint8_t* pixels = headerOnly ? nullptr : whole ? whole : data + kHeaderBytes;
-  if (m_Kind == kTemporary) {
+  // A picture that can be read again from its file is read when it is first
+  // drawn or locked: loaded in bulk (a world on the job thread, the menus at
+  // the start) and drawn later or never, its pixels would wait in memory.
+  const bool exact = pixels && !m_HasChannels && (m_Kind == kNormal || m_Kind == kMipmapped) &&
+                     pixelBytes >= kMinLetGoBytes && cRenderer::GetDevice();
+  if (exact && !now) {
+    m_File = fileName;
+    m_LetGo = true;
+  } else if (m_Kind == kTemporary) {
     if (m_HasChannels && pixels) ReadPlanes(m_Planes, 4, pixels, width * 4, width, height);
   } else {
     Prepare();
@@ -530,8 +542,7 @@ bool cTexture::LoadCache(const cString& name, const cString& fileName, int32_t k
     }
     Unlock();
     if (m_HasChannels) ReadChannels();
-    const bool exact = pixels && !m_HasChannels && m_Texture && (m_Kind == kNormal || m_Kind == kMipmapped);
-    if (exact && pixelBytes >= kMinLetGoBytes) m_File = fileName;
+    if (exact && m_Texture) m_File = fileName;
   }
   m_LastDrawn = cRenderer::GetFrameNumber();
   MemFree(whole);

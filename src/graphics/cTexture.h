@@ -71,6 +71,9 @@ class cTexture : public cModule {
   // its cache file's, without planes and of kMinLetGoBytes or more, gives its
   // device copy back while nothing draws it: the next draw, lock or prepare
   // reads the file again. False, doing nothing, for every other texture.
+  // Such a picture loaded from its file starts out let go, with its size
+  // and used size read and its file checked: nothing holds its pixels until
+  // a frame draws it or something locks it.
   bool LetDeviceCopyGo();
   bool IsLetGo() const { return m_LetGo; }
   static constexpr int64_t kMinLetGoBytes = 64 * 1024;
@@ -130,6 +133,9 @@ class cTexture : public cModule {
   // Planes made and filled from the pixels when there are none; false when they cannot be had.
   bool MakeChannelData();
   void ReleaseDeviceTexture();
+  // LoadCache; `now` reads the pixels into a device texture even where
+  // they could wait for the first draw.
+  bool ReadCache(const cString& name, const cString& fileName, int32_t kind, bool withChannels, bool now);
   // The pixels no longer need be the file's: the copy is never let go. A
   // copy let go already is read back first, to be the pixels from then on.
   void ForgetFile() {

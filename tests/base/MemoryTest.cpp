@@ -164,6 +164,45 @@ TEST(MemoryTest, MemoryIsSixteenByteAligned) {
   for (void* p : blocks) MemFree(p);
 }
 
+// The small pools' blocks lie side by side in larger pieces of the system
+// heap: each holds its whole size without touching its neighbours, and
+// each knows its pool, size, file and line, over several such pieces.
+TEST(MemoryTest, BlocksOfTheSmallPoolsLieApartAndKeepTheirRecords) {
+  struct sBlock {
+    void* p;
+    int64_t size;
+    int line;
+  };
+  std::vector<sBlock> blocks;
+  const auto before = AllStats();
+  for (int64_t size = 32; size <= 4096; size *= 2) {
+    // More than two of the 64 KB pieces the blocks are cut from.
+    const int count = static_cast<int>(3 * 64 * kKiB / size) + 3;
+    for (int i = 0; i < count; ++i) {
+      const int line = static_cast<int>(blocks.size());
+      void* p = MemAlloc(size, "MemoryTest-apart", line);
+      ASSERT_NE(p, nullptr);
+      std::memset(p, line & 0xFF, static_cast<size_t>(size));
+      blocks.push_back({p, size, line});
+    }
+  }
+  for (const sBlock& b : blocks) {
+    const auto* bytes = static_cast<const unsigned char*>(b.p);
+    int64_t wrong = 0;
+    for (int64_t i = 0; i < b.size; ++i) wrong += bytes[i] != (b.line & 0xFF);
+    EXPECT_EQ(wrong, 0) << b.size << " " << b.line;
+    int64_t size = 0;
+    const char* file = nullptr;
+    int line = -1;
+    ASSERT_TRUE(MemGetBlockInfo(b.p, &size, &file, &line));
+    EXPECT_EQ(size, b.size);
+    EXPECT_STREQ(file, "MemoryTest-apart");
+    EXPECT_EQ(line, b.line);
+  }
+  for (const sBlock& b : blocks) MemFree(b.p);
+  EXPECT_TRUE(SameUse(before, AllStats())) << "each block went back to its own pool";
+}
+
 TEST(MemoryTest, RequestsOutsideTheRangeGiveNull) {
   const auto before = AllStats();
   EXPECT_EQ(MemAlloc(-1, "MemoryTest", 1), nullptr);

@@ -184,6 +184,73 @@ TEST_F(TextureTest, CacheFilesLoadTheirSizesAndPixels) {
   ExpectPixel(PlanesAt(shortTemporary, 3), {0, 0, 0, 0});
 }
 
+// A picture its file can give again is read from it when first locked,
+// prepared or drawn, not when loaded: its size and used size are there at
+// once, its pixels then, byte for byte, from a pixel block cut short too.
+// Small pictures, pictures with planes and the other kinds are read at once.
+TEST_F(TextureTest, ALargePictureIsReadFromItsFileAtItsFirstUse) {
+  constexpr int32_t kSide = 128;  // 64 KB of pixels: the least that waits
+  std::vector<uint32_t> pixels(kSide * kSide);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint32_t>(i * 2654435761u);
+  WriteTtx("large", TtxBytes(kSide, kSide, 100, 90, pixels));
+  std::string cut = TtxBytes(kSide, kSide, 100, 90, pixels);
+  cut.resize(cut.size() - 4 * kSide * 10 - 2);
+  WriteTtx("cut", cut);
+  std::vector<uint32_t> cutPixels = pixels;
+  for (size_t i = cutPixels.size() - kSide * 10 - 1; i < cutPixels.size(); ++i) cutPixels[i] = 0;
+  cutPixels[cutPixels.size() - kSide * 10 - 1] = pixels[cutPixels.size() - kSide * 10 - 1] & 0xFFFFu;
+  WriteTtx("small", TtxBytes(64, 64, 64, 64, std::vector<uint32_t>(64 * 64, 0xFF102030u)));
+
+  struct sCase {
+    const char* name;
+    const char* file;
+    int32_t kind;
+    bool planes;
+    bool waits;
+    bool drawn;  // first used by a prepare, as a draw does; else by a lock
+  };
+  const sCase cases[] = {
+      {"mipmapped", "large", cTexture::kMipmapped, false, true, true},
+      {"normal", "large", cTexture::kNormal, false, true, false},
+      {"cut", "cut", cTexture::kNormal, false, true, true},
+      {"small", "small", cTexture::kNormal, false, false, false},
+      {"planes", "large", cTexture::kNormal, true, false, false},
+      {"system", "large", cTexture::kSystemMemory, false, false, false},
+      {"dynamic", "large", cTexture::kDynamic, false, false, true},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    cTexture* texture = Manager()->LoadTexture(c.name, c.file, c.kind, c.planes);
+    const bool small = c.file == std::string("small");
+    const int32_t side = small ? 64 : kSide;
+    EXPECT_EQ(texture->GetWidth(), side);
+    EXPECT_EQ(texture->GetHeight(), side);
+    EXPECT_EQ(texture->GetUsedWidth(), small ? 64 : 100);
+    EXPECT_EQ(texture->GetUsedHeight(), small ? 64 : 90);
+    EXPECT_EQ(texture->GetKind(), c.kind);
+    EXPECT_EQ(texture->GetD3DTexture() == nullptr, c.waits);
+    EXPECT_EQ(texture->IsLetGo(), c.waits);
+    EXPECT_TRUE(texture->HasPicture());
+
+    if (c.drawn) {
+      texture->Prepare();
+    } else {
+      EXPECT_NE(texture->Lock(true).bits, nullptr);
+      texture->Unlock();
+    }
+    ASSERT_NE(texture->GetD3DTexture(), nullptr);
+    EXPECT_FALSE(texture->IsLetGo());
+    EXPECT_TRUE(log.Entries().empty()) << log.Only();
+    const std::vector<uint32_t>& want = c.file == std::string("cut") ? cutPixels : pixels;
+    size_t wrong = 0;
+    for (int32_t y = 0; y < side; ++y)
+      for (int32_t x = 0; x < side; ++x)
+        wrong += PixelOf(texture, x, y) != (small ? 0xFF102030u : want[static_cast<size_t>(y) * side + x]);
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
 TEST_F(TextureTest, DamagedOrMissingCacheFilesAreRefusedAndLeaveAnEmptyTexture) {
   struct sCase {
     const char* name;

@@ -141,6 +141,61 @@ TEST(MixerTest, LockedBlocksReachTheRingAtUnlockAndRunOnAtItsStart) {
   }
 }
 
+// Unlock writes a page only where its bytes change, and the staging blocks
+// are the mixer's, lent to one lock at a time: each lock still hands out its
+// own ring's bytes and puts back only what was written into it.
+TEST(MixerTest, BlocksOfManyPagesAndBlocksOpenOnTwoVoicesAtOnceReachTheirOwnRings) {
+  constexpr int32_t kBytes = 6 * 4096 + 100;  // pages of the ring, and a ring that does not end on one
+  cMixer mixer;
+  std::unique_ptr<cMixerVoice> a(mixer.CreateVoice(1, kBytes));
+  std::unique_ptr<cMixerVoice> b(mixer.CreateVoice(2, kBytes));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  // A new ring is silence.
+  EXPECT_EQ(a->ReadRing(0, kBytes), std::vector<uint8_t>(kBytes, 0));
+
+  std::vector<uint8_t> expectA(kBytes), expectB(kBytes);
+  for (int32_t i = 0; i < kBytes; ++i) {
+    expectA[i] = static_cast<uint8_t>(i * 7 + 1);
+    expectB[i] = static_cast<uint8_t>(i * 13 + 5);
+  }
+  uint8_t* blockA = a->Lock(0, kBytes);
+  ASSERT_NE(blockA, nullptr);
+  uint8_t* blockB = b->Lock(0, kBytes);
+  ASSERT_NE(blockB, nullptr);
+  ASSERT_NE(blockA, blockB);
+  std::memcpy(blockA, expectA.data(), kBytes);
+  std::memcpy(blockB, expectB.data(), kBytes);
+  b->Unlock();
+  a->Unlock();
+  EXPECT_EQ(a->ReadRing(0, kBytes), expectA);
+  EXPECT_EQ(b->ReadRing(0, kBytes), expectB);
+
+  // Across the ring's end: a page left as it was, one changed in its last
+  // byte only, silence over sound, and the wrap onto the ring's start.
+  const int32_t offset = 2 * 4096 + 50;
+  const int32_t bytes = kBytes - 4096;
+  blockA = a->Lock(offset, bytes);
+  ASSERT_NE(blockA, nullptr);
+  for (int32_t i = 0; i < bytes; ++i) ASSERT_EQ(blockA[i], expectA[(offset + i) % kBytes]) << i;
+  blockA[4096 - 1] ^= 0xFF;
+  std::memset(blockA + 2 * 4096, 0, 4096);
+  blockA[bytes - 1] = 0x5A;
+  for (int32_t i : {4096 - 1, bytes - 1}) expectA[(offset + i) % kBytes] = blockA[i];
+  for (int32_t i = 2 * 4096; i < 3 * 4096; ++i) expectA[(offset + i) % kBytes] = 0;
+  a->Unlock();
+  EXPECT_EQ(a->ReadRing(0, kBytes), expectA);
+  EXPECT_EQ(b->ReadRing(0, kBytes), expectB);
+
+  // A block lent again holds its new ring's bytes, not what it held last.
+  blockB = b->Lock(100, 300);
+  ASSERT_NE(blockB, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(blockB, blockB + 300),
+            std::vector<uint8_t>(expectB.begin() + 100, expectB.begin() + 400));
+  b->Unlock();
+  EXPECT_EQ(b->ReadRing(0, kBytes), expectB);
+}
+
 TEST(MixerTest, VoicesOutlivingTheMixerKeepWorking) {
   auto mixer = std::make_unique<cMixer>();
   std::unique_ptr<cMixerVoice> voice(mixer->CreateVoice(2, 64));

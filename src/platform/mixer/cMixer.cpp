@@ -14,10 +14,27 @@ cMixerVoice* cMixer::CreateVoice(int32_t channels, int32_t bytes) {
   const int32_t frameBytes = channels * 2;
   if (bytes <= 0 || bytes % frameBytes != 0) return nullptr;
   auto* voice = TNEW cMixerVoice(this, channels, bytes);
+  // Its ring could not be had.
+  if (voice && !voice->m_Ring) {
+    delete voice;
+    voice = nullptr;
+  }
   if (!voice) return nullptr;
   std::lock_guard lock(m_Lock);
   m_Voices.push_back(voice);
   return voice;
+}
+
+std::vector<uint8_t> cMixer::LendStagingLocked() {
+  if (m_Staging.empty()) return {};
+  std::vector<uint8_t> block = std::move(m_Staging.back());
+  m_Staging.pop_back();
+  return block;
+}
+
+void cMixer::TakeBackStagingLocked(std::vector<uint8_t>& block) {
+  m_Staging.push_back(std::move(block));
+  block = std::vector<uint8_t>();
 }
 
 void cMixer::Detach(cMixerVoice* voice) {

@@ -32,7 +32,14 @@ class cMixer : public cAllocated {
   friend class cMixerVoice;
   void Detach(cMixerVoice* voice);
 
+  // Under the lock: a staging block to lend for a voice's lock, kept with
+  // its room for the next; taken back at the voice's unlock.
+  std::vector<uint8_t> LendStagingLocked();
+  void TakeBackStagingLocked(std::vector<uint8_t>& block);
+
   mutable std::mutex m_Lock;
   std::vector<cMixerVoice*> m_Voices;
+  // Blocks not lent out; as many as locks were ever open at once.
+  std::vector<std::vector<uint8_t>> m_Staging;
   std::vector<float> m_Sum;  // kept between calls: the audio thread allocates nothing in steady state
 };

@@ -24,6 +24,21 @@ class cVoiceGuard {
 };
 
 float GainOf(int32_t centibels) { return static_cast<float>(std::pow(10.0, centibels / 2000.0)); }
+
+// Copies a page at a time and leaves alone a page whose bytes are there
+// already, so that silence written over a ring's untouched pages leaves
+// them untouched.
+void WriteChanged(uint8_t* to, const uint8_t* from, size_t bytes) {
+  constexpr uintptr_t kPage = 4096;
+  while (bytes > 0) {
+    const size_t toPageEnd = kPage - (reinterpret_cast<uintptr_t>(to) & (kPage - 1));
+    const size_t step = std::min(bytes, toPageEnd);
+    if (std::memcmp(to, from, step) != 0) std::memcpy(to, from, step);
+    to += step;
+    from += step;
+    bytes -= step;
+  }
+}
 }  // namespace
 
 cMixerVoice::cMixerVoice(cMixer* mixer, int32_t channels, int32_t bytes)
@@ -31,7 +46,8 @@ cMixerVoice::cMixerVoice(cMixer* mixer, int32_t channels, int32_t bytes)
       m_Channels(channels),
       m_FrameBytes(channels * 2),
       m_Frames(static_cast<uint32_t>(bytes / (channels * 2))),
-      m_Ring(static_cast<size_t>(bytes), 0) {}
+      m_Size(bytes),
+      m_Ring(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bytes), 1))) {}
 
 cMixerVoice::~cMixerVoice() {
   if (m_Mixer) m_Mixer->Detach(this);
@@ -40,15 +56,19 @@ cMixerVoice::~cMixerVoice() {
 std::mutex* cMixerVoice::GetLock() const { return m_Mixer ? &m_Mixer->m_Lock : nullptr; }
 
 void cMixerVoice::CopyOutLocked(int32_t offset, uint8_t* to, int32_t bytes) const {
-  const int32_t size = GetSize();
-  const int32_t first = std::min(bytes, size - offset);
-  std::memcpy(to, m_Ring.data() + offset, static_cast<size_t>(first));
-  if (first < bytes) std::memcpy(to + first, m_Ring.data(), static_cast<size_t>(bytes - first));
+  const int32_t first = std::min(bytes, m_Size - offset);
+  std::memcpy(to, m_Ring.get() + offset, static_cast<size_t>(first));
+  if (first < bytes) std::memcpy(to + first, m_Ring.get(), static_cast<size_t>(bytes - first));
 }
 
 uint8_t* cMixerVoice::Lock(int32_t offset, int32_t bytes) {
   const int32_t size = GetSize();
   if (m_Locked || offset < 0 || offset >= size || bytes <= 0 || bytes > size) return nullptr;
+  {
+    cVoiceGuard guard(GetLock());
+    if (m_Mixer) m_Staging = m_Mixer->LendStagingLocked();
+  }
+  // Sized outside the lock: the audio thread never waits on an allocation.
   m_Staging.resize(static_cast<size_t>(bytes));
   {
     cVoiceGuard guard(GetLock());
@@ -66,8 +86,9 @@ void cMixerVoice::Unlock() {
   const int32_t bytes = static_cast<int32_t>(m_Staging.size());
   const int32_t first = std::min(bytes, size - m_LockOffset);
   cVoiceGuard guard(GetLock());
-  std::memcpy(m_Ring.data() + m_LockOffset, m_Staging.data(), static_cast<size_t>(first));
-  if (first < bytes) std::memcpy(m_Ring.data(), m_Staging.data() + first, static_cast<size_t>(bytes - first));
+  WriteChanged(m_Ring.get() + m_LockOffset, m_Staging.data(), static_cast<size_t>(first));
+  if (first < bytes) WriteChanged(m_Ring.get(), m_Staging.data() + first, static_cast<size_t>(bytes - first));
+  if (m_Mixer) m_Mixer->TakeBackStagingLocked(m_Staging);
 }
 
 void cMixerVoice::Play(bool loop) {
@@ -156,7 +177,7 @@ void cMixerVoice::GainsFor(int32_t centibels, int32_t pan, float& left, float& r
 void cMixerVoice::UpdateGainsLocked() { GainsFor(m_Volume, m_Pan, m_GainLeft, m_GainRight); }
 
 float cMixerVoice::SampleLocked(uint32_t frame, int32_t channel) const {
-  const uint8_t* at = m_Ring.data() + static_cast<size_t>(frame) * m_FrameBytes + channel * 2;
+  const uint8_t* at = m_Ring.get() + static_cast<size_t>(frame) * m_FrameBytes + channel * 2;
   return static_cast<float>(static_cast<int16_t>(static_cast<uint16_t>(at[0] | (at[1] << 8))));
 }
 

@@ -2,7 +2,14 @@
 // A voice of the mixer. Its ring, play state and levels are read by the
 // audio thread under the mixer's lock; a locked block is a staging copy that
 // goes into the ring in one step at Unlock.
+//
+// The ring starts as pages the system hands out zeroed and untouched, and
+// Unlock writes only the pages whose bytes change: a voice holds in memory
+// what it has played, not its whole ring. Staging blocks are lent by the
+// mixer for the length of a lock, so a few serve every voice.
 
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -15,7 +22,7 @@ class cMixerVoice : public cAudioVoice {
   ~cMixerVoice() override;
 
   int32_t GetChannels() const override { return m_Channels; }
-  int32_t GetSize() const override { return static_cast<int32_t>(m_Ring.size()); }
+  int32_t GetSize() const override { return m_Size; }
   uint8_t* Lock(int32_t offset, int32_t bytes) override;
   void Unlock() override;
   void Play(bool loop) override;
@@ -55,7 +62,11 @@ class cMixerVoice : public cAudioVoice {
   int32_t m_Channels;
   int32_t m_FrameBytes;
   uint32_t m_Frames;
-  std::vector<uint8_t> m_Ring;
+  struct sFree {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  int32_t m_Size;
+  std::unique_ptr<uint8_t, sFree> m_Ring;  // calloc'd: zero without being written
 
   // The play position as a whole frame and a 32-bit fraction of one.
   uint32_t m_Frame = 0;
@@ -69,7 +80,8 @@ class cMixerVoice : public cAudioVoice {
   float m_GainLeft = 1.0f;
   float m_GainRight = 1.0f;
 
-  // The block out at Lock, touched only by the thread that holds it.
+  // The block out at Lock, touched only by the thread that holds it: the
+  // mixer's loan, or the voice's own once the mixer has gone.
   std::vector<uint8_t> m_Staging;
   int32_t m_LockOffset = 0;
   bool m_Locked = false;

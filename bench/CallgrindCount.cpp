@@ -5,6 +5,8 @@
 #include <fstream>
 #include <map>
 
+#include <unistd.h>
+
 std::string SelfPath() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -65,8 +67,11 @@ sInstructionCount ReadCounts(std::ifstream& in, const std::string& file) {
 
 sInstructionCount CountInstructionsWithin(const std::string& folder, const std::string& command, bool collectAtStart,
                                           const std::string& file) {
+  // Named after this process too: benchmarks run side by side on a shared
+  // machine count into the same folder.
   static int runs = 0;
-  const std::string out = (std::filesystem::path(folder) / ("callgrind." + std::to_string(++runs) + ".out")).string();
+  const std::string name = "callgrind." + std::to_string(getpid()) + "." + std::to_string(++runs) + ".out";
+  const std::string out = (std::filesystem::path(folder) / name).string();
   const std::string line = "cd " + ShellWord(folder) + " && valgrind --tool=callgrind --callgrind-out-file=" +
                            ShellWord(out) + (collectAtStart ? "" : " --collect-atstart=no") + " " + command +
                            " >/dev/null 2>&1";

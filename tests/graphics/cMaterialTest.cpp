@@ -31,6 +31,13 @@ class MaterialTest : public ResourceTest {
     from->Release();
     to->Release();
   }
+  // A blur material registered and made ready as the load screen does.
+  cmatBlur* NewBlur() {
+    auto* blur = TNEW cmatBlur();
+    Manager()->AddMaterial(blur, "GAME/Blur");
+    blur->Init();
+    return blur;
+  }
   void Restore(cDeviceSurface* surface) {
     cDeviceSurface* back = Device()->GetBackBuffer();
     Device()->SetRenderTarget(back);
@@ -115,9 +122,7 @@ TEST_F(MaterialTest, StagesHoldTheirTexturesAndTheCommandsChangeThem) {
 }
 
 TEST_F(MaterialTest, TheBlurMaterialFadesTowardTheScreenAndSmoothsIt) {
-  auto* blur = TNEW cmatBlur();
-  Manager()->AddMaterial(blur, "GAME/Blur");
-  blur->Init();
+  cmatBlur* blur = NewBlur();
   cTexture* rt = cMaterial::FindLocalTexture(blur, "rt");
   cTexture* input = cMaterial::FindLocalTexture(blur, "input");
   cTexture* output = cMaterial::FindLocalTexture(blur, "output");
@@ -181,9 +186,7 @@ TEST_F(MaterialTest, TheBlurMaterialFadesTowardTheScreenAndSmoothsIt) {
 // blur gave when its sums were written out pixel by pixel: the checksums
 // were taken from that code.
 TEST_F(MaterialTest, TheBlurMaterialKeepsItsBytesFrameAfterFrame) {
-  auto* blur = TNEW cmatBlur();
-  Manager()->AddMaterial(blur, "GAME/Blur");
-  blur->Init();
+  cmatBlur* blur = NewBlur();
   cTexture* rt = cMaterial::FindLocalTexture(blur, "rt");
   cTexture* output = cMaterial::FindLocalTexture(blur, "output");
   cTexture* picture = Manager()->CreateTexture("picture", 128, 128, 3, cTexture::kNormal, false);
@@ -230,9 +233,7 @@ TEST_F(MaterialTest, TheBlurMaterialKeepsItsBytesFrameAfterFrame) {
 // every body that shows it is hidden, and starts again from the screen as it
 // is then, where it would have settled meanwhile.
 TEST_F(MaterialTest, TheBlurMaterialRestsWhileNothingShowsItAndStartsAgainFromTheScreen) {
-  auto* blur = TNEW cmatBlur();
-  Manager()->AddMaterial(blur, "GAME/Blur");
-  blur->Init();
+  cmatBlur* blur = NewBlur();
   cTexture* rt = cMaterial::FindLocalTexture(blur, "rt");
   cTexture* output = cMaterial::FindLocalTexture(blur, "output");
   ASSERT_TRUE(rt && output);

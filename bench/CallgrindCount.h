@@ -23,3 +23,13 @@ std::string ShellWord(const std::string& text);
 // missing or the program failed. With collectAtStart false only what the
 // program itself switches on (CALLGRIND_TOGGLE_COLLECT) is counted.
 int64_t CountInstructions(const std::string& folder, const std::string& command, bool collectAtStart);
+
+// The same, told apart: every instruction counted, and those of one file's
+// own code (a program's or a library's path, as the loader mapped it),
+// without what it called in other files. -1 each when nothing was counted.
+struct sInstructionCount {
+  int64_t all = -1;
+  int64_t within = -1;
+};
+sInstructionCount CountInstructionsWithin(const std::string& folder, const std::string& command, bool collectAtStart,
+                                          const std::string& file);

@@ -18,6 +18,13 @@
 // Timed:   bench_level
 // Counted: bench_level --callgrind [frames]   instructions a frame, with
 //          llvmpipe rasterising on the calling thread so that its work counts.
+//          bench_level --callgrind-own [frames]   the same in a window of
+//          120 x 96, where the driver has next to no pixels to fill, and
+//          among them the game's own: those of this program's code (the game
+//          and the engine are linked into it), not of the libraries it calls.
+// The counted frames alone, in a program of its own: bench_level --count
+// frames [width height]. It writes a line before them and one after them on
+// stderr, so that a trace of its system calls can be read between the two.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -58,6 +65,9 @@ namespace {
 
 constexpr int kWidth = 960;
 constexpr int kHeight = 768;
+// Small enough that the driver's pixel work all but vanishes from a count.
+constexpr int kTinyWidth = 120;
+constexpr int kTinyHeight = 96;
 constexpr int kFrameMs = 16;
 const char* const kLevel = "level_1_01";
 
@@ -65,6 +75,8 @@ const char* const kLevel = "level_1_01";
 // own, a player who has played before, the level in play past its story.
 class cLevelFrame {
  public:
+  explicit cLevelFrame(int width = kWidth, int height = kHeight) : m_Width(width), m_Height(height) {}
+
   bool Open() {
     if (!cRealPlatform::HasDisplay()) return Fail("no display");
     if (chdir(TESK_BUILD_DIR) != 0 || !std::filesystem::exists("Data/Scripts/init.tsc"))
@@ -78,7 +90,7 @@ class cLevelFrame {
     std::filesystem::permissions(m_Root + "/runtime", std::filesystem::perms::owner_all);
     std::ofstream(user + "profile0.tsc", std::ios::binary) << "sp \"PlayerName\" \"Ann\"\r\n";
     std::ofstream(user + "config.tsc", std::ios::binary)
-        << "screensize " << kWidth << " " << kHeight << "\r\nfullscreen 0\r\ncustomcursors 0\r\nLastProfile profile0\r\n";
+        << "screensize " << m_Width << " " << m_Height << "\r\nfullscreen 0\r\ncustomcursors 0\r\nLastProfile profile0\r\n";
     m_DataHome.emplace("XDG_DATA_HOME", m_Root + "/data");
     m_Runtime.emplace("XDG_RUNTIME_DIR", m_Root + "/runtime");
     if (!m_Real.Install()) return Fail("the display did not open");
@@ -136,7 +148,7 @@ class cLevelFrame {
     m_Device->SetCounting(false);
     const cGlDevice::sCounts& counts = m_Device->GetCounts();
     const double n = static_cast<double>(std::max<int64_t>(counts.frames, 1));
-    const double window = static_cast<double>(kWidth) * kHeight;
+    const double window = static_cast<double>(m_Width) * m_Height;
     draws = static_cast<double>(counts.draws) / n;
     screens = static_cast<double>(counts.passed) / n / window;
     shaded = static_cast<double>(counts.shaded) / n / window;
@@ -182,6 +194,8 @@ class cLevelFrame {
     return done();
   }
 
+  int m_Width;
+  int m_Height;
   std::string m_Root;
   std::string m_Why;
   std::optional<cEnvironment> m_DataHome;
@@ -236,40 +250,67 @@ int WritePicture(const std::string& path, bool withoutCover) {
   return written ? 0 : 1;
 }
 
-int CountFrames(int frames) {
-  cLevelFrame level;
+int CountFrames(int frames, int width, int height) {
+  cLevelFrame level(width, height);
   if (!level.Open()) {
     std::fprintf(stderr, "skipped: %s\n", level.GetWhy().c_str());
     level.Close();
     return 2;
   }
   level.Frames(5);
+  std::fprintf(stderr, "bench_level: %d counted frames begin\n", frames);
   CALLGRIND_ZERO_STATS;
   CALLGRIND_TOGGLE_COLLECT;
   level.Frames(frames);
   CALLGRIND_TOGGLE_COLLECT;
+  std::fprintf(stderr, "bench_level: the counted frames end\n");
   level.Close();
   return 0;
 }
 
-int CountAll(int frames) {
-  // Rasterising on the calling thread puts llvmpipe's work in the count.
+// Each count in a program of its own under callgrind, with llvmpipe
+// rasterising on the calling thread so that its work is counted too.
+sInstructionCount CountUnderCallgrind(int frames, int width, int height) {
   setenv("LP_NUM_THREADS", "0", 0);
-  const int64_t counted = CountInstructions(std::filesystem::temp_directory_path().string(),
-                                            ShellWord(SelfPath()) + " --count " + std::to_string(frames), false);
-  if (counted < 0)
+  const std::string self = SelfPath();
+  return CountInstructionsWithin(std::filesystem::temp_directory_path().string(),
+                                 ShellWord(self) + " --count " + std::to_string(frames) + " " + std::to_string(width) +
+                                     " " + std::to_string(height),
+                                 false, self);
+}
+
+double PerFrame(int64_t counted, int frames) { return static_cast<double>(counted) / frames / 1e6; }
+
+int CountAll(int frames) {
+  const sInstructionCount counted = CountUnderCallgrind(frames, kWidth, kHeight);
+  if (counted.all < 0)
     std::printf("%s: could not be counted (no valgrind, display or device)\n", kLevel);
   else
-    std::printf("%s: %.2f M instructions a frame under callgrind, %d frames\n", kLevel,
-                static_cast<double>(counted) / frames / 1e6, frames);
-  return counted < 0 ? 1 : 0;
+    std::printf("%s: %.2f M instructions a frame under callgrind, %d frames\n", kLevel, PerFrame(counted.all, frames),
+                frames);
+  return counted.all < 0 ? 1 : 0;
+}
+
+int CountOwn(int frames) {
+  const sInstructionCount counted = CountUnderCallgrind(frames, kTinyWidth, kTinyHeight);
+  if (counted.all < 0) {
+    std::printf("%s: could not be counted (no valgrind, display or device)\n", kLevel);
+    return 1;
+  }
+  std::printf("%s at %d x %d: %.2f M instructions a frame of the game's own code, %.2f M in all, %d frames\n", kLevel,
+              kTinyWidth, kTinyHeight, PerFrame(counted.within, frames), PerFrame(counted.all, frames), frames);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2 && std::strcmp(argv[1], "--count") == 0) return CountFrames(std::max(1, std::atoi(argv[2])));
+  if (argc > 2 && std::strcmp(argv[1], "--count") == 0)
+    return CountFrames(std::max(1, std::atoi(argv[2])), argc > 4 ? std::max(1, std::atoi(argv[3])) : kWidth,
+                       argc > 4 ? std::max(1, std::atoi(argv[4])) : kHeight);
   if (argc > 1 && std::strcmp(argv[1], "--callgrind") == 0) return CountAll(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
+  if (argc > 1 && std::strcmp(argv[1], "--callgrind-own") == 0)
+    return CountOwn(argc > 2 ? std::max(1, std::atoi(argv[2])) : 20);
   if (argc > 2 && std::strcmp(argv[1], "--picture") == 0) return WritePicture(argv[2], false);
   if (argc > 2 && std::strcmp(argv[1], "--picture-without-cover") == 0) return WritePicture(argv[2], true);
   benchmark::Initialize(&argc, argv);

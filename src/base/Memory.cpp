@@ -399,7 +399,12 @@ void MemInit() {
   // Its smaller pieces come from two arenas at most: memory one thread
   // freed is then there for the others, not kept in an arena of its own for
   // each of the renderer's and the loader's threads.
-  static const bool fixed = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1 && mallopt(M_ARENA_MAX, 2) == 1;
+  // Free memory at the heap's top goes back to the system only past 64 MB,
+  // not past 128 KB: the software rasteriser takes its frame's bins in 64 KB
+  // pieces, megabytes of them, and frees them at each flush, so the heap
+  // shrank and grew again every frame (brk calls and fresh page faults).
+  static const bool fixed = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1 && mallopt(M_ARENA_MAX, 2) == 1 &&
+                            mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024) == 1;
   (void)fixed;
 #endif
   // The pools need no making; only the exit-time shutdown is registered,

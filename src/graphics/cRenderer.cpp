@@ -330,6 +330,11 @@ void cRenderer::SetTextureStage(int32_t stage, const cStageStateBlock& block, bo
   cRenderDevice* device = g_Device;
   if (!device || stage < 0 || stage >= kStageCount) return;
   cStageStateBlock& cache = m_StageCache[stage];
+  // Most draws ask a stage for what it has: the whole block is compared at
+  // once then. The same bits would send nothing below either, but for a
+  // matrix holding a NaN, which would be sent again unchanged.
+  static_assert(sizeof(cStageStateBlock) == 8 * sizeof(uint32_t) + sizeof(cMatrix), "no padding to compare");
+  if (!force && std::memcmp(&block, &cache, sizeof block) == 0) return;
   const auto s = static_cast<uint32_t>(stage);
   if (force || block.colorOp != cache.colorOp) device->SetTextureStageState(s, eStageState::ColorOp, block.colorOp);
   if (force || block.colorArg1 != cache.colorArg1)

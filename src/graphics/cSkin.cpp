@@ -140,11 +140,15 @@ void cSkin::Skin() {
     float sum = 0.0f;
     for (const sInfluence& influence : v.influences) {
       const float w = influence.weight;
+      // A slot of no weight adds only zeros (to a finite vertex), which leave
+      // every sum as it is: the sums start at +0, and sums that start there
+      // never become -0.
+      if (w == 0.0f) continue;
       sum += w;
       cVector p = bindPosition, n = bindNormal;
       // An index past the list counts as none, as a missing bone does.
       const int32_t j = influence.bone;
-      if (j >= 0 && j < bones && m_Bones[j] && w != 0.0f) {
+      if (j >= 0 && j < bones && m_Bones[j]) {
         const cMatrix& m = m_Palette[j];
         VectorTransformInPlace(p, m);
         n = cVector{n.x * m.m[0] + n.y * m.m[4] + n.z * m.m[8], n.x * m.m[1] + n.y * m.m[5] + n.z * m.m[9],

@@ -7,11 +7,37 @@
 #include "graphics/cTexture.h"
 #include "scene/cBody.h"
 
+namespace {
+
+// The side of every buffer Init makes. The passes run over whole rows of a
+// size known here, which the compiler turns into many bytes a step.
+constexpr int32_t kSide = 128;
+constexpr size_t kRowBytes = kSide * 4;
+
+// A 32nd of the way from the last result toward the screen, rounded down;
+// alpha 255.
+void FadeRow(uint8_t* __restrict out, const uint8_t* __restrict last, const uint8_t* __restrict screen) {
+  static constexpr uint8_t kAlpha[16] = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+  for (size_t at = 0; at < kRowBytes; at += 16)
+    for (size_t i = 0; i < 16; ++i)
+      out[at + i] = static_cast<uint8_t>(((last[at + i] * 31 + screen[at + i]) >> 5) | kAlpha[i]);
+}
+
+// (a + 2 b + c) / 4 byte by byte: with a and c a pixel either side of b the
+// smoothing across, with them the rows above and below the one down. Alpha
+// stays 255, as it is 255 in all three.
+void SmoothRow(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
+               const uint8_t* __restrict c) {
+  for (size_t i = 0; i < kRowBytes; ++i) out[i] = static_cast<uint8_t>((a[i] + 2 * b[i] + c[i]) >> 2);
+}
+
+}  // namespace
+
 cmatBlur::~cmatBlur() { MemFree(m_Work); }
 
 void cmatBlur::Init() {
   if (m_LocalTextures.GetCount() > 0) DestroyLocalTextures();
-  m_Width = m_Height = 128;
+  m_Width = m_Height = kSide;
   if (cTexture* rt = CreateLocalTexture("rt", cTexture::kRenderTarget)) rt->Prepare();
   if (cTexture* input = CreateLocalTexture("input", cTexture::kSystemMemory)) input->Prepare();
   CreateLocalTexture("output", cTexture::kNormal);
@@ -71,45 +97,30 @@ void cmatBlur::Update(float dt) {
     const sTextureImage& out = output->Lock(false);
     const sTextureImage& in = input->Lock(true);
     if (out.bits && in.bits) {
-      const int32_t w = m_Width, h = m_Height;
-      const size_t rowBytes = static_cast<size_t>(w) * 4;
-      auto outAt = [&](int32_t x, int32_t y) { return out.bits + static_cast<size_t>(y) * out.pitch + x * 4; };
-      auto workAt = [&](int32_t x, int32_t y) { return m_Work + static_cast<size_t>(y) * rowBytes + x * 4; };
-      auto keep = [&]() {
-        for (int32_t y = 0; y < h; ++y) std::memcpy(workAt(0, y), outAt(0, y), rowBytes);
-      };
+      auto outRow = [&](int32_t y) { return out.bits + static_cast<size_t>(y) * out.pitch; };
+      auto inRow = [&](int32_t y) { return in.bits + static_cast<size_t>(y) * in.pitch; };
+      auto workRow = [&](int32_t y) { return m_Work + static_cast<size_t>(y) * kRowBytes; };
       if (resuming) {
         // Settled on the screen while nothing showed it.
-        for (int32_t y = 0; y < h; ++y) std::memcpy(workAt(0, y), in.bits + static_cast<size_t>(y) * in.pitch, rowBytes);
+        for (int32_t y = 0; y < kSide; ++y) std::memcpy(workRow(y), inRow(y), kRowBytes);
       }
-
-      // Fade toward the screen by a 32nd of the difference, rounded down.
-      for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* src = in.bits + static_cast<size_t>(y) * in.pitch;
-        for (int32_t x = 0; x < w; ++x) {
-          uint8_t* o = outAt(x, y);
-          const uint8_t* k = workAt(x, y);
-          for (int32_t c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>((k[c] * 31 + src[x * 4 + c]) / 32);
-          o[3] = 255;
-        }
+      // Each row faded into the padded row, then smoothed across back into
+      // the work buffer; the padding only reaches the edge pixels, which
+      // keep their faded values.
+      uint8_t padded[kRowBytes + 8] = {};
+      uint8_t* faded = padded + 4;
+      for (int32_t y = 0; y < kSide; ++y) {
+        uint8_t* row = workRow(y);
+        FadeRow(faded, row, inRow(y));
+        SmoothRow(row, padded, faded, faded + 4);
+        std::memcpy(row, faded, 4);
+        std::memcpy(row + kRowBytes - 4, faded + kRowBytes - 4, 4);
       }
-      keep();
-      for (int32_t y = 0; y < h; ++y) {
-        for (int32_t x = 1; x < w - 1; ++x) {
-          uint8_t* o = outAt(x, y);
-          for (int32_t c = 0; c < 3; ++c)
-            o[c] = static_cast<uint8_t>((workAt(x - 1, y)[c] + 2 * workAt(x, y)[c] + workAt(x + 1, y)[c]) / 4);
-        }
-      }
-      keep();
-      for (int32_t y = 1; y < h - 1; ++y) {
-        for (int32_t x = 0; x < w; ++x) {
-          uint8_t* o = outAt(x, y);
-          for (int32_t c = 0; c < 3; ++c)
-            o[c] = static_cast<uint8_t>((workAt(x, y - 1)[c] + 2 * workAt(x, y)[c] + workAt(x, y + 1)[c]) / 4);
-        }
-      }
-      keep();
+      // Smoothed down into the output; the top and bottom rows are not.
+      std::memcpy(outRow(0), workRow(0), kRowBytes);
+      for (int32_t y = 1; y < kSide - 1; ++y) SmoothRow(outRow(y), workRow(y - 1), workRow(y), workRow(y + 1));
+      std::memcpy(outRow(kSide - 1), workRow(kSide - 1), kRowBytes);
+      for (int32_t y = 0; y < kSide; ++y) std::memcpy(workRow(y), outRow(y), kRowBytes);
     }
     input->Unlock();
     output->Unlock();

@@ -375,6 +375,24 @@ TEST(MemoryTest, ReleasingALargeBlockGivesItsPagesBack) {
   }
 }
 
+// Pieces of the system heap freed at its top stay with the process, so that
+// a frame's many small buffers (the software rasteriser's), freed at its end,
+// cost no system call when the next frame takes them again.
+TEST(MemoryTest, SmallPiecesFreedAtTheHeapsTopStayWithTheProcess) {
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+  GTEST_SKIP() << "the address sanitizer's heap, or one not the C library's, keeps its own rules";
+#endif
+  std::vector<void*> pieces;
+  for (int i = 0; i < 256; ++i) {
+    pieces.push_back(std::malloc(64 * kKiB));
+    ASSERT_NE(pieces.back(), nullptr);
+    std::memset(pieces.back(), 1, 64 * kKiB);
+  }
+  const void* top = sbrk(0);
+  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) std::free(*piece);
+  EXPECT_EQ(sbrk(0), top) << "16 MB freed at the top were given back";
+}
+
 TEST(MemoryTest, SearchForAFreeBlockContinuesFromTheLastOneTaken) {
   // Blocks made by one growth are taken in index order once every older block
   // is in use, so the blocks of the last growth have known places.

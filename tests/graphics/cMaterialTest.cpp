@@ -31,6 +31,13 @@ class MaterialTest : public ResourceTest {
     from->Release();
     to->Release();
   }
+  // A blur material registered and made ready as the load screen does.
+  cmatBlur* NewBlur() {
+    auto* blur = TNEW cmatBlur();
+    Manager()->AddMaterial(blur, "GAME/Blur");
+    blur->Init();
+    return blur;
+  }
   void Restore(cDeviceSurface* surface) {
     cDeviceSurface* back = Device()->GetBackBuffer();
     Device()->SetRenderTarget(back);
@@ -115,9 +122,7 @@ TEST_F(MaterialTest, StagesHoldTheirTexturesAndTheCommandsChangeThem) {
 }
 
 TEST_F(MaterialTest, TheBlurMaterialFadesTowardTheScreenAndSmoothsIt) {
-  auto* blur = TNEW cmatBlur();
-  Manager()->AddMaterial(blur, "GAME/Blur");
-  blur->Init();
+  cmatBlur* blur = NewBlur();
   cTexture* rt = cMaterial::FindLocalTexture(blur, "rt");
   cTexture* input = cMaterial::FindLocalTexture(blur, "input");
   cTexture* output = cMaterial::FindLocalTexture(blur, "output");
@@ -177,13 +182,58 @@ TEST_F(MaterialTest, TheBlurMaterialFadesTowardTheScreenAndSmoothsIt) {
   EXPECT_EQ(Manager()->GetTextures().Find("GAME/Blur/rt"), nullptr);
 }
 
+// Frame after frame over changing pictures, the output's bytes stay those the
+// blur gave when its sums were written out pixel by pixel: the checksums
+// were taken from that code.
+TEST_F(MaterialTest, TheBlurMaterialKeepsItsBytesFrameAfterFrame) {
+  cmatBlur* blur = NewBlur();
+  cTexture* rt = cMaterial::FindLocalTexture(blur, "rt");
+  cTexture* output = cMaterial::FindLocalTexture(blur, "output");
+  cTexture* picture = Manager()->CreateTexture("picture", 128, 128, 3, cTexture::kNormal, false);
+  ASSERT_TRUE(rt && output && picture);
+  picture->Prepare();
+  // Noise over every byte value, alpha included (the blur ignores it), and
+  // on the second picture a block of white and one of black for the sums'
+  // extremes.
+  uint32_t seed = 12345;
+  auto paint = [&](bool blocks) {
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        uint32_t argb = seed;
+        if (blocks && x < 40 && y < 40) argb = 0xFFFFFFFF;
+        if (blocks && x >= 90 && y >= 90) argb = 0;
+        SetPixel(picture, x, y, argb);
+      }
+  };
+  auto checksum = [&]() {
+    uint64_t hash = 1469598103934665603ull;
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) {
+        const uint32_t p = PixelOf(output, x, y);
+        for (int b = 0; b < 4; ++b) hash = (hash ^ ((p >> (8 * b)) & 0xFF)) * 1099511628211ull;
+      }
+    return hash;
+  };
+  const uint64_t expected[] = {0xf247f6ea2d963940ull, 0xb35df08975fb088aull, 0x530c426151350e66ull,
+                               0x507b2b52dba41160ull, 0x6416cbc0121320efull, 0x3b8819b277949d7eull};
+  int frame = 0;
+  for (bool blocks : {false, true, false}) {
+    paint(blocks);
+    Show(rt, picture);
+    for (int repeat = 0; repeat < 2; ++repeat, ++frame) {
+      blur->Update(0.02f);
+      EXPECT_EQ(checksum(), expected[frame]) << "frame " << frame;
+    }
+  }
+  Manager()->DestroyMaterial(blur, true);
+}
+
 // The copy costs a read-back, a blur and an upload a frame: it rests while
 // every body that shows it is hidden, and starts again from the screen as it
 // is then, where it would have settled meanwhile.
 TEST_F(MaterialTest, TheBlurMaterialRestsWhileNothingShowsItAndStartsAgainFromTheScreen) {
-  auto* blur = TNEW cmatBlur();
-  Manager()->AddMaterial(blur, "GAME/Blur");
-  blur->Init();
+  cmatBlur* blur = NewBlur();
   cTexture* rt = cMaterial::FindLocalTexture(blur, "rt");
   cTexture* output = cMaterial::FindLocalTexture(blur, "output");
   ASSERT_TRUE(rt && output);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,6 +142,49 @@ TEST(SkinTest, VerticesFollowTheirWeightedBonesFromTheBindPose) {
     EXPECT_NEAR(v.nz, expected[i].nz, 1e-5f);
     EXPECT_EQ(v.color, 0u) << "skinning leaves colours to the rebuild";
   }
+}
+
+// Many vertices on up to four of five turned and moved bones (one slot past
+// the list, one on a bone the file did not hold), skinned to the same bytes
+// as when each influence was summed whatever its weight: the checksum was
+// taken from that code.
+TEST(SkinTest, SkinnedVerticesKeepTheirBytes) {
+  uint32_t seed = 777;
+  auto unit = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  cBone bones[5];
+  for (cBone& bone : bones) {
+    MatrixSetEuler(bone.GetLocalMatrix(), unit() * 3, unit() * 3, unit() * 3);
+    bone.GetLocalMatrix().SetTranslation({unit() * 20 - 10, unit() * 20 - 10, unit() * 20 - 10});
+    bone.TransformTopBone(cMatrix(), false);  // the bind pose
+    MatrixSetEuler(bone.GetLocalMatrix(), unit() * 3, unit() * 3, unit() * 3);
+    bone.GetLocalMatrix().SetTranslation({unit() * 20 - 10, unit() * 20 - 10, unit() * 20 - 10});
+    bone.TransformTopBone(cMatrix(), false);
+  }
+  cSkin skin;
+  for (cBone& bone : bones) skin.AddBone(&bone);
+  skin.AddBone(nullptr);
+  constexpr int kVertices = 400;
+  for (int i = 0; i < kVertices; ++i) {
+    skin.AddVertex(unit() * 40 - 20, unit() * 40 - 20, unit() * 40 - 20);
+    skin.SetVertexNormal(i, {unit() * 2 - 1, unit() * 2 - 1, unit() * 2 - 1});
+    const int weights = static_cast<int>(unit() * 5);  // none to four
+    for (int k = 0; k < weights; ++k) skin.AssignWeight(i, static_cast<int32_t>(unit() * 7), unit() + 0.01f);
+  }
+  skin.Skin();
+  ASSERT_EQ(skin.GetVertexCount(), kVertices);
+  uint64_t hash = 1469598103934665603ull;
+  for (int i = 0; i < kVertices; ++i) {
+    const sVertexNormalColorTex& v = Vertices(skin)[i];
+    for (float f : {v.x, v.y, v.z, v.nx, v.ny, v.nz}) {
+      uint32_t bits = 0;
+      std::memcpy(&bits, &f, 4);
+      for (int b = 0; b < 4; ++b) hash = (hash ^ ((bits >> (8 * b)) & 0xFF)) * 1099511628211ull;
+    }
+  }
+  EXPECT_EQ(hash, 0xa78192845f0d2b4bull);
 }
 
 // A skin of one vertex on one bone whose track plays, posed by hand between prepares.

@@ -33,6 +33,24 @@ TEST(RenderTypesTest, VertexLayoutsAndIndexChecks) {
   EXPECT_TRUE(IndicesWithin(wide, eFormat::Index32, 3, 2, 69999));
   EXPECT_FALSE(IndicesWithin(wide, eFormat::Index32, 3, 2, 69998));
   EXPECT_FALSE(IndicesWithin(nullptr, eFormat::Index16, 3, 0, 6));
+  // A long list, checked many at a time: one index out of bounds, in the
+  // bulk or in the last few, and indices past 32767 (their top bit set).
+  struct sLong {
+    int at;
+    uint16_t value;
+    uint32_t minVertex, vertexCount;
+    bool within;
+  };
+  for (const sLong& c : {sLong{-1, 0, 0, 40, true}, sLong{5, 40, 0, 40, false}, sLong{37, 40, 0, 40, false},
+                         sLong{20, 0, 1, 39, false}, sLong{38, 0, 1, 39, false}, sLong{20, 40000, 0, 40001, true},
+                         sLong{20, 40000, 0, 40000, false}, sLong{36, 65535, 1, 65535, true},
+                         sLong{3, 65535, 1, 65534, false}}) {
+    uint16_t indices[39];
+    for (int i = 0; i < 39; ++i) indices[i] = static_cast<uint16_t>(1 + i % 30);
+    if (c.at >= 0) indices[c.at] = c.value;
+    EXPECT_EQ(IndicesWithin(indices, eFormat::Index16, 39, c.minVertex, c.vertexCount), c.within)
+        << c.at << " " << c.value << " " << c.minVertex << " " << c.vertexCount;
+  }
   EXPECT_EQ(IndexCountOf(ePrimitive::TriangleList, 4), 12u);
   EXPECT_EQ(IndexCountOf(ePrimitive::LineList, 4), 8u);
 }

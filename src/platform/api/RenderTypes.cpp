@@ -1,6 +1,7 @@
 #include "platform/api/RenderTypes.h"
 
 #include <cstring>
+#include <type_traits>
 
 int32_t FormatBytes(eFormat format) {
   switch (format) {
@@ -67,15 +68,27 @@ uint32_t IndexCountOf(ePrimitive type, uint32_t primitives) {
 
 namespace {
 // Every index at once, without a branch in the loop, so that the compiler can
-// take many at a time: the smallest and the largest decide.
+// take many at a time: the smallest and the largest decide. They are found
+// with the top bit flipped, as signed numbers, for which every x86-64 vector
+// unit has a least and a largest of eight 16-bit ones in one step (unsigned
+// ones take three); the bulk goes in whole steps of 16, leaving it no rest.
 template <typename T>
 bool AllWithin(const T* p, uint32_t count, uint64_t low, uint64_t end) {
-  T least = p[0], most = p[0];
-  for (uint32_t i = 1; i < count; ++i) {
-    least = p[i] < least ? p[i] : least;
-    most = p[i] > most ? p[i] : most;
-  }
-  return least >= low && most < end;
+  using tSigned = std::make_signed_t<T>;
+  constexpr T kTop = static_cast<T>(T{1} << (sizeof(T) * 8 - 1));
+  auto flipped = [](T v) { return static_cast<tSigned>(v ^ kTop); };
+  tSigned least = flipped(p[0]), most = least;
+  auto take = [&](uint32_t from, uint32_t to) {
+    for (uint32_t i = from; i < to; ++i) {
+      const tSigned v = flipped(p[i]);
+      least = v < least ? v : least;
+      most = v > most ? v : most;
+    }
+  };
+  const uint32_t whole = count & ~15u;
+  take(0, whole);
+  take(whole, count);
+  return static_cast<T>(static_cast<T>(least) ^ kTop) >= low && static_cast<T>(static_cast<T>(most) ^ kTop) < end;
 }
 }  // namespace
 

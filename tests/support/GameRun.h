@@ -43,14 +43,19 @@ inline bool IsLoadOver(const cGame& game) {
 
 // Only the job thread moves the game on: a job is queued while the game's
 // state is the one asked for (a load to take up, a world to build, a bug's
-// class or a flower's kind to load, a job to leave the queue). Not with the
-// job thread in step with the frames, whose sleeps wait for them.
+// class or a flower's kind to load, a job to leave the queue), or while the
+// load screen fades into play and the load's job has only to leave the queue
+// (a frame that still finds it there sleeps, and the next one plays that
+// time). Not with the job thread in step with the frames, whose sleeps wait
+// for them.
 inline bool OnlyJobsMoveOn() {
   const cGame* game = cGame::Get();
   const cJobHandler* jobs = cJobHandler::GetInstance();
   const auto* clock = dynamic_cast<const cMainThreadClock*>(GetPlatform().clock);
-  return game && jobs && jobs->HasThread() && jobs->GetQueueLength() > 0 &&
-         game->GetState() == game->GetTargetState() && !(clock && clock->IsLockstep());
+  if (!game || !jobs || !jobs->HasThread() || jobs->GetQueueLength() == 0 || (clock && clock->IsLockstep()))
+    return false;
+  const int32_t state = game->GetState(), target = game->GetTargetState();
+  return state == target || (state == cGame::kStateLoading && target == cGame::kStatePlaying);
 }
 
 // Real time and no frame until `done` holds; whether it holds within

@@ -66,7 +66,7 @@ TEST_F(MenuStatesTest, TheHostReadsTheStateTheRestTheTypedNameAndTheClockAndCann
   Start();
   cMenuInterface* menu = Menu();
   const uint32_t start = clock.GetTickCount();
-  while (menu->GetState() != cMenuInterface::kStateCreatePlayer && clock.GetTickCount() - start < 10000) Step(0.05f);
+  while (menu->GetState() != cMenuInterface::kStateCreatePlayer && clock.GetTickCount() - start < 10000) Advance(0.05f);
   ASSERT_EQ(menu->GetProperty("State"), static_cast<float>(cMenuInterface::kStateCreatePlayer));
   EXPECT_EQ(menu->GetProperty("AtRest"), 0.0f) << "the name entry's panel is on its way in";
   EXPECT_TRUE(menu->GetCreatePanel()->IsMoving());

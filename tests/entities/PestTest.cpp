@@ -3,6 +3,7 @@
 // bumblebee's theft and wandering; hits, kills and what a kill leaves; the
 // speech of actors; and how many pests the level lets into the field.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,11 +110,21 @@ class PestTest : public WorldFixture {
            (hud->GetCurrentMessage().Equals(id) && hud->GetShownPortrait() == portrait);
   }
   int BugCount() const { return cInterpreter::GetInstance()->GetGroup("Bugs")->GetCount(); }
-  ceCollectible* DroppedSeed() const {
+  // The names of the dropped seeds in the world: once the day runs, the level
+  // drops packets of its own into a field without seeds.
+  std::set<std::string> DroppedSeeds() const {
+    std::set<std::string> names;
     for (int32_t i = 0; i < World()->GetChildCount(); ++i) {
-      auto* seed = dynamic_cast<ceCollectible*>(World()->GetChildBody(i));
-      if (seed && std::string(seed->GetName().GetText()).rfind("seed_dropped", 0) == 0) return seed;
+      const std::string name = World()->GetChildBody(i)->GetName().GetText();
+      if (name.rfind("seed_dropped", 0) == 0 && dynamic_cast<ceCollectible*>(World()->GetChildBody(i)))
+        names.insert(name);
     }
+    return names;
+  }
+  // The dropped seed that was not there before.
+  ceCollectible* DroppedSeed(const std::set<std::string>& before) const {
+    for (const std::string& name : DroppedSeeds())
+      if (!before.count(name)) return dynamic_cast<ceCollectible*>(World()->FindEntity(name.c_str()));
     return nullptr;
   }
 };
@@ -339,6 +350,7 @@ TEST_F(PestTest, HitsBurstUntilTheThirdKillsAndTheKillLeavesItsMark) {
       EXPECT_NE(runner->GetBugState(), 17);
     }
     EXPECT_EQ(Heard(c.sound), 2);
+    const std::set<std::string> seeds = DroppedSeeds();
     runner->Hit(1.0f, c.cactus);
     EXPECT_EQ(runner->GetBugState(), 17);
     EXPECT_EQ(runner->GetHealth(), 0.0f);
@@ -349,7 +361,7 @@ TEST_F(PestTest, HitsBurstUntilTheThirdKillsAndTheKillLeavesItsMark) {
     EXPECT_TRUE(light->IsFlashing());
     EXPECT_TRUE(Near(light->GetPosition(), runner->cPhysicsEntity::GetPosition()));
     // The kind it ate flies to the seed place nearest it, lands within 3 units and can be clicked.
-    ceCollectible* seed = DroppedSeed();
+    ceCollectible* seed = DroppedSeed(seeds);
     ASSERT_NE(seed, nullptr);
     EXPECT_EQ(seed->GetSubIndex(), 4);
     EXPECT_EQ(seed->GetFlightState(), ceCollectible::kArc);
@@ -619,13 +631,14 @@ TEST_F(PestTest, OnAFieldWithItsDefendersEachPestComesEatsStealsAndDies) {
   EXPECT_EQ(runner->GetHealth(), 3.0f) << "no thorn reaches it by the flower";
   int hits = 0;
   float health = 3.0f;
+  const std::set<std::string> seeds = DroppedSeeds();
   ASSERT_TRUE(PlayUntil([&] {
     if (runner->GetHealth() < health) ++hits;
     health = runner->GetHealth();
     return runner->IsDying();
   }, 30.0f));
   EXPECT_EQ(hits, 3);
-  ceCollectible* seed = DroppedSeed();
+  ceCollectible* seed = DroppedSeed(seeds);
   ASSERT_NE(seed, nullptr);
   ASSERT_TRUE(PlayUntil([&] { return seed->GetFlightState() == ceCollectible::kAtRest && !Bug("runner"); }, 3.0f));
   EXPECT_LT(VectorDistanceSquared(seed->GetPosition(), place->GetPosition()), 20.0f) << "by the seed place";

@@ -79,6 +79,12 @@ class DayEndToEndTest : public DayFixture {
     for (int32_t i = 0; i < World()->GetChildCount(); ++i) n += dynamic_cast<ceBug*>(World()->GetChild(i)) != nullptr;
     return n;
   }
+  // Every bee has its class from the job thread.
+  bool BeesLoaded() const {
+    for (int32_t i = 0; i < World()->GetChildCount(); ++i)
+      if (auto* bee = dynamic_cast<ceBug*>(World()->GetChild(i)); bee && !bee->IsClassLoaded()) return false;
+    return true;
+  }
   ceCollectible* DroppedSeed() const {
     for (int32_t i = 0; i < World()->GetChildCount(); ++i) {
       auto* c = dynamic_cast<ceCollectible*>(World()->GetChild(i));
@@ -86,7 +92,7 @@ class DayEndToEndTest : public DayFixture {
     }
     return nullptr;
   }
-  cFieldHand hand{[this](float seconds) { Step(seconds); }};
+  cFieldHand hand{[this](float seconds) { StepAfterJobs(seconds); }};
   std::string TextStarting(const std::string& start) const {
     for (const std::string& text : Texts())
       if (text.rfind(start, 0) == 0) return text;
@@ -102,11 +108,13 @@ TEST_F(DayEndToEndTest, APlayerPlantsWatersFillsTheOrderedJarAndSendsTheLastSeed
   ASSERT_TRUE(bag && bed && jar && Item("hive_b") && Item("tap_b") && Item("funnel_b"));
   EXPECT_EQ(jar->GetName(), "jar_1");
 
-  // The day starts: the owned hive sends out its bee, and the order comes. The
-  // pointer rests in the middle while the camera glides to its place.
+  // The day starts: the owned hive sends out its bee, whose class the job
+  // thread loads before it can work, and the order comes. The pointer rests
+  // in the middle while the camera glides to its place.
   Ui()->SetMouseMax(cRenderer::Get()->GetVirtualWidth(), 1200);
   Ui()->SetMousePosition(static_cast<int16_t>(cRenderer::Get()->GetVirtualWidth() / 2), 600);
-  ASSERT_TRUE(PlayUntil([&] { return Bees() == 1 && Hud()->GetMode() == cGameInterface::kModeDay; }, 0.05f, 10.0f));
+  ASSERT_TRUE(PlayUntil([&] { return Bees() == 1 && BeesLoaded() && Hud()->GetMode() == cGameInterface::kModeDay; },
+                        0.05f, 10.0f));
   ASSERT_TRUE(PlayUntil([&] { return jar->GetState() == ceJar::kAtFillingSpot; }, 0.05f, 20.0f));
   EXPECT_EQ(jar->GetFlowerIndex(), 0);
   EXPECT_EQ(bag->GetSeeds(), 2);

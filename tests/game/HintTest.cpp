@@ -33,6 +33,13 @@ class HintTest : public WorldFixture {
       game->GetProfile()->SetProperty("TotalMoney", 100.0f);
     }
     LoadAndPlay("LoadLevel fixture");
+    // With a player the HUD's introduction runs on its timer from the world's
+    // setup on the job thread, so how much of it a load leaves depends on how
+    // fast the job ran: played out here, its next beat cannot take the HUD out
+    // of a mode the test sets. Without one its timer stands still.
+    if (player) {
+      EXPECT_TRUE(PlayUntil([&] { return Hud()->GetMode() == cGameInterface::kModeDay; }, 0.05f, 5.0f));
+    }
     // The player presses START: the day's queue starts the level.
     Hud()->SetMode(cGameInterface::kModeDay);
     Step(0.01f);

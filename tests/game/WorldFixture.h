@@ -59,23 +59,29 @@ class WorldFixture : public GameFixture {
                   ""});
   }
 
-  // Frames of that many seconds until the condition holds, with the job
-  // thread given real time between them; false after 60 s of both real and
-  // game time (a job on a busy machine comes late, and the wait ends as soon as it holds).
+  // Frames of that many seconds until the condition holds, the job thread
+  // waited for where only it moves the game on; false after 60 s of both real
+  // and game time.
   template <typename tCondition>
   bool StepUntil(tCondition condition, float seconds = 0.05f) {
     return StepWithJobsUntil([this](float frame) { Step(frame); }, condition, 60, seconds);
   }
   // Frames of that many seconds of the fixed clock until the condition
   // holds; false after that many seconds of game time. Counted in frames, not
-  // in real time, so a slow build only takes longer.
+  // in real time, so a slow build only takes longer; a bee's class or a
+  // flower's kind comes at the same frame however busy the machine.
   template <typename tCondition>
   bool PlayUntil(tCondition condition, float seconds, float limit) {
     for (float played = 0.0f; !condition(); played += seconds) {
       if (played > limit) return false;
-      Step(seconds);
+      StepAfterJobs(seconds);
     }
     return true;
+  }
+  // One frame, once the job thread has done what only it can move on.
+  void StepAfterJobs(float seconds) {
+    WaitForJobsAlone();
+    Step(seconds);
   }
 
   // Runs the line and steps until the load is over; the states the frames saw.

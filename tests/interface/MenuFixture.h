@@ -136,9 +136,15 @@ class MenuFixture : public GameFixture {
   };
 
   cMenuInterface* Menu() const { return game->GetMenu(); }
-  // Frames of at most 0.05 s until that much time has passed.
+  // Frames of at most 0.05 s until that much time has passed. Where only the
+  // job thread moves the game on (a background level loads), it is waited for
+  // before the next frame, so that the frames play the same however busy the
+  // machine.
   void Advance(float seconds) {
-    for (; seconds > 0.0f; seconds -= 0.05f) Step(seconds < 0.05f ? seconds : 0.05f);
+    for (bool wait = true; seconds > 0.0f; seconds -= 0.05f) {
+      if (wait) wait = WaitForJobsAlone();
+      Step(seconds < 0.05f ? seconds : 0.05f);
+    }
   }
   // Frames until no world load is queued or under way, the job thread given
   // real time between them.

@@ -43,9 +43,9 @@ TEST_F(MenuStatesTest, AFreshStartShowsTheLegalScreenLoadsTheBackgroundAndAsksFo
 
   // Four seconds of the game's clock. A frame that finds a job queued waits
   // for it on that clock too, so the frames are counted by the clock, not
-  // by the steps given: how many wait depends on how busy the machine is.
+  // by the steps given.
   const uint32_t shown = clock.GetTickCount();
-  while (menu->GetState() == cMenuInterface::kStateLegal && clock.GetTickCount() - shown < 6000) Step(0.05f);
+  while (menu->GetState() == cMenuInterface::kStateLegal && clock.GetTickCount() - shown < 6000) Advance(0.05f);
   EXPECT_NEAR(static_cast<float>(clock.GetTickCount() - shown) / 1000.0f, 4.0f, 0.1f);
   // State 4 finds the background up, so the main menu opens at once, and
   // with no player there yet, the name entry.
@@ -66,7 +66,7 @@ TEST_F(MenuStatesTest, TheHostReadsTheStateTheRestTheTypedNameAndTheClockAndCann
   Start();
   cMenuInterface* menu = Menu();
   const uint32_t start = clock.GetTickCount();
-  while (menu->GetState() != cMenuInterface::kStateCreatePlayer && clock.GetTickCount() - start < 10000) Step(0.05f);
+  while (menu->GetState() != cMenuInterface::kStateCreatePlayer && clock.GetTickCount() - start < 10000) Advance(0.05f);
   ASSERT_EQ(menu->GetProperty("State"), static_cast<float>(cMenuInterface::kStateCreatePlayer));
   EXPECT_EQ(menu->GetProperty("AtRest"), 0.0f) << "the name entry's panel is on its way in";
   EXPECT_TRUE(menu->GetCreatePanel()->IsMoving());
@@ -156,7 +156,10 @@ TEST_F(MenuStatesTest, TheMainMenuWaitsForALoadAndOpensASecondAfterIt) {
   menu->SetState(cMenuInterface::kStateMainEntry);
   EXPECT_EQ(menu->GetState(), cMenuInterface::kStateMainEntry) << "the background is not up";
   EXPECT_EQ(Background(), "mainmenu_01");
-  // Its load has not reached the loading state yet: the main menu is a second away.
+  // Its load has not reached the loading state yet: the main menu is a second
+  // away. The job thread takes the load up before the next frame, as it does
+  // within that second on an idle machine.
+  ASSERT_TRUE(WaitForJobThread([&] { return g.GetTargetState() == cGame::kStateLoading; }));
   Step(0.02f);
   EXPECT_EQ(menu->GetNextState(), cMenuInterface::kStateMain);
   EXPECT_NEAR(menu->GetStateTimer(), 1.0f, 0.03f);

@@ -1,7 +1,8 @@
 #pragma once
 // What the sighted hand knows of a field before it looks: where its places
 // and its items stand, as the data puts them. The places come from the
-// world file (each flower place and its plot stand at one point), the items
+// world file (each flower place and its plot stand at one point, and so does
+// each seed place, where the seeds flowers drop come to lie), the items
 // from the generator's yard, which the item models are built from; the
 // seeds each bag starts the day with from the level's script.
 
@@ -17,6 +18,7 @@
 
 struct sSightField {
   std::vector<cVector> places;
+  std::vector<cVector> seedPlaces;  // where the seeds a flower drops come to lie
   std::map<int, int> seeds;  // flower kind -> seeds in its bag at the start
   float dayTime = 0.0f, goal = 0.0f, mapX = 0.0f, mapY = 0.0f;
   std::string world;
@@ -54,17 +56,19 @@ struct sSightField {
     }
     return !world.empty() && ReadPlaces();
   }
-  // Every flower place's position in the world file.
+  // Every flower place's position in the world file, and every seed place's.
   bool ReadPlaces() {
     std::ifstream in("Data/Worlds/" + world + ".tsc", std::ios::binary);
     if (!in) return false;
-    bool inFlower = false;
+    bool inFlower = false, seedPlace = false;
     for (std::string line; std::getline(in, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.rfind("> \"", 0) == 0) inFlower = line.rfind("> \"flower", 0) == 0;
-      if (!inFlower) continue;
-      float x, y, z;
-      if (std::sscanf(line.c_str(), "\tsp \"Position\" %f %f %f", &x, &y, &z) == 3) places.push_back({x, y, z});
+      if (line.rfind("> \"", 0) == 0) inFlower = line.rfind("> \"flower", 0) == 0, seedPlace = false;
+      float x, y, z, flag;
+      if (std::sscanf(line.c_str(), "\tsp \"IsSeedPlace\" %f", &flag) == 1) seedPlace = flag != 0.0f;
+      if (std::sscanf(line.c_str(), "\tsp \"Position\" %f %f %f", &x, &y, &z) != 3) continue;
+      if (inFlower) places.push_back({x, y, z});
+      if (seedPlace) seedPlaces.push_back({x, y, z});
     }
     return !places.empty();
   }

@@ -2,13 +2,13 @@
 // and at every screen shape, the pointer brought onto the middle of what is
 // drawn for a flower place, a flower of each kind grown on it (in bloom and at
 // each other stage), a seed packet lying on a seed place, an item or a jar
-// reaches that entity; and the camera, leaning after the pointer, moves
-// the target by less than a tenth of the screen while the pointer travels
-// onto it from the middle of the screen. What is drawn is read from the
-// recording device's draws (the entity's, found by drawing the frame with and
-// without it), never from the detector spheres. So is what the first lesson
-// shows while the pointer rests on the seed bag its hint points at: the hint
-// and the info panel, drawn apart.
+// reaches that entity; each of them is wholly on the screen and clear of the
+// HUD with the view leaning nowhere, and the camera, leaning after the
+// pointer, keeps the point the pointer arrived on under it. What is drawn
+// is read from the recording device's draws (the entity's, found by drawing
+// the frame with and without it), never from the detector spheres. So is
+// what the first lesson shows while the pointer rests on the seed bag its
+// hint points at: the hint and the info panel, drawn apart.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +39,7 @@
 #include "game/cLevel.h"
 #include "game/cProfile.h"
 #include "graphics/cRenderer.h"
+#include "graphics/cSprite.h"
 #include "gui/cButton.h"
 #include "gui/cInterface.h"
 #include "gui/cText.h"
@@ -158,21 +159,29 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     }
     for (int i = 0; i < 4; ++i) Frame(0.05f);
   }
-  // The pixels that the steady draws of the frame cover and that are drawn
-  // no more while `hide` (true) holds something back. Draws that change from
-  // one still frame to the next (something the pointer rests on glows) are
-  // no one's: only the steady ones count. Only the field's draws, as the
-  // HUD draws its portrait in its own view; with `screen`, the HUD's too.
-  cCoverage DrawnOf(const std::function<void(bool)>& hide, bool screen) {
-    const std::vector<sDrawRecord> with = Draws(), again = Draws();
-    std::multiset<uint64_t> steady, rest;
-    for (const sDrawRecord& d : again) steady.insert(Signature(d));
+  // The frame as it stands, drawn twice: the draws that change from one
+  // still frame to the next (something the pointer rests on glows) are no
+  // one's; only the steady ones count.
+  struct sStill {
+    std::vector<sDrawRecord> draws;
+    std::multiset<uint64_t> steady;
+  };
+  sStill Still() {
+    sStill still{Draws(), {}};
+    for (const sDrawRecord& d : Draws()) still.steady.insert(Signature(d));
+    return still;
+  }
+  // The steady draws of the still frame that are drawn no more while `hide`
+  // (true) holds something back. Only the field's draws, as the HUD draws
+  // its portrait in its own view; with `screen`, the HUD's too.
+  std::vector<const sDrawRecord*> DrawsOf(const sStill& still, const std::function<void(bool)>& hide, bool screen) {
+    std::multiset<uint64_t> steady = still.steady, rest;
     hide(true);
     for (const sDrawRecord& d : Draws()) rest.insert(Signature(d));
     hide(false);
-    cCoverage coverage(width, height);
+    std::vector<const sDrawRecord*> out;
     const cMatrix& view = World()->GetLayer()->GetView();
-    for (const sDrawRecord& d : with) {
+    for (const sDrawRecord& d : still.draws) {
       const uint64_t signature = Signature(d);
       if (const auto it = steady.find(signature); it != steady.end())
         steady.erase(it);
@@ -184,13 +193,40 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
       if (const auto it = rest.find(signature); it != rest.end())
         rest.erase(it);
       else
-        coverage.Add(d);
+        out.push_back(&d);
     }
+    return out;
+  }
+  cCoverage Cover(const std::vector<const sDrawRecord*>& draws, const sPoint* probe = nullptr) const {
+    cCoverage coverage(width, height, probe);
+    for (const sDrawRecord* d : draws) coverage.Add(*d);
     return coverage;
   }
-  // Where the target is drawn now; false when none of it is.
-  bool DrawnMiddle(const sTarget& target, sPoint& out) {
-    return DrawnOf(TreeHider({target.body, target.plot}), false).Middle(out);
+  // The pixels that what `hide` holds back covers in the frame as it stands.
+  cCoverage DrawnOf(const std::function<void(bool)>& hide, bool screen) {
+    const sStill still = Still();
+    return Cover(DrawsOf(still, hide, screen));
+  }
+
+  // The HUD's widgets that stand over the field through the day.
+  std::vector<std::pair<const char*, cInterfaceObject*>> HudCovers() const {
+    cGameInterface* hud = World()->GetHUD();
+    std::vector<std::pair<const char*, cInterfaceObject*>> out;
+    for (const auto& [name, w] : std::initializer_list<std::pair<const char*, cInterfaceObject*>>{
+             {"the bottom bar", hud->GetBottomBar()},
+             {"the coin feeder", hud->GetFeederBase()},
+             {"the coin feeder", hud->GetFeederTop()},
+             {"the portrait", hud->GetPortraitFrame()},
+             {"the clock", hud->GetClockPanel()},
+             {"the speech box", hud->GetSpeechBox()},
+             {"the menu button", game->GetMenu()->GetGameMenuButton()}}) {
+      bool shown = true;
+      for (cModule* m = w; m && m != cInterface::GetInterface(); m = m->GetParent())
+        if (auto* o = dynamic_cast<cInterfaceObject*>(m); o && (o->IsHidden() || !o->IsVisible())) shown = false;
+      if (auto* image = dynamic_cast<ciImagePanel*>(w); image && (image->GetSprite()->GetColor() >> 24) == 0) shown = false;
+      if (shown) out.push_back({name, w});
+    }
+    return out;
   }
 
   // What a press of the left button would reach now: nothing over a widget
@@ -220,7 +256,9 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     return pick == expected;
   }
 
-  // The level started and its day running, a seed packet on each seed place
+  // The level started and its day running, a seed packet at each corner of
+  // the square round each seed place where a dropped seed lands (but where
+  // it would lie over a flower's place, whose click it would rightly take),
   // and the conveyor's jars at their filling spots.
   void PlayTheDay() {
     ASSERT_NO_FATAL_FAILURE(BeginDay(level.c_str()));
@@ -231,18 +269,31 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     for (int32_t slot = 0; slot < cGameWorld::kConveyorJars; ++slot)
       if (ceJar* jar = World()->GetJar(slot); jar && jar->GetState() == ceJar::kWaiting) jar->Start();
     int32_t packets = 0;
+    const auto overAFlower = [this](const cVector& at) {
+      for (int32_t i = 0; i < World()->GetChildCount(); ++i)
+        if (auto* flower = dynamic_cast<ceFlower*>(World()->GetChild(i));
+            flower && VectorDistanceSquared(flower->GetPosition(), at) < 8.0f * 8.0f)
+          return true;
+      return false;
+    };
     for (int32_t i = 0; i < World()->GetChildCount(); ++i) {
       auto* place = dynamic_cast<ceWayPoint*>(World()->GetChild(i));
       if (!place || !place->IsSeedPlace()) continue;
-      auto* packet = dynamic_cast<ceCollectible*>(World()->SpawnEntity("seed_dropped", "COLLECTIBLE"));
-      ASSERT_NE(packet, nullptr);
-      packet->SetClass(ceCollectible::kSeedPacket);
-      packet->SetSubIndex(packets++ % 4);
-      const cVector at = place->GetPosition();
-      packet->SetPosition({at.x, at.y, at.z - 1.0f});
-      packet->SetDropped(true);
-      packet->SetClickable(true);
+      for (const float across : {-3.0f, 3.0f}) {
+        for (const float deep : {-3.0f, 3.0f}) {
+          const cVector at = place->GetPosition();
+          if (overAFlower({at.x + across, at.y + deep, at.z})) continue;
+          auto* packet = dynamic_cast<ceCollectible*>(World()->SpawnEntity("seed_dropped", "COLLECTIBLE"));
+          ASSERT_NE(packet, nullptr);
+          packet->SetClass(ceCollectible::kSeedPacket);
+          packet->SetSubIndex(packets++ % 4);
+          packet->SetPosition({at.x + across, at.y + deep, at.z - 1.0f});
+          packet->SetDropped(true);
+          packet->SetClickable(true);
+        }
+      }
     }
+    EXPECT_GT(packets, 0) << "a seed lands clear of the flowers somewhere";
     const auto atSpots = [this] {
       for (int32_t slot = 0; slot < cGameWorld::kConveyorJars; ++slot)
         if (World()->GetJar(slot)->GetState() != ceJar::kAtFillingSpot) return false;
@@ -295,53 +346,59 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     return out;
   }
 
-  // The pointer brought from the middle of the screen onto the target,
-  // following it as the view leans: the target moves by less than a tenth
-  // of the screen and a click there reaches it. How far it moved, or -1.
+  // The pointer brought from the middle of the screen onto the middle of
+  // what is drawn of the target, all of which is on the screen and clear of
+  // the HUD; then the camera leans after it and settles. The point of the
+  // target the pointer arrived on moves by a third of the target's width at
+  // most, and by 10 pixels, so the target stays under the pointer, and a
+  // click there reaches it. How far that point moved, in pixels, or -1.
   float BringThePointerOnto(const sTarget& target) {
     SCOPED_TRACE(target.name);
     PointAt({width / 2.0f, height / 2.0f});
-    sPoint rest;
-    if (!DrawnMiddle(target, rest)) {
+    const auto hide = TreeHider({target.body, target.plot});
+    const sStill still = Still();
+    const std::vector<const sDrawRecord*> draws = DrawsOf(still, hide, false);
+    const cCoverage before = Cover(draws);
+    sPoint aim;
+    float thickness = 0.0f;
+    if (!before.Middle(aim, &thickness)) {
       ADD_FAILURE() << "nothing of it is drawn";
       return -1.0f;
     }
-    sPoint hand = rest, seen = rest;
-    bool drawn = true, still = false;
-    std::vector<sPoint> pointed;
-    // Within a few pixels: the thickest part of a shape is found to a pixel or two.
-    const auto near = [this](const sPoint& a, const sPoint& b) {
-      return std::hypot(a.x - b.x, a.y - b.y) < std::max(3.0f, 0.01f * height);
-    };
-    for (int i = 0; i < 12 && drawn && !still; ++i) {
-      hand = seen;
-      PointAt(hand);
-      pointed.push_back(hand);
-      drawn = DrawnMiddle(target, seen);
-      // A middle found again where the pointer was before has not slid: what
-      // the pointer hovers is drawn brighter, and the thickest part of the
-      // shape can move between two places on it as the pointer does.
-      still = std::any_of(pointed.begin(), pointed.end(), [&](const sPoint& p) { return near(seen, p); });
-    }
-    if (!drawn) {
-      ADD_FAILURE() << "it left the screen";
+    // The point of it the pointer arrives on, and where the settled view draws that point.
+    const cCoverage probed = Cover(draws, &aim);
+    float under[3];
+    if (!probed.Probed(under)) {
+      ADD_FAILURE() << "nothing of it is drawn at its middle";
       return -1.0f;
     }
-    EXPECT_TRUE(still) << "the target keeps sliding away from the pointer";
-    const float dx = std::fabs(seen.x - rest.x) / width, dy = std::fabs(seen.y - rest.y) / height;
-    EXPECT_LT(std::max(dx, dy), 0.1f) << "drawn at " << rest.x << ", " << rest.y << " with the pointer in the middle, at "
-                                      << seen.x << ", " << seen.y << " under it";
-    EXPECT_TRUE(seen.x >= 0.0f && seen.y >= 0.0f && seen.x < width && seen.y < height);
+    // All of it on the screen, none under the HUD, with the view leaning nowhere.
+    EXPECT_FALSE(before.TouchesEdge()) << "the screen's edge cuts it";
+    for (const auto& [name, widget] : HudCovers()) {
+      float x = 0.0f, y = 0.0f;
+      WidgetCorner(widget, x, y);
+      const float scale = static_cast<float>(height) / cInterfaceObject::kHeight;
+      EXPECT_EQ(before.CountIn(x * scale, y * scale, (x + widget->GetWidth()) * scale, (y + widget->GetHeight()) * scale), 0)
+          << "under " << name;
+    }
+    PointAt(aim);
+    const cCoverage after = DrawnOf(hide, false);
+    const sPoint to = after.Project(under);
+    const float moved = std::hypot(to.x - aim.x, to.y - aim.y);
+    worstShare = std::max(worstShare, moved / thickness);
+    EXPECT_LE(moved, std::min(10.0f, thickness / 3.0f))
+        << "it slides from under the pointer at " << aim.x << ", " << aim.y << ", " << thickness << " px across";
+    EXPECT_TRUE(after.At(static_cast<int32_t>(aim.x), static_cast<int32_t>(aim.y))) << "the pointer is off it";
     if (!Reaches(target.reaches)) {
       const cBody* instead = World()->GetHoveredEntity();
       const cInterfaceObject* widget = cInterface::GetInterface()->GetHoveredObject();
-      ADD_FAILURE() << "a click at " << seen.x << ", " << seen.y << " of " << width << " x " << height
+      ADD_FAILURE() << "a click at " << aim.x << ", " << aim.y << " of " << width << " x " << height
                     << " misses it for " << (instead ? instead->GetName().GetText() : "nothing")
                     << (widget != World()->GetHUD() ? ", under a widget of the HUD" : "") << "; the ray touches "
                     << World()->GetRayCast()->GetContactCount() << " bodies";
     }
     ForgetRecords();
-    return std::max(dx, dy);
+    return moved;
   }
   // The farthest any of the targets moved, with its name.
   std::string BringThePointerOntoEach(const std::vector<sTarget>& targets) {
@@ -351,11 +408,12 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
       const float moved = BringThePointerOnto(target);
       if (moved > worst) worst = moved, name = target.name;
     }
-    char line[96];
-    std::snprintf(line, sizeof line, "%.3f of the screen (%s)", worst, name.c_str());
+    char line[128];
+    std::snprintf(line, sizeof line, "%.1f px (%s), at most %.2f of a width", worst, name.c_str(), worstShare);
     return line;
   }
 
+  float worstShare = 0.0f;  // the most a target moved for its width
   std::string level;
   int32_t width = 0, height = 0;
 };

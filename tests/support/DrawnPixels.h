@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -55,10 +56,13 @@ inline std::vector<sPoint> ProjectedVertices(const sDrawRecord& draw, int32_t wi
 }
 
 // Calls `pixel`(x, y, depth) for each pixel centre the draw's front-facing
-// triangles cover, depth the eye distance there (smaller is nearer). Only
+// triangles cover, depth the eye distance there (smaller is nearer); or
+// `pixel`(x, y, depth, at), `at` the point of the scene drawn there. Only
 // draws in the scene's space: the interface's are on the screen already.
 template <typename tPixel>
 void ForEachDrawnPixel(const sDrawRecord& draw, int32_t width, int32_t height, tPixel pixel) {
+  constexpr bool kWhere = std::is_invocable_v<tPixel, int32_t, int32_t, float, const float*>;
+  const float* world = draw.state.world.m;
   if (draw.type != ePrimitive::TriangleList || draw.stride < 12) return;
   if ((draw.state.fvf & 0x00E) != 0x002) return;
   float m[16], wvp[16];
@@ -67,7 +71,7 @@ void ForEachDrawnPixel(const sDrawRecord& draw, int32_t width, int32_t height, t
   const size_t vertices = draw.vertices.size() / draw.stride;
   const uint32_t cull = draw.state.Get(eRenderState::CullMode);
   for (size_t i = 0; i + 2 < draw.indices.size(); i += 3) {
-    float x[3], y[3], w[3];
+    float x[3], y[3], w[3], at[3][3];
     bool front = true;
     for (int k = 0; k < 3; ++k) {
       const size_t v = draw.indices[i + k] - draw.minVertex;
@@ -79,6 +83,8 @@ void ForEachDrawnPixel(const sDrawRecord& draw, int32_t width, int32_t height, t
       if (w[k] <= 0.01f) front = false;
       x[k] = (cx / w[k] * 0.5f + 0.5f) * width;
       y[k] = (0.5f - cy / w[k] * 0.5f) * height;
+      if constexpr (kWhere)
+        for (int a = 0; a < 3; ++a) at[k][a] = p[0] * world[a] + p[1] * world[4 + a] + p[2] * world[8 + a] + world[12 + a];
     }
     if (!front) continue;
     // The device's culling: on the screen, y down, a positive cross is a clockwise turn.
@@ -94,7 +100,16 @@ void ForEachDrawnPixel(const sDrawRecord& draw, int32_t width, int32_t height, t
         const float cx = px + 0.5f, cy = py + 0.5f;
         const float a = ((x[1] - cx) * (y[2] - cy) - (x[2] - cx) * (y[1] - cy)) / area;
         const float b = ((x[2] - cx) * (y[0] - cy) - (x[0] - cx) * (y[2] - cy)) / area;
-        if (a >= 0 && b >= 0 && a + b <= 1) pixel(px, py, a * w[0] + b * w[1] + (1.0f - a - b) * w[2]);
+        if (a < 0 || b < 0 || a + b > 1) continue;
+        if constexpr (kWhere) {
+          // Interpolated in the scene, not on the screen: the weights over each corner's depth.
+          const float wa = a / w[0], wb = b / w[1], wc = (1.0f - a - b) / w[2], depth = 1.0f / (wa + wb + wc);
+          float point[3];
+          for (int i = 0; i < 3; ++i) point[i] = (wa * at[0][i] + wb * at[1][i] + wc * at[2][i]) * depth;
+          pixel(px, py, depth, static_cast<const float*>(point));
+        } else {
+          pixel(px, py, a * w[0] + b * w[1] + (1.0f - a - b) * w[2]);
+        }
       }
     }
   }
@@ -103,11 +118,53 @@ void ForEachDrawnPixel(const sDrawRecord& draw, int32_t width, int32_t height, t
 // The pixels a set of draws covers, as a bitmap of the screen.
 class cCoverage {
  public:
-  cCoverage(int32_t width, int32_t height) : m_Width(width), m_Height(height), m_Bits(size_t(width) * height) {}
+  // With a probe pixel, the point of the scene drawn nearest the eye there is kept too.
+  cCoverage(int32_t width, int32_t height, const sPoint* probe = nullptr)
+      : m_Width(width), m_Height(height), m_Bits(size_t(width) * height) {
+    if (probe) m_ProbeX = static_cast<int32_t>(probe->x), m_ProbeY = static_cast<int32_t>(probe->y);
+  }
 
   void Add(const sDrawRecord& draw) {
-    ForEachDrawnPixel(draw, m_Width, m_Height,
-                      [this](int32_t x, int32_t y, float) { m_Bits[size_t(y) * m_Width + x] = true; });
+    MultiplyRows(draw.state.view.m, draw.state.projection.m, m_ViewProjection);
+    if (m_ProbeX < 0) {
+      ForEachDrawnPixel(draw, m_Width, m_Height,
+                        [this](int32_t x, int32_t y, float) { m_Bits[size_t(y) * m_Width + x] = true; });
+      return;
+    }
+    ForEachDrawnPixel(draw, m_Width, m_Height, [this](int32_t x, int32_t y, float depth, const float* at) {
+      m_Bits[size_t(y) * m_Width + x] = true;
+      if (x != m_ProbeX || y != m_ProbeY || depth >= m_ProbedDepth) return;
+      m_ProbedDepth = depth, m_Probed[0] = at[0], m_Probed[1] = at[1], m_Probed[2] = at[2];
+    });
+  }
+  // The point of the scene drawn nearest the eye at the probe pixel; false when none is.
+  bool Probed(float* out) const {
+    if (!At(m_ProbeX, m_ProbeY)) return false;
+    std::copy(m_Probed, m_Probed + 3, out);
+    return true;
+  }
+  // Where a point of the scene lands on the screen through the view of the draws added.
+  sPoint Project(const float* at) const {
+    static const float kNone[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    sPoint out{-1.0f, -1.0f};
+    ProjectPoint(m_ViewProjection, kNone, at[0], at[1], at[2], m_Width, m_Height, out);
+    return out;
+  }
+  // On a pixel of the screen's rim: cut by the screen's edge.
+  bool TouchesEdge() const {
+    for (int32_t x = 0; x < m_Width; ++x)
+      if (m_Bits[x] || m_Bits[size_t(m_Height - 1) * m_Width + x]) return true;
+    for (int32_t y = 0; y < m_Height; ++y)
+      if (m_Bits[size_t(y) * m_Width] || m_Bits[size_t(y) * m_Width + m_Width - 1]) return true;
+    return false;
+  }
+  // The covered pixels within a box of the screen.
+  int64_t CountIn(float x0, float y0, float x1, float y1) const {
+    int64_t n = 0;
+    for (int32_t y = std::max(0, static_cast<int32_t>(y0)); y < std::min<float>(m_Height, y1); ++y)
+      for (int32_t x = std::max(0, static_cast<int32_t>(x0)); x < std::min<float>(m_Width, x1); ++x)
+        n += m_Bits[size_t(y) * m_Width + x];
+    return n;
   }
   int64_t Count() const { return std::count(m_Bits.begin(), m_Bits.end(), true); }
   int64_t CountShared(const cCoverage& other) const {
@@ -120,8 +177,9 @@ class cCoverage {
   }
   // Where a person aims at the shape: its thickest part, the covered pixel
   // farthest from the shape's edge (a pipe or a leg leading away does not
-  // draw the aim off the body), the one nearest the shape's middle among equals.
-  bool Middle(sPoint& out) const {
+  // draw the aim off the body), the one nearest the shape's middle among
+  // equals; with `across`, the width of the shape there, in pixels.
+  bool Middle(sPoint& out, float* across = nullptr) const {
     const int32_t w = m_Width, h = m_Height;
     std::vector<int32_t> d(size_t(w) * h, 0);
     double sx = 0, sy = 0;
@@ -158,12 +216,18 @@ class cCoverage {
         const float r = (x - cx) * (x - cx) + (y - cy) * (y - cy);
         if (v > best || (v == best && v > 0 && r < nearest)) best = v, nearest = r, out = {x + 0.5f, y + 0.5f};
       }
+    // The chamfer counts 3 a pixel; the aim is that far from each side.
+    if (across) *across = 2.0f * best / 3.0f;
     return true;
   }
 
  private:
   int32_t m_Width, m_Height;
   std::vector<bool> m_Bits;
+  float m_ViewProjection[16] = {};
+  int32_t m_ProbeX = -1, m_ProbeY = -1;
+  float m_ProbedDepth = 1e30f;
+  float m_Probed[3] = {};
 };
 
 // A draw told apart from the others by its vertices, indices, place and texture.

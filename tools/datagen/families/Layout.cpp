@@ -18,20 +18,24 @@ constexpr float kDeepX = 0.6644f, kDeepY = -0.7474f;
 const sYard kYard = {
     {
         // item           across  deep   turn
-        {"seedbag_0",     -24.0f, -29.5f, 0.0f},
-        {"seedbag_1",     -16.0f, -29.5f, 0.0f},
-        {"seedbag_2",      -8.0f, -29.5f, 0.0f},
-        {"seedbag_3",       0.0f, -29.5f, 0.0f},
-        {"seedbag_4",       8.0f, -29.5f, 0.0f},
-        {"seedbag_5",      16.0f, -29.5f, 0.0f},
-        {"seedbag_6",      24.0f, -29.5f, 0.0f},
-        {"seedbag_7",      32.0f, -29.5f, 0.0f},
-        {"faucet_w1",      44.0f, -16.0f, 0.0f},
-        {"faucet_w2",      44.0f, -16.0f, 0.0f},
-        {"faucet_w3",      44.0f, -16.0f, 0.0f},
-        {"faucet_w4",      44.0f, -16.0f, 0.0f},
-        {"bin_w1",         55.0f,   2.0f, -20.0f},
-        {"bin_w2",         55.0f,   2.0f, -20.0f},
+        // The seed bags' row climbs into the view to the right: at 16:9 the
+        // near end stays above the bottom bar and the rest above the speech
+        // box, and at 5:4 the far end stays above the portrait's frame.
+        {"seedbag_0",    -35.0f,  -26.0f, 0.0f},
+        {"seedbag_1",    -27.5f,  -25.0f, 0.0f},
+        {"seedbag_2",    -20.0f,  -24.0f, 0.0f},
+        {"seedbag_3",    -12.5f,  -23.0f, 0.0f},
+        {"seedbag_4",     -5.0f,  -22.0f, 0.0f},
+        {"seedbag_5",      2.5f,  -21.0f, 0.0f},
+        {"seedbag_6",     10.0f,  -20.0f, 0.0f},
+        {"seedbag_7",     17.5f,  -19.0f, 0.0f},
+        // The tap and the bin on the screen at 5:4 and left of the portrait at 16:9.
+        {"faucet_w1",      42.0f, -10.0f, 0.0f},
+        {"faucet_w2",      42.0f, -10.0f, 0.0f},
+        {"faucet_w3",      42.0f, -10.0f, 0.0f},
+        {"faucet_w4",      42.0f, -10.0f, 0.0f},
+        {"bin_w1",         49.0f,   5.0f, -20.0f},
+        {"bin_w2",         49.0f,   5.0f, -20.0f},
         {"hive_w1",        48.0f,  22.0f, -25.0f},
         {"hive_w1_rest",   42.0f,  48.0f, -30.0f},  // clear of the hive, which would stand in front of it
         {"gym_w1",         30.0f,  58.0f, -10.0f},

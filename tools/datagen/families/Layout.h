@@ -54,11 +54,13 @@ const sYard& Yard();
 // built about it.
 constexpr float kJarMiddle = 4.8f;
 
-// A seed bag's ref node stands this high over its foot, at its sack's top,
-// so that the hint pointing at the bag ends on the sack, not in front of it
-// with its shaft over it; the game lays the bag's seed piles at the ref
-// node, so the pile models are built as far under their origin.
-constexpr float kSeedBagRefHeight = 3.0f;
+// A seed bag's ref node stands this high over its foot, over its sack's top,
+// so that the hint pointing at the bag ends on the sack as it bobs, at every
+// screen shape, not in front of it with its shaft over it; the bags' scripts
+// set the click sphere as far back down (RefOffset), and the game lays the
+// bag's seed piles at the ref node, so the pile models are built as far
+// under their origin.
+constexpr float kSeedBagRefHeight = 5.0f;
 
 // The place of an item of the yard; false when it has none.
 bool FindItemPlace(const std::string& item, sItemPlace& place);

@@ -123,7 +123,7 @@ const std::vector<sWorld> kPlayable = {
          {"exit_right", 30.0f, -19.0f, false, false, {}},
      },
      {{36.0f, 120.0f, 28.0f}, {-30.0f, 126.0f, 32.0f}},
-     {{-27.0f, -21.0f, 1}, {40.0f, 46.0f, 1}, {-25.0f, 47.0f, 1}, {36.0f, -25.0f, 1}, {5.0f, 44.0f, 2}},
+     {{-30.0f, -2.0f, 1}, {40.0f, 46.0f, 1}, {-25.0f, 47.0f, 1}, {36.0f, -25.0f, 1}, {5.0f, 44.0f, 2}},
      {
          {"Props/windmill", 72.0f, 82.0f, -25.0f, true},
          {"Worlds/tree_round", -62.0f, 104.0f, 0.0f, false},
@@ -132,7 +132,7 @@ const std::vector<sWorld> kPlayable = {
          {"Worlds/tree_round", -36.0f, 152.0f, 140.0f, false},
          {"Worlds/tree_round", 20.0f, 176.0f, 200.0f, false},
          {"Worlds/tree_round", 82.0f, -24.0f, 35.0f, false},
-         {"Worlds/bush", -31.0f, -26.0f, 0.0f, false},
+         {"Worlds/bush", -44.0f, -36.0f, 0.0f, false},
          {"Worlds/bush", 46.0f, -30.0f, 60.0f, false},
          {"Worlds/bush", 64.0f, 12.0f, 120.0f, false},
          {"Worlds/hay", 58.0f, 66.0f, 30.0f, false},
@@ -151,25 +151,25 @@ const std::vector<sWorld> kPlayable = {
          {3.0f, 60.0f, 90.0f, 22.0f, 260, 0, 4.0f, 7.0f},
          {-62.0f, 104.0f, 24.0f, 0.0f, 90, 2, 4.0f, 7.0f},
          {96.0f, 66.0f, 24.0f, 0.0f, 90, 3, 4.0f, 7.0f},
-         {3.0f, -20.0f, 60.0f, 6.0f, 80, 3, 1.5f, 3.0f},
+         {3.0f, -33.0f, 60.0f, 6.0f, 80, 3, 1.5f, 3.0f},
      }},
 
     // The second world: a riverside orchard; the creek runs behind the field.
     {"world_2",
      kRiverside,
      {{{-12.0f, -5.0f}, 2, 2, 9.0f}, {{18.0f, -5.0f}, 2, 2, 9.0f}, {{-10.0f, 25.0f}, 2, 2, 9.0f}, {{20.0f, 25.0f}, 2, 2, 9.0f}},
-     {{3.0f, -7.0f}, {3.0f, 10.0f}, {-12.0f, 10.0f}, {18.0f, 10.0f}, {5.0f, 38.0f}, {-26.0f, -18.0f}},
+     {{3.0f, -7.0f}, {3.0f, 10.0f}, {-12.0f, 10.0f}, {18.0f, 10.0f}, {5.0f, 38.0f}, {-28.0f, -9.0f}},
      {
          {"bridge_start", 10.0f, 118.0f, true, false, {"bridge"}},
          {"bridge", 8.0f, 86.0f, false, false, {"north"}},
          {"north", 5.0f, 40.0f, false, true, {"west", "east"}},
          {"west", -24.0f, 10.0f, false, false, {"south"}},
          {"east", 32.0f, 10.0f, false, false, {"south"}},
-         {"south", 3.0f, -18.0f, false, true, {}},
+         {"south", 3.0f, -10.0f, false, true, {}},
          {"ford_start", -40.0f, 70.0f, true, false, {"west"}},
      },
      {{50.0f, 118.0f, 26.0f}, {-24.0f, 124.0f, 30.0f}},
-     {{-28.0f, -22.0f, 1}, {38.0f, 44.0f, 1}, {-27.0f, 44.0f, 1}, {33.0f, -24.0f, 1}, {22.0f, 46.0f, 2}},
+     {{-30.0f, -2.0f, 1}, {38.0f, 44.0f, 1}, {-27.0f, 44.0f, 1}, {33.0f, -24.0f, 1}, {22.0f, 46.0f, 2}},
      {
          {"Props/waterwheel", 70.0f, 100.0f, -30.0f, true},
          {"Worlds/creek", 0.0f, 0.0f, 0.0f, false},
@@ -180,7 +180,7 @@ const std::vector<sWorld> kPlayable = {
          {"Worlds/tree_fruit", 98.0f, 110.0f, 40.0f, false},
          {"Worlds/tree_fruit", 90.0f, 40.0f, 100.0f, false},
          {"Worlds/tree_fruit", 78.0f, -20.0f, 10.0f, false},
-         {"Worlds/bush", -32.0f, -25.0f, 0.0f, false},
+         {"Worlds/bush", -44.0f, -36.0f, 0.0f, false},
          {"Worlds/bush", 48.0f, -30.0f, 90.0f, false},
          {"Worlds/rock", 46.0f, 74.0f, 30.0f, false},
          {"Worlds/rock", -22.0f, 76.0f, 80.0f, false},
@@ -191,7 +191,7 @@ const std::vector<sWorld> kPlayable = {
          {42.0f, 14.0f, 8.0f, 56.0f, 140, 3, 2.0f, 4.5f},
          {3.0f, 48.0f, 80.0f, 8.0f, 160, 1, 3.0f, 6.0f},
          {0.0f, 80.0f, 110.0f, 14.0f, 200, 0, 4.0f, 8.0f},
-         {3.0f, -20.0f, 60.0f, 6.0f, 80, 2, 1.5f, 3.0f},
+         {3.0f, -33.0f, 60.0f, 6.0f, 80, 2, 1.5f, 3.0f},
      }},
 
     // The third world: autumn vineyard rows on rolling hills.
@@ -205,11 +205,11 @@ const std::vector<sWorld> kPlayable = {
          {"row_2", -28.0f, 20.0f, false, true, {"row_1", "gap"}},
          {"gap", 3.0f, 0.0f, false, true, {"exit"}},
          {"row_1", 34.0f, 0.0f, false, false, {"exit"}},
-         {"exit", 3.0f, -22.0f, false, false, {}},
+         {"exit", 3.0f, -14.0f, false, false, {}},
          {"wood_start", -36.0f, 80.0f, true, false, {"row_2"}},
      },
      {{40.0f, 122.0f, 30.0f}, {-20.0f, 128.0f, 28.0f}},
-     {{-30.0f, -20.0f, 1}, {42.0f, 44.0f, 1}, {-26.0f, 44.0f, 1}, {36.0f, -26.0f, 1}, {3.0f, 42.0f, 2}},
+     {{-30.0f, -2.0f, 1}, {42.0f, 44.0f, 1}, {-26.0f, 44.0f, 1}, {36.0f, -26.0f, 1}, {3.0f, 42.0f, 2}},
      {
          {"Props/scarecrow", 40.0f, 42.0f, -15.0f, true},
          {"Worlds/tree_autumn", -60.0f, 100.0f, 0.0f, false},
@@ -220,7 +220,7 @@ const std::vector<sWorld> kPlayable = {
          {"Worlds/tree_autumn", 80.0f, -22.0f, 30.0f, false},
          {"Worlds/pumpkin", 52.0f, 54.0f, 0.0f, false},
          {"Worlds/pumpkin", 58.0f, 60.0f, 50.0f, false},
-         {"Worlds/pumpkin", -30.0f, -24.0f, 120.0f, false},
+         {"Worlds/pumpkin", -44.0f, -36.0f, 120.0f, false},
          {"Worlds/hay", 66.0f, 70.0f, 10.0f, false},
          {"Worlds/bush_autumn", 46.0f, -30.0f, 0.0f, false},
          {"Worlds/bush_autumn", -34.0f, 58.0f, 70.0f, false},
@@ -231,7 +231,7 @@ const std::vector<sWorld> kPlayable = {
          {3.0f, 50.0f, 90.0f, 16.0f, 200, 0, 4.0f, 7.0f},
          {-34.0f, 12.0f, 8.0f, 56.0f, 120, 2, 2.0f, 4.0f},
          {44.0f, 12.0f, 8.0f, 52.0f, 120, 3, 2.0f, 4.0f},
-         {3.0f, -22.0f, 60.0f, 6.0f, 80, 0, 1.5f, 3.0f},
+         {3.0f, -33.0f, 60.0f, 6.0f, 80, 0, 1.5f, 3.0f},
      }},
 
     // The fourth world: a canyon garden of sand and red rock, round beds.
@@ -243,18 +243,18 @@ const std::vector<sWorld> kPlayable = {
       // No deeper: seen flatter, their far rows would hide behind the near ones.
       {{-14.0f, 30.0f}, 2, 2, 9.0f},
       {{20.0f, 30.0f}, 2, 2, 9.0f}},
-     {{3.0f, -6.0f}, {-14.0f, 14.0f}, {20.0f, 14.0f}, {3.0f, 34.0f}, {-28.0f, -20.0f}, {34.0f, 48.0f}},
+     {{3.0f, -6.0f}, {-14.0f, 14.0f}, {20.0f, 14.0f}, {3.0f, 34.0f}, {-28.0f, -9.0f}, {34.0f, 48.0f}},
      {
          {"canyon_start", 40.0f, 88.0f, true, false, {"mesa"}},
          {"mesa", 30.0f, 48.0f, false, false, {"centre"}},
          {"centre", 3.0f, 24.0f, false, true, {"gully", "wash"}},
          {"gully", -26.0f, 4.0f, false, false, {"exit"}},
          {"wash", 34.0f, 4.0f, false, false, {"exit"}},
-         {"exit", 3.0f, -20.0f, false, true, {}},
+         {"exit", 3.0f, -10.0f, false, true, {}},
          {"cliff_start", -34.0f, 86.0f, true, false, {"centre"}},
      },
      {{46.0f, 124.0f, 30.0f}, {-28.0f, 120.0f, 34.0f}, {10.0f, 140.0f, 36.0f}},
-     {{-30.0f, -22.0f, 1}, {42.0f, 50.0f, 1}, {-28.0f, 50.0f, 1}, {38.0f, -26.0f, 1}, {3.0f, 50.0f, 2}},
+     {{-30.0f, -2.0f, 1}, {42.0f, 50.0f, 1}, {-28.0f, 50.0f, 1}, {38.0f, -26.0f, 1}, {3.0f, 50.0f, 2}},
      {
          {"Props/windpump", 74.0f, 96.0f, -30.0f, true},
          {"Worlds/mesa", -120.0f, 240.0f, 0.0f, false},
@@ -263,7 +263,7 @@ const std::vector<sWorld> kPlayable = {
          {"Worlds/saguaro", -52.0f, 84.0f, 90.0f, false},
          {"Worlds/saguaro", 30.0f, 110.0f, 180.0f, false},
          {"Worlds/saguaro", 76.0f, -22.0f, 45.0f, false},
-         {"Worlds/rock", -32.0f, -26.0f, 0.0f, false},
+         {"Worlds/rock", -44.0f, -36.0f, 0.0f, false},
          {"Worlds/rock", 48.0f, -30.0f, 60.0f, false},
          {"Worlds/rock", 46.0f, 70.0f, 120.0f, false},
          {"Worlds/rock", -22.0f, 66.0f, 200.0f, false},
@@ -411,7 +411,10 @@ std::vector<sWorldPoint> FlowerPlaces(const sWorld& world) {
   return out;
 }
 
-constexpr float kLeanWidth = 60.0f, kLeanHeight = 40.0f;
+// How far the camera leans after the pointer (the world's placement rule):
+// so little that a thing the pointer is brought onto moves by a fifth of
+// its width at most while the view settles, under 10 pixels on every screen.
+constexpr float kLeanWidth = 5.0f, kLeanHeight = 2.5f;
 
 std::string PlotModel(const sWorld& world) { return std::string("Worlds/") + world.name + "_plot"; }
 
@@ -531,9 +534,6 @@ bool WriteWorld(sJobContext& context, const sWorld& world) {
   line("sp \"FogEnd\" " + Number(1000));
   line("sp \"FogStart\" " + Number(0));
   line("sp \"FogType\" " + Number(0));
-  // How far the camera leans after the pointer (the world's placement rule):
-  // little enough that what the pointer travels to stays under it, and a
-  // width within which the rule's stronger lean to the right never starts.
   line("sp \"Height\" " + Number(kLeanHeight));
   line("sp \"MaxCamDistance\" " + Number(300));
   line("sp \"MaxYaw\" " + Number(1.5f));

@@ -130,17 +130,6 @@ class FieldClickTest : public ShippedDataGame, public ::testing::WithParamInterf
     // The file service keeps every call until told to let go of them.
     ForgetRecords();
   }
-  // The frame drawn again as it stands, recorded: no time passes, nothing moves.
-  std::vector<sDrawRecord> Draws() {
-    cHeadlessDevice* device = platform.GetRender().GetDevice();
-    device->ClearCalls();
-    device->SetRecording(true);
-    Step(0.0f);
-    device->SetRecording(false);
-    std::vector<sDrawRecord> draws = device->GetDraws();
-    device->ClearCalls();
-    return draws;
-  }
   // The pointer at (x, y) pixels, the camera at once where it leans for it,
   // and the picking ray aimed through it.
   void PointAt(sPoint at) {

@@ -110,17 +110,6 @@ class PointingTest : public ShippedDataGame, public ::testing::WithParamInterfac
   void Frames(float seconds) {
     for (; seconds > 0.0f; seconds -= kFrame) Step(kFrame);
   }
-  // The frame drawn again as it stands: no time passes, nothing moves.
-  std::vector<sDrawRecord> Draws() {
-    cHeadlessDevice* device = platform.GetRender().GetDevice();
-    device->ClearCalls();
-    device->SetRecording(true);
-    Step(0.0f);
-    device->SetRecording(false);
-    std::vector<sDrawRecord> draws = device->TakeDraws();
-    device->ClearCalls();
-    return draws;
-  }
 
   // The first level's day under way with the conveyor's jars at their
   // spots, no order's text over the field and the pointer off it.

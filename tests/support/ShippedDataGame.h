@@ -95,6 +95,17 @@ class ShippedDataGame : public ::testing::Test {
     }
     return out;
   }
+  // The frame drawn again as it stands, recorded: no time passes, nothing moves.
+  std::vector<sDrawRecord> Draws() {
+    cHeadlessDevice* device = platform.GetRender().GetDevice();
+    device->ClearCalls();
+    device->SetRecording(true);
+    Step(0.0f);
+    device->SetRecording(false);
+    std::vector<sDrawRecord> draws = device->TakeDraws();
+    device->ClearCalls();
+    return draws;
+  }
   // The recording device keeps every draw and the file service every call
   // until they are cleared: a long run lets go of them now and then.
   void ForgetRecords() {

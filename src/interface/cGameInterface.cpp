@@ -364,6 +364,8 @@ void cGameInterface::SetMode(int32_t mode) {
       m_ShownPortrait = m_RequestedPortrait = -1;
       m_WaitingMessage.Clear();
       m_CurrentMessage.Clear();
+      // The frame comes back for the new day without the last day's face.
+      ClearPortraits(-1);
       SetHintTitle(cString());
       PreloadPowerUpPictures();
       break;
@@ -555,6 +557,18 @@ void cGameInterface::ShowMessageText() {
   }
 }
 
+void cGameInterface::ClearPortraits(int32_t keep) {
+  const auto clear = [](ciImagePanel* panel) {
+    if ((panel->GetSprite()->GetColor() >> 24) == 0 && (panel->GetFadeTarget() >> 24) == 0) return;
+    panel->StopFade();
+    panel->SetColor(kClearWhite);
+  };
+  for (int32_t i = 0; i < kPortraits; ++i) {
+    if (i != keep) clear(m_Portraits[i]);
+  }
+  if (!IsPortrait(keep)) clear(m_PortraitLight);
+}
+
 void cGameInterface::UpdateMessageBox(float t) {
   if (m_MessageTimer != 0.0f) {
     m_MessageTimer -= t;
@@ -571,6 +585,9 @@ void cGameInterface::UpdateMessageBox(float t) {
       m_ShownPortrait = m_RequestedPortrait;
       m_RequestedPortrait = -1;
       ShowMessageText();
+      // A face still fading from the last message, or left over from a mode
+      // that slid the frame away, goes before the new one comes.
+      ClearPortraits(m_ShownPortrait);
       m_SpeechBox->FadeToColor(kWhite, 1.0f);
       m_MessageText->FadeColors(kMessageTop, kMessageBottom, 2.0f);
       if (IsPortrait(m_ShownPortrait)) {
@@ -593,11 +610,13 @@ void cGameInterface::UpdateMessageBox(float t) {
       } else if (!waiting) {
         m_MessageState = kMessageClosing;
         m_MessageTimer = kCloseTime;
-        m_SpeechBox->FadeToColor(kClearWhite, 2.0f);
-        m_MessageText->FadeColors(kMessageTopClear, kMessageBottomClear, 1.0f);
+        // The text, the face and the light leave with the box: no empty box
+        // stays behind the text, and no face outlasts the box into the next message.
+        m_SpeechBox->FadeToColor(kClearWhite, kCloseTime);
+        m_MessageText->FadeColors(kMessageTopClear, kMessageBottomClear, kCloseTime);
         if (IsPortrait(m_ShownPortrait)) {
-          m_Portraits[m_ShownPortrait]->FadeToColor(kClearWhite, 3.0f);
-          m_PortraitLight->FadeToColor(kClearWhite, 3.0f);
+          m_Portraits[m_ShownPortrait]->FadeToColor(kClearWhite, kCloseTime);
+          m_PortraitLight->FadeToColor(kClearWhite, kCloseTime);
         }
       } else {
         m_MessageState = kMessageFadingOut;
@@ -616,7 +635,9 @@ void cGameInterface::UpdateMessageBox(float t) {
       m_WaitingMessage.Clear();
       m_MessageText->FadeColors(kMessageTop, kMessageBottom, 1.0f);
       if (m_RequestedPortrait != m_ShownPortrait) {
-        if (IsPortrait(m_ShownPortrait)) m_Portraits[m_ShownPortrait]->FadeToColor(kClearWhite, 1.0f);
+        // The old face faded during the swap; one that did not (the next
+        // message changed its portrait meanwhile) goes now, not across the new.
+        ClearPortraits(m_RequestedPortrait);
         if (IsPortrait(m_RequestedPortrait)) {
           m_Portraits[m_RequestedPortrait]->FadeToColor(kPortraitColor, 1.0f);
           m_PortraitLight->FadeToColor(kLightColor, 1.0f);

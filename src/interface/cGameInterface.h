@@ -232,6 +232,9 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   void FadeDetailsOut();
   // The current message's text; the message text gets it.
   void ShowMessageText();
+  // Every portrait but `keep` (and, unless one stays, the light) gone at once:
+  // the frame never shows two faces.
+  void ClearPortraits(int32_t keep);
   static bool IsPortrait(int32_t portrait) { return portrait >= 0 && portrait < kPortraits; }
   // The power-up slots: found pieces fly in and grow, a full slot pulses;
   // a click on a full slot spends its power-up.

@@ -1,5 +1,6 @@
 #include "interface/cGameInterface.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/Numbers.h"
@@ -50,6 +51,9 @@ constexpr float kShowTime = 15.0f;
 constexpr float kShowAfterSwapTime = 10.0f;
 constexpr float kSwapTime = 1.0f;
 constexpr float kCloseTime = 2.0f;
+// The swap's page turn: the old text leaves in the swap's last moment and the
+// new one comes as quickly, so the box never stands empty for long.
+constexpr float kTextTurn = 0.25f;
 // A message on show gives way to a waiting one once it has shown this long.
 constexpr float kShortestShow = 2.0f;
 // While more than this is left of a message's showing, the box counts as talking.
@@ -570,6 +574,7 @@ void cGameInterface::ClearPortraits(int32_t keep) {
 }
 
 void cGameInterface::UpdateMessageBox(float t) {
+  const float before = m_MessageTimer;
   if (m_MessageTimer != 0.0f) {
     m_MessageTimer -= t;
     if (m_MessageTimer <= 0.0f) m_MessageTimer = 0.0f;
@@ -621,7 +626,6 @@ void cGameInterface::UpdateMessageBox(float t) {
       } else {
         m_MessageState = kMessageFadingOut;
         m_MessageTimer = kSwapTime;
-        m_MessageText->FadeColors(kMessageTopClear, kMessageBottomClear, 1.0f);
         if (m_RequestedPortrait != m_ShownPortrait && IsPortrait(m_ShownPortrait)) {
           m_Portraits[m_ShownPortrait]->FadeToColor(kClearWhite, 1.0f);
           m_PortraitLight->FadeToColor(kClearWhite, 1.0f);
@@ -629,11 +633,13 @@ void cGameInterface::UpdateMessageBox(float t) {
       }
       break;
     case kMessageFadingOut:
+      if (before > kTextTurn && m_MessageTimer <= kTextTurn)
+        m_MessageText->FadeColors(kMessageTopClear, kMessageBottomClear, std::max(m_MessageTimer, t));
       if (m_MessageTimer != 0.0f) break;
       m_MessageState = kMessageSwapping;
       m_CurrentMessage = m_WaitingMessage;
       m_WaitingMessage.Clear();
-      m_MessageText->FadeColors(kMessageTop, kMessageBottom, 1.0f);
+      m_MessageText->FadeColors(kMessageTop, kMessageBottom, kTextTurn);
       if (m_RequestedPortrait != m_ShownPortrait) {
         // The old face faded during the swap; one that did not (the next
         // message changed its portrait meanwhile) goes now, not across the new.

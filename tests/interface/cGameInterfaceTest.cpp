@@ -546,18 +546,19 @@ TEST_F(HudMessageTest, PortraitsOutsideTheTableAreNotTouchedAndTheLightPulses) {
 
 TEST_F(HudMessageTest, TheFrameShowsOneFaceAtATimeAndTheBoxNeverStandsEmpty) {
   // Updates until `done`: at most one face in the frame, and a box that shows
-  // holds a text that shows (the swap between two messages aside). The first fault seen, or "".
+  // holds a text that shows but for the page turn between two messages. The
+  // first fault seen, or "".
   const auto watch = [this](float seconds, auto done) -> std::string {
+    float faint = 0.0f;
     for (float t = 0.0f; t < seconds && !done(); t += 0.125f) {
       hud->Update(0.125f, 0.125f);
       int32_t faces = 0;
       for (int32_t i = 0; i < cGameInterface::kPortraits; ++i) faces += (Color(hud->GetPortrait(i)) >> 24) != 0;
       if (faces > 1) return "two faces at " + std::to_string(t);
-      const int32_t state = hud->GetMessageState();
-      if (state == cGameInterface::kMessageFadingOut || state == cGameInterface::kMessageSwapping) continue;
       const uint32_t box = Color(hud->GetSpeechBox()) >> 24;
-      if (box >= 0x20u && (hud->GetMessageText()->GetText().IsEmpty() || (hud->GetMessageText()->GetColor() >> 24) < box / 4))
-        return "an empty box at " + std::to_string(t);
+      cText* text = hud->GetMessageText();
+      if (box >= 0x20u && (text->GetText().IsEmpty() || (text->GetColor() >> 24) < box / 3)) faint += 0.125f;
+      if (faint > 0.5f) return "an empty box at " + std::to_string(t);
     }
     return "";
   };

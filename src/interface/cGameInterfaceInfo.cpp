@@ -355,7 +355,8 @@ bool cGameInterface::TextArea(const ceTextHolder* holder, sInfoArea& area) const
     if (!world || !world->GetLayer()) return false;
     const float vw = GetInterfaceWidth();
     bool grown = AddDrawnArea(world->GetLayer(), text->GetTextModel(), vw, area, false);
-    if (holder->GetStyle() == ceTextHolder::kArrow) grown = AddDrawnArea(world->GetLayer(), holder->GetArrow(), vw, area, grown);
+    if (holder->GetStyle() == ceTextHolder::kArrow)
+      grown = AddDrawnArea(world->GetLayer(), holder->GetArrow(), vw, area, grown);
     return grown;
   }
   // A screen text is centred in its box, on the HUD.
@@ -369,7 +370,8 @@ int32_t cGameInterface::InfoKeepClear(sInfoArea* areas) const {
   int32_t n = 0;
   const float vw = GetInterfaceWidth();
   const auto addPlace = [&](float x, float y, const cInterfaceObject* widget) {
-    if (n < kInfoKeepClearAreas && x < vw && x + widget->GetWidth() > 0.0f && y < kHeight && y + widget->GetHeight() > 0.0f)
+    if (n < kInfoKeepClearAreas && x < vw && x + widget->GetWidth() > 0.0f && y < kHeight &&
+        y + widget->GetHeight() > 0.0f)
       areas[n++] = {x, y, x + widget->GetWidth(), y + widget->GetHeight()};
   };
   const auto shows = [](const ciImagePanel* panel) {

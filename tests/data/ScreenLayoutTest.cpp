@@ -307,7 +307,8 @@ TEST_P(ScreenLayoutTest, EveryScreenLiesOnTheScreenAndEveryTextInsideWhatHoldsIt
 // the day shows them (a tutorial's hint over a flower place at the back, a
 // jar's payout, the order's line at the top) and the clock down: pointed at
 // each place, the jar and each seed bag, the panel lies clear of them all.
-TEST_P(ScreenLayoutTest, TheInfoPanelKeepsClearOfTheClockAndTheFloatingTexts) {
+// Then a new order's line keeps clear of the hint.
+TEST_P(ScreenLayoutTest, TheInfoPanelAndTheOrdersLineKeepClearOfTheClockAndTheFloatingTexts) {
   game->LoadLevel("level_1_01");
   Menu()->SetState(cMenuInterface::kStateMission);
   ASSERT_TRUE(Until([&] { return IsLoadOver(*game) && game->GetState() == cGame::kStatePlaying; }, 60));
@@ -327,7 +328,8 @@ TEST_P(ScreenLayoutTest, TheInfoPanelKeepsClearOfTheClockAndTheFloatingTexts) {
     for (int32_t i = 0; i < flowers->GetCount(); ++i) {
       auto* flower = dynamic_cast<ceFlower*>(flowers->GetMember(i));
       float x = 0.0f, y = 0.0f;
-      if (!flower || !flower->GetDetector(0) || !PointerFor(*world, flower->GetDetector(0)->GetPosition(), x, y)) continue;
+      if (!flower || !flower->GetDetector(0) || !PointerFor(*world, flower->GetDetector(0)->GetPosition(), x, y))
+        continue;
       targets.push_back(flower);
       if (y < backY) backY = y, back = flower;
     }
@@ -392,6 +394,45 @@ TEST_P(ScreenLayoutTest, TheInfoPanelKeepsClearOfTheClockAndTheFloatingTexts) {
     }
   }
   EXPECT_EQ(pointed, static_cast<int32_t>(targets.size())) << "each place, bag and the jar shows its panel";
+
+  // The pointer low over the seed bags, where the camera glides after it and
+  // lifts the back of the field towards the top of the screen.
+  ui->SetMousePosition(static_cast<int16_t>(vw / 2.0f), 1000);
+  Advance(3.0f);
+  // A hint further back, where the screen's top shows the field: about where the order's line comes.
+  cBody* front = targets.front();
+  for (cBody* t : targets) {
+    float x = 0.0f, y = 0.0f, fy = 0.0f;
+    if (dynamic_cast<ceFlower*>(t) && PointerFor(*world, t->GetPosition(), x, y) &&
+        PointerFor(*world, front->GetPosition(), x, fy) && y > fy)
+      front = t;
+  }
+  cVector far = back->GetPosition(), step;
+  VectorSubtract(step, back->GetPosition(), front->GetPosition());
+  VectorScale(step, step, 0.1f);
+  for (int32_t i = 0; i < 100; ++i) {
+    float x = 0.0f, y = 0.0f;
+    if (!PointerFor(*world, far, x, y) || y < 220.0f) break;
+    VectorAdd(far, far, step);
+  }
+  ceTextHolder* high = show(true, ceTextHolder::kArrow, far, "Thirsty! Click to water", 2.5f);
+  Advance(2.5f);
+  game->GetLevel()->SetProperty("Save_OrderTimer", 0.05f);
+  Advance(2.0f);
+  cGroup* holders = interpreter->GetGroup("TextHolders");
+  ceTextHolder* line = nullptr;
+  for (int32_t i = 0; holders && i < holders->GetCount(); ++i) {
+    auto* holder = dynamic_cast<ceTextHolder*>(holders->GetMember(i));
+    if (holder && !holder->IsInWorld() && std::find(texts.begin(), texts.end(), holder) == texts.end()) line = holder;
+  }
+  ASSERT_NE(line, nullptr) << "a new order shows its line";
+  cGameInterface::sInfoArea lineArea{}, hintArea{};
+  ASSERT_TRUE(hud->TextArea(line, lineArea));
+  ASSERT_TRUE(hud->TextArea(high, hintArea));
+  EXPECT_FALSE(Overlaps({lineArea.x0, lineArea.y0, lineArea.x1, lineArea.y1},
+                        {hintArea.x0, hintArea.y0, hintArea.x1, hintArea.y1}))
+      << "the order's line at " << Describe({lineArea.x0, lineArea.y0, lineArea.x1, lineArea.y1}) << " on the hint at "
+      << Describe({hintArea.x0, hintArea.y0, hintArea.x1, hintArea.y1});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayoutTest,

@@ -67,6 +67,25 @@ void FlashExplosion(cGameWorld* world, const cVector& at, int32_t mode, uint32_t
 
 cVector Offset(const cVector& p, float x, float y, float z) { return {p.x + x, p.y + y, p.z + z}; }
 
+// The height of the order's line at the top of the screen: where a hint's
+// arrow text in the field stands in its way, above that hint when there is
+// room, else below it, so both are read.
+float OrderLineY(const cGameInterface* hud) {
+  constexpr float kTop = 128.0f, kGap = 16.0f;
+  // The line zooms in from twice its 64 units.
+  constexpr float kTall = 128.0f;
+  float y = kTop;
+  cGroup* texts = Group("TextHolders");
+  for (int32_t i = 0; texts && i < texts->GetCount(); ++i) {
+    auto* hint = dynamic_cast<ceTextHolder*>(texts->GetMember(i));
+    cGameInterface::sInfoArea area{};
+    if (!hint || !hint->IsInWorld() || hint->GetStyle() != ceTextHolder::kArrow || !hud->TextArea(hint, area)) continue;
+    if (area.y1 <= y || area.y0 >= y + kTall) continue;
+    y = area.y0 - kGap - kTall >= kGap ? area.y0 - kGap - kTall : area.y1 + kGap;
+  }
+  return y;
+}
+
 bool HasItemClass(cModule* item, const char* itemClass) {
   return item && item->GetStringProperty("ItemClass").Equals(itemClass);
 }
@@ -228,8 +247,8 @@ void cLevel::NewOrder(cGameWorld* world, cGameInterface* hud) {
   m_TimeBonus = order->timeBonus;
   cRenderer* renderer = cRenderer::Get();
   const float c = static_cast<float>((renderer ? renderer->GetVirtualWidth() : 0) / 2);
-  ShowText(world, false, 1.0f, 4.0f, 2.0f, {c - 800.0f, 128.0f, 0.0f}, ::GetText(jars > 1 ? "GUI_MAKEMORE" : "GUI_MAKE"),
-           64.0f, 0xCFFFFFC0u, 0xFFFFE080u);
+  ShowText(world, false, 1.0f, 4.0f, 2.0f, {c - 800.0f, OrderLineY(hud), 0.0f},
+           ::GetText(jars > 1 ? "GUI_MAKEMORE" : "GUI_MAKE"), 64.0f, 0xCFFFFFC0u, 0xFFFFE080u);
   hud->ShowOrderIcons(order->kinds[0], order->kinds[1], order->kinds[2]);
   const cVector p = MeterPosition();
   FlashExplosion(world, p, ceLight::kFlashFade, 0xFFFFFFFFu, 3.0f, 15.0f, 1.5f);

@@ -1,5 +1,6 @@
 #include "interface/cGameInterface.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/Numbers.h"
@@ -50,6 +51,9 @@ constexpr float kShowTime = 15.0f;
 constexpr float kShowAfterSwapTime = 10.0f;
 constexpr float kSwapTime = 1.0f;
 constexpr float kCloseTime = 2.0f;
+// The swap's page turn: the old text leaves in the swap's last moment and the
+// new one comes as quickly, so the box never stands empty for long.
+constexpr float kTextTurn = 0.25f;
 // A message on show gives way to a waiting one once it has shown this long.
 constexpr float kShortestShow = 2.0f;
 // While more than this is left of a message's showing, the box counts as talking.
@@ -364,6 +368,8 @@ void cGameInterface::SetMode(int32_t mode) {
       m_ShownPortrait = m_RequestedPortrait = -1;
       m_WaitingMessage.Clear();
       m_CurrentMessage.Clear();
+      // The frame comes back for the new day without the last day's face.
+      ClearPortraits(-1);
       SetHintTitle(cString());
       PreloadPowerUpPictures();
       break;
@@ -555,7 +561,20 @@ void cGameInterface::ShowMessageText() {
   }
 }
 
+void cGameInterface::ClearPortraits(int32_t keep) {
+  const auto clear = [](ciImagePanel* panel) {
+    if ((panel->GetSprite()->GetColor() >> 24) == 0 && (panel->GetFadeTarget() >> 24) == 0) return;
+    panel->StopFade();
+    panel->SetColor(kClearWhite);
+  };
+  for (int32_t i = 0; i < kPortraits; ++i) {
+    if (i != keep) clear(m_Portraits[i]);
+  }
+  if (!IsPortrait(keep)) clear(m_PortraitLight);
+}
+
 void cGameInterface::UpdateMessageBox(float t) {
+  const float before = m_MessageTimer;
   if (m_MessageTimer != 0.0f) {
     m_MessageTimer -= t;
     if (m_MessageTimer <= 0.0f) m_MessageTimer = 0.0f;
@@ -571,6 +590,9 @@ void cGameInterface::UpdateMessageBox(float t) {
       m_ShownPortrait = m_RequestedPortrait;
       m_RequestedPortrait = -1;
       ShowMessageText();
+      // A face still fading from the last message, or left over from a mode
+      // that slid the frame away, goes before the new one comes.
+      ClearPortraits(m_ShownPortrait);
       m_SpeechBox->FadeToColor(kWhite, 1.0f);
       m_MessageText->FadeColors(kMessageTop, kMessageBottom, 2.0f);
       if (IsPortrait(m_ShownPortrait)) {
@@ -593,16 +615,17 @@ void cGameInterface::UpdateMessageBox(float t) {
       } else if (!waiting) {
         m_MessageState = kMessageClosing;
         m_MessageTimer = kCloseTime;
-        m_SpeechBox->FadeToColor(kClearWhite, 2.0f);
-        m_MessageText->FadeColors(kMessageTopClear, kMessageBottomClear, 1.0f);
+        // The text, the face and the light leave with the box: no empty box
+        // stays behind the text, and no face outlasts the box into the next message.
+        m_SpeechBox->FadeToColor(kClearWhite, kCloseTime);
+        m_MessageText->FadeColors(kMessageTopClear, kMessageBottomClear, kCloseTime);
         if (IsPortrait(m_ShownPortrait)) {
-          m_Portraits[m_ShownPortrait]->FadeToColor(kClearWhite, 3.0f);
-          m_PortraitLight->FadeToColor(kClearWhite, 3.0f);
+          m_Portraits[m_ShownPortrait]->FadeToColor(kClearWhite, kCloseTime);
+          m_PortraitLight->FadeToColor(kClearWhite, kCloseTime);
         }
       } else {
         m_MessageState = kMessageFadingOut;
         m_MessageTimer = kSwapTime;
-        m_MessageText->FadeColors(kMessageTopClear, kMessageBottomClear, 1.0f);
         if (m_RequestedPortrait != m_ShownPortrait && IsPortrait(m_ShownPortrait)) {
           m_Portraits[m_ShownPortrait]->FadeToColor(kClearWhite, 1.0f);
           m_PortraitLight->FadeToColor(kClearWhite, 1.0f);
@@ -610,13 +633,17 @@ void cGameInterface::UpdateMessageBox(float t) {
       }
       break;
     case kMessageFadingOut:
+      if (before > kTextTurn && m_MessageTimer <= kTextTurn)
+        m_MessageText->FadeColors(kMessageTopClear, kMessageBottomClear, std::max(m_MessageTimer, t));
       if (m_MessageTimer != 0.0f) break;
       m_MessageState = kMessageSwapping;
       m_CurrentMessage = m_WaitingMessage;
       m_WaitingMessage.Clear();
-      m_MessageText->FadeColors(kMessageTop, kMessageBottom, 1.0f);
+      m_MessageText->FadeColors(kMessageTop, kMessageBottom, kTextTurn);
       if (m_RequestedPortrait != m_ShownPortrait) {
-        if (IsPortrait(m_ShownPortrait)) m_Portraits[m_ShownPortrait]->FadeToColor(kClearWhite, 1.0f);
+        // The old face faded during the swap; one that did not (the next
+        // message changed its portrait meanwhile) goes now, not across the new.
+        ClearPortraits(m_RequestedPortrait);
         if (IsPortrait(m_RequestedPortrait)) {
           m_Portraits[m_RequestedPortrait]->FadeToColor(kPortraitColor, 1.0f);
           m_PortraitLight->FadeToColor(kLightColor, 1.0f);

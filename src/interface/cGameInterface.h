@@ -18,6 +18,7 @@ class cProfile;
 class cSprite;
 class cText;
 class ceItem;
+class ceTextHolder;
 class ciImagePanel;
 struct cVector;
 
@@ -132,10 +133,14 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   void ShowInfo(const cInterfaceObject* under, const cBody* entity, float t);
   // The panel and its details at the pointer.
   void PlaceInfo(const cVector& pointer);
-  // What the info panel keeps clear of: the tutorial's hint in the field and
-  // the HUD's panels on the screen; at most this many areas.
-  static constexpr int32_t kInfoKeepClearAreas = 5;
+  // What the info panel keeps clear of: the HUD's panels on the screen (the
+  // clock and the offered power-up slots too) and the floating texts in the
+  // field and on the screen; at most this many areas.
+  static constexpr int32_t kInfoKeepClearAreas = 16;
   int32_t InfoKeepClear(sInfoArea* areas) const;
+  // Where a floating text is drawn on the screen, in interface units (a
+  // world text's arrow with it); false for one not shown.
+  bool TextArea(const ceTextHolder* holder, sInfoArea& area) const;
 
   float GetRunningTime() const { return m_RunningTime; }
   float GetShownMoney() const { return m_ShownMoney; }
@@ -232,6 +237,9 @@ class cGameInterface : public cInterfaceObject, public cEventHandler {
   void FadeDetailsOut();
   // The current message's text; the message text gets it.
   void ShowMessageText();
+  // Every portrait but `keep` (and, unless one stays, the light) gone at once:
+  // the frame never shows two faces.
+  void ClearPortraits(int32_t keep);
   static bool IsPortrait(int32_t portrait) { return portrait >= 0 && portrait < kPortraits; }
   // The power-up slots: found pieces fly in and grow, a full slot pulses;
   // a click on a full slot spends its power-up.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/Numbers.h"
+#include "core/cGroup.h"
 #include "core/cInterpreter.h"
 #include "core/cMatrix.h"
 #include "entities/ceBug.h"
@@ -345,31 +346,58 @@ bool AddDrawnArea(cLayer* layer, const cModel* model, float vw, cGameInterface::
 }
 }  // namespace
 
+bool cGameInterface::TextArea(const ceTextHolder* holder, sInfoArea& area) const {
+  if (!holder || holder->GetPhase() == ceTextHolder::kIdle || !holder->GetWidget()) return false;
+  cText* text = holder->GetWidget();
+  if (holder->IsInWorld()) {
+    cGame* game = cGame::Get();
+    cGameWorld* world = game ? game->GetWorld() : nullptr;
+    if (!world || !world->GetLayer()) return false;
+    const float vw = GetInterfaceWidth();
+    bool grown = AddDrawnArea(world->GetLayer(), text->GetTextModel(), vw, area, false);
+    if (holder->GetStyle() == ceTextHolder::kArrow)
+      grown = AddDrawnArea(world->GetLayer(), holder->GetArrow(), vw, area, grown);
+    return grown;
+  }
+  // A screen text is centred in its box, on the HUD.
+  if (text->GetParent() != this || text->GetText().IsEmpty()) return false;
+  const float w = text->GetTextWidth(), middle = text->GetX() + text->GetWidth() / 2.0f;
+  area = {middle - w / 2.0f, text->GetY(), middle + w / 2.0f, text->GetY() + text->GetTextHeight()};
+  return true;
+}
+
 int32_t cGameInterface::InfoKeepClear(sInfoArea* areas) const {
   int32_t n = 0;
   const float vw = GetInterfaceWidth();
-  // The tutorial's hint in the field, its text and its arrow: the panel leaves it to be read.
-  cGame* game = cGame::Get();
-  cGameWorld* world = game ? game->GetWorld() : nullptr;
-  ceTextHolder* hint = game && game->GetLevel() ? game->GetLevel()->GetTutorialArrow() : nullptr;
-  if (world && world->GetLayer() && hint && hint->IsInWorld() && hint->GetPhase() != ceTextHolder::kIdle) {
-    sInfoArea drawn{};
-    bool grown = AddDrawnArea(world->GetLayer(), hint->GetWidget() ? hint->GetWidget()->GetTextModel() : nullptr, vw,
-                              drawn, false);
-    grown = AddDrawnArea(world->GetLayer(), hint->GetArrow(), vw, drawn, grown);
-    if (grown) areas[n++] = drawn;
+  const auto addPlace = [&](float x, float y, const cInterfaceObject* widget) {
+    if (n < kInfoKeepClearAreas && x < vw && x + widget->GetWidth() > 0.0f && y < kHeight &&
+        y + widget->GetHeight() > 0.0f)
+      areas[n++] = {x, y, x + widget->GetWidth(), y + widget->GetHeight()};
+  };
+  const auto shows = [](const ciImagePanel* panel) {
+    return !panel->IsHidden() && ((panel->GetSprite()->GetColor() | panel->GetFadeTarget()) >> 24) != 0;
+  };
+  // The clock at the top, and the power-up slots while they offer something.
+  if (!m_ClockPanel->IsHidden()) addPlace(m_ClockPanel->GetX(), m_ClockPanel->GetY(), m_ClockPanel);
+  for (const ciImagePanel* slot : m_SlotPanels) {
+    if (!slot->IsClickThrough() && shows(slot)) addPlace(slot->GetX(), slot->GetY(), slot);
   }
   const float barY = m_BottomBar->GetY();
-  if (m_BottomBar->IsHidden() || barY >= kHeight) return n;
-  areas[n++] = {0.0f, barY, vw, kHeight};
-  // The bar's panels that stand on the screen: the message box while it is shown, the feeder and the portrait.
-  const auto add = [&](const cInterfaceObject* widget) {
-    const float x = widget->GetX(), y = barY + widget->GetY();
-    if (x < vw && x + widget->GetWidth() > 0.0f) areas[n++] = {x, y, x + widget->GetWidth(), y + widget->GetHeight()};
-  };
-  if (!m_SpeechBox->IsHidden() && (m_SpeechBox->GetFadeTarget() >> 24) != 0) add(m_SpeechBox);
-  add(m_PortraitFrame);
-  add(m_FeederTop);
+  if (!m_BottomBar->IsHidden() && barY < kHeight) {
+    areas[n++] = {0.0f, barY, vw, kHeight};
+    // The bar's panels that stand on the screen: the message box while it is shown, the feeder and the portrait.
+    if (shows(m_SpeechBox)) addPlace(m_SpeechBox->GetX(), barY + m_SpeechBox->GetY(), m_SpeechBox);
+    addPlace(m_PortraitFrame->GetX(), barY + m_PortraitFrame->GetY(), m_PortraitFrame);
+    addPlace(m_FeederTop->GetX(), barY + m_FeederTop->GetY(), m_FeederTop);
+  }
+  // The floating texts in the field and on the screen, the tutorial's hint
+  // and its arrow among them: the panel leaves them to be read.
+  cInterpreter* interpreter = cInterpreter::GetInstance();
+  cGroup* texts = interpreter ? interpreter->GetGroup("TextHolders") : nullptr;
+  for (int32_t i = 0; texts && i < texts->GetCount() && n < kInfoKeepClearAreas; ++i) {
+    sInfoArea drawn{};
+    if (TextArea(dynamic_cast<ceTextHolder*>(texts->GetMember(i)), drawn)) areas[n++] = drawn;
+  }
   return n;
 }
 

@@ -211,6 +211,10 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler {
   void UpdateAnimations(float t);
   void UpdateFlowers();
   void UpdateSliders();
+  // The field's floating texts, the tutorial's hints among them, leave while
+  // the pause, its question or the results lie over the field: those boxes
+  // are see-through and would show them through.
+  void ShowFieldTexts();
   bool UpdateMapZoom(float t);
   void UpdateMarkers(float t);
   void UpdateHoverInformation(float t);

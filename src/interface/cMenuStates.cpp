@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "core/cGroup.h"
 #include "core/cInterpreter.h"
+#include "entities/ceTextHolder.h"
 #include "game/cGame.h"
 #include "game/cGameWorld.h"
 #include "game/cLevel.h"
@@ -455,6 +457,7 @@ void cMenuInterface::Update(float t, float dt) {
     if (m_SampleCooldown <= 0.0f) m_SampleCooldown = 0.0f;
   }
   UpdateSliders();
+  ShowFieldTexts();
   m_BlinkPhase += t;
   if (m_BlinkPhase > 0.5f) m_BlinkPhase -= 0.5f;
 
@@ -530,6 +533,18 @@ void cMenuInterface::UpdateFlowers() {
     m_FlowerSprites[i]->SetColor(SetColorAlpha(static_cast<uint32_t>(alpha * f), 0xFFFFFFFFu));
     const uint32_t a = static_cast<uint32_t>(255.0f * f) << 24;
     m_Flowers[i]->SetColors(a | 0x80CF00u, a | 0x006000u);
+  }
+}
+
+void cMenuInterface::ShowFieldTexts() {
+  cInterpreter* interpreter = cInterpreter::GetInstance();
+  cGroup* texts = interpreter ? interpreter->GetGroup("TextHolders") : nullptr;
+  const bool shown = m_State != kStatePause && m_State != kStateAbortQuestion && m_State != kStateResults;
+  for (int32_t i = 0; texts && i < texts->GetCount(); ++i) {
+    auto* holder = dynamic_cast<ceTextHolder*>(texts->GetMember(i));
+    if (!holder || holder->IsVisible() == shown) continue;
+    holder->SetVisible(shown);
+    if (cText* widget = holder->GetWidget()) widget->SetVisible(shown);
   }
 }
 

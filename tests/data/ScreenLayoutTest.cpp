@@ -13,7 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "core/cGroup.h"
 #include "core/cInterpreter.h"
+#include "entities/ceFlower.h"
+#include "entities/ceItem.h"
+#include "entities/ceJar.h"
+#include "entities/ceTextHolder.h"
 #include "game/cGame.h"
 #include "game/cGameWorld.h"
 #include "game/cLevel.h"
@@ -26,6 +31,7 @@
 #include "gui/ciImagePanel.h"
 #include "interface/cGameInterface.h"
 #include "interface/cMenuInterface.h"
+#include "support/FieldPointer.h"
 #include "support/GameRun.h"
 #include "support/ShippedDataGame.h"
 
@@ -295,6 +301,138 @@ TEST_P(ScreenLayoutTest, EveryScreenLiesOnTheScreenAndEveryTextInsideWhatHoldsIt
   hud->SetMode(cGameInterface::kModeShop);
   Advance(2.5f);
   Check("shop", {hud->GetBottomBar()}, {hud->GetFeederBase(), hud->GetGoalArrow()});
+}
+
+// The info panel over the first level's day, with floating texts about as
+// the day shows them (a tutorial's hint over a flower place at the back, a
+// jar's payout, the order's line at the top) and the clock down: pointed at
+// each place, the jar and each seed bag, the panel lies clear of them all.
+// Then a new order's line keeps clear of the hint.
+TEST_P(ScreenLayoutTest, TheInfoPanelAndTheOrdersLineKeepClearOfTheClockAndTheFloatingTexts) {
+  game->LoadLevel("level_1_01");
+  Menu()->SetState(cMenuInterface::kStateMission);
+  ASSERT_TRUE(Until([&] { return IsLoadOver(*game) && game->GetState() == cGame::kStatePlaying; }, 60));
+  Advance(8.0f);
+  cGameInterface* hud = Hud();
+  cGameWorld* world = game->GetWorld();
+  ASSERT_EQ(hud->GetMode(), cGameInterface::kModeDay);
+  ciImagePanel* clock = hud->GetClockPanel();
+  clock->SetIPosition(vw / 2.0f - 192.0f, 0.0f);
+  clock->SetHidden(false);
+
+  std::vector<cBody*> targets;
+  cInterpreter* interpreter = cInterpreter::GetInstance();
+  cBody* back = nullptr;
+  float backY = 1e9f;
+  if (cGroup* flowers = interpreter->GetGroup("Flowers")) {
+    for (int32_t i = 0; i < flowers->GetCount(); ++i) {
+      auto* flower = dynamic_cast<ceFlower*>(flowers->GetMember(i));
+      float x = 0.0f, y = 0.0f;
+      if (!flower || !flower->GetDetector(0) || !PointerFor(*world, flower->GetDetector(0)->GetPosition(), x, y))
+        continue;
+      targets.push_back(flower);
+      if (y < backY) backY = y, back = flower;
+    }
+  }
+  ASSERT_NE(back, nullptr);
+  if (cGroup* items = interpreter->GetGroup("Items")) {
+    for (int32_t i = 0; i < items->GetCount(); ++i) {
+      auto* item = dynamic_cast<ceItem*>(items->GetMember(i));
+      if (item && item->IsSeedBag() && item->IsOwned() && item->GetMouseDetector()) targets.push_back(item);
+    }
+  }
+  ceJar* jar = nullptr;
+  for (int32_t i = 0; i < cGameWorld::kConveyorJars && !jar; ++i) {
+    ceJar* j = world->GetJar(i);
+    if (j && j->GetState() != ceJar::kWaiting) jar = j;
+  }
+  if (jar) targets.push_back(jar);
+
+  const auto show = [&](bool inWorld, int32_t style, const cVector& at, const char* text, float size) {
+    auto* holder = dynamic_cast<ceTextHolder*>(world->SpawnEntity("Text", "TEXTHOLDER"));
+    holder->Show(inWorld, style, 0.5f, 600.0f, 1.0f, false, at, text, size, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    return holder;
+  };
+  std::vector<ceTextHolder*> texts{
+      show(true, ceTextHolder::kArrow, back->GetPosition(), "Thirsty!\nClick to water", 2.5f),
+      show(false, ceTextHolder::kZoom, {vw / 2.0f - 800.0f, 128.0f, 0.0f}, "Make this honey!", 64.0f)};
+  if (jar) texts.push_back(show(true, ceTextHolder::kZoom, jar->GetPosition(), "Jar full!\n$10", 2.5f));
+  Advance(1.0f);
+
+  cFieldHand hand([this](float s) { Step(s); });
+  cInterface* ui = cInterface::GetInterface();
+  ui->SetMouseMax(static_cast<int32_t>(vw), 1200);
+  int32_t pointed = 0;
+  for (cBody* target : targets) {
+    auto* flower = dynamic_cast<ceFlower*>(target);
+    auto* item = dynamic_cast<ceItem*>(target);
+    cBody* aim = flower ? static_cast<cBody*>(flower->GetDetector(0)) : item ? item->GetMouseDetector() : target;
+    float x = 0.0f, y = 0.0f;
+    bool shown = false;
+    for (int32_t i = 0; i < 30 && !shown; ++i) {
+      if (!PointerFor(*world, aim->GetPosition(), x, y)) break;
+      ui->SetMousePosition(static_cast<int16_t>(x), static_cast<int16_t>(y));
+      Step(0.05f);
+      shown = world->GetHoveredEntity() == target && !hud->GetInfoTitle()->GetText().IsEmpty() && i > 16;
+    }
+    if (!shown) continue;
+    ++pointed;
+    const std::string what = std::string(target->GetName().GetText()) + " at " + std::to_string(static_cast<int>(x)) +
+                             ", " + std::to_string(static_cast<int>(y));
+    sRect panel = Ink(hud->GetInfoTitle());
+    if (!hud->GetInfoText()->GetText().IsEmpty()) {
+      const sRect body = Ink(hud->GetInfoText());
+      panel = {std::min(panel.x0, body.x0), panel.y0, std::max(panel.x1, body.x1), std::max(panel.y1, body.y1)};
+    }
+    EXPECT_FALSE(Overlaps(panel, Place(clock))) << what << ": the panel " << Describe(panel) << " on the clock";
+    for (ceTextHolder* text : texts) {
+      cGameInterface::sInfoArea a{};
+      if (!hud->TextArea(text, a)) continue;
+      const sRect drawn{a.x0, a.y0, a.x1, a.y1};
+      EXPECT_FALSE(Overlaps(panel, drawn)) << what << ": the panel " << Describe(panel) << " on \""
+                                           << text->GetWidget()->GetText().GetText() << "\" at " << Describe(drawn);
+    }
+  }
+  EXPECT_EQ(pointed, static_cast<int32_t>(targets.size())) << "each place, bag and the jar shows its panel";
+
+  // The pointer low over the seed bags, where the camera glides after it and
+  // lifts the back of the field towards the top of the screen.
+  ui->SetMousePosition(static_cast<int16_t>(vw / 2.0f), 1000);
+  Advance(3.0f);
+  // A hint further back, where the screen's top shows the field: about where the order's line comes.
+  cBody* front = targets.front();
+  for (cBody* t : targets) {
+    float x = 0.0f, y = 0.0f, fy = 0.0f;
+    if (dynamic_cast<ceFlower*>(t) && PointerFor(*world, t->GetPosition(), x, y) &&
+        PointerFor(*world, front->GetPosition(), x, fy) && y > fy)
+      front = t;
+  }
+  cVector far = back->GetPosition(), step;
+  VectorSubtract(step, back->GetPosition(), front->GetPosition());
+  VectorScale(step, step, 0.1f);
+  for (int32_t i = 0; i < 100; ++i) {
+    float x = 0.0f, y = 0.0f;
+    if (!PointerFor(*world, far, x, y) || y < 220.0f) break;
+    VectorAdd(far, far, step);
+  }
+  ceTextHolder* high = show(true, ceTextHolder::kArrow, far, "Thirsty! Click to water", 2.5f);
+  Advance(2.5f);
+  game->GetLevel()->SetProperty("Save_OrderTimer", 0.05f);
+  Advance(2.0f);
+  cGroup* holders = interpreter->GetGroup("TextHolders");
+  ceTextHolder* line = nullptr;
+  for (int32_t i = 0; holders && i < holders->GetCount(); ++i) {
+    auto* holder = dynamic_cast<ceTextHolder*>(holders->GetMember(i));
+    if (holder && !holder->IsInWorld() && std::find(texts.begin(), texts.end(), holder) == texts.end()) line = holder;
+  }
+  ASSERT_NE(line, nullptr) << "a new order shows its line";
+  cGameInterface::sInfoArea lineArea{}, hintArea{};
+  ASSERT_TRUE(hud->TextArea(line, lineArea));
+  ASSERT_TRUE(hud->TextArea(high, hintArea));
+  EXPECT_FALSE(Overlaps({lineArea.x0, lineArea.y0, lineArea.x1, lineArea.y1},
+                        {hintArea.x0, hintArea.y0, hintArea.x1, hintArea.y1}))
+      << "the order's line at " << Describe({lineArea.x0, lineArea.y0, lineArea.x1, lineArea.y1}) << " on the hint at "
+      << Describe({hintArea.x0, hintArea.y0, hintArea.x1, hintArea.y1});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayoutTest,

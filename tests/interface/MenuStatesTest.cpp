@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "MenuFixture.h"
+#include "entities/ceTextHolder.h"
 #include "graphics/cRenderer.h"
 #include "graphics/cResourceManager.h"
 #include "graphics/cSprite.h"
@@ -315,16 +316,25 @@ TEST_F(MenuStatesTest, TheStatesSlideTheirPanelsInAndTheOthersOut) {
   EXPECT_FLOAT_EQ(menu->GetGameMenuButton()->GetY(), cMenuInterface::kCornerY);
   EXPECT_TRUE(game->GetWorld()->IsPaused() == false);
 
-  // Pause and back: the MENU button stays where it is.
+  // Pause and back: the MENU button stays where it is, and the field's
+  // floating texts leave while the see-through box lies over the field.
+  auto* hint = dynamic_cast<ceTextHolder*>(game->GetWorld()->SpawnEntity("Text", "TEXTHOLDER"));
+  ASSERT_NE(hint, nullptr);
+  hint->Show(true, ceTextHolder::kArrow, 0.1f, 0.0f, 1.0f, false, {}, "Click the seed bag", 2.5f, 0xFFFFFFFFu,
+             0xFFFFFFFFu);
+  Advance(0.2f);
+  EXPECT_TRUE(hint->IsShown() && hint->GetWidget()->IsShown());
   menu->SetState(cMenuInterface::kStatePause);
   EXPECT_TRUE(game->GetWorld()->IsPaused());
   Advance(1.1f);
   EXPECT_FLOAT_EQ(menu->GetPausePanel()->GetY(), 240.0f);
+  EXPECT_FALSE(hint->IsShown() || hint->GetWidget()->IsShown()) << "the hint is not seen through the pause";
   menu->SetState(cMenuInterface::kStateMission);
   EXPECT_FALSE(game->GetWorld()->IsPaused());
   EXPECT_FLOAT_EQ(menu->GetGameMenuButton()->GetY(), cMenuInterface::kCornerY);
   Advance(1.1f);
   EXPECT_TRUE(menu->GetPausePanel()->IsSuspended());
+  EXPECT_TRUE(hint->IsShown() && hint->GetWidget()->IsShown()) << "and is back with the field";
 
   // The options come in half a second late and only state 5 sends them back.
   menu->SetState(cMenuInterface::kStateMain);

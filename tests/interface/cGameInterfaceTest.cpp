@@ -544,6 +544,44 @@ TEST_F(HudMessageTest, PortraitsOutsideTheTableAreNotTouchedAndTheLightPulses) {
   EXPECT_NEAR(X(hud->GetPortraitLight()), x, 1e-3f);
 }
 
+TEST_F(HudMessageTest, TheFrameShowsOneFaceAtATimeAndTheBoxNeverStandsEmpty) {
+  // Updates until `done`: at most one face in the frame, and a box that shows
+  // holds a text that shows but for the page turn between two messages. The
+  // first fault seen, or "".
+  const auto watch = [this](float seconds, auto done) -> std::string {
+    float faint = 0.0f;
+    for (float t = 0.0f; t < seconds && !done(); t += 0.125f) {
+      hud->Update(0.125f, 0.125f);
+      int32_t faces = 0;
+      for (int32_t i = 0; i < cGameInterface::kPortraits; ++i) faces += (Color(hud->GetPortrait(i)) >> 24) != 0;
+      if (faces > 1) return "two faces at " + std::to_string(t);
+      const uint32_t box = Color(hud->GetSpeechBox()) >> 24;
+      cText* text = hud->GetMessageText();
+      if (box >= 0x20u && (text->GetText().IsEmpty() || (text->GetColor() >> 24) < box / 3)) faint += 0.125f;
+      if (faint > 0.5f) return "an empty box at " + std::to_string(t);
+    }
+    return "";
+  };
+  const auto never = [] { return false; };
+  const auto state = [this](int32_t s) { return [this, s] { return hud->GetMessageState() == s; }; };
+  // A message that closes, and the next as soon as the box is idle.
+  hud->Talk("HINT_A", 1);
+  EXPECT_EQ(watch(3.0f, never), "");
+  EXPECT_EQ(watch(30.0f, state(cGameInterface::kMessageIdle)), "") << "closing";
+  hud->Talk("HINT_B", 0);
+  EXPECT_EQ(watch(3.0f, never), "") << "the next";
+  // A waiting message of the same face that changes its face while the text swaps.
+  hud->Talk("HINT_C", 0);
+  EXPECT_EQ(watch(30.0f, state(cGameInterface::kMessageFadingOut)), "");
+  hud->Talk("HINT_A", 3);
+  EXPECT_EQ(watch(3.0f, never), "") << "the swap";
+  // A new day: the frame comes back without the last day's face.
+  hud->SetMode(cGameInterface::kModeIdle);
+  hud->SetMode(cGameInterface::kModeStart);
+  hud->Talk("HINT_B", 1);
+  EXPECT_EQ(watch(3.0f, never), "") << "a new day";
+}
+
 TEST_F(HudMessageTest, TheIntroductionClearsTheMessageBox) {
   hud->Talk("HINT_A", 3);
   Advance(1.0f);

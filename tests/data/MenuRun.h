@@ -208,7 +208,8 @@ class MenuRun : public ShippedDataGame {
     ASSERT_TRUE(game->IsInitialised());
     game->GetConsole()->SetEchoToStderr(false);
     cMenuInterface* menu = game->GetMenu();
-    for (int i = 0; i < 400 && menu->GetState() != state; ++i) Step(0.05f);
+    // The job thread waited for while only it moves the background's load on.
+    StepWithJobsUntil([this](float seconds) { Step(seconds); }, [&] { return menu->GetState() == state; }, 20);
     ASSERT_EQ(menu->GetState(), state);
   }
 

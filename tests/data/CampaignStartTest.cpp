@@ -93,7 +93,12 @@ void CampaignStartTest::PlayEvery(const std::string& prefix) {
     ASSERT_NE(game->GetLevel(), nullptr);
     EXPECT_EQ(std::string(game->GetLevel()->GetLevelName().GetText()), level);
     EXPECT_EQ(game->GetWorld()->GetWorldName(), game->GetLevel()->GetWorldName());
-    for (int32_t i = 0; i < 120; ++i) Step(0.25f);
+    // The bees' classes and the flowers' kinds come before the next frame,
+    // as on an idle machine.
+    for (int32_t i = 0; i < 120; ++i) {
+      WaitForJobsAlone();
+      Step(0.25f);
+    }
     // By now the story has reached the shop or the start of the day; the finale is a scene to the end.
     cLevel* played = game->GetLevel();
     if (level != "level_4_11") {

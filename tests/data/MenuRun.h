@@ -6,13 +6,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/Log.h"
@@ -48,8 +46,15 @@ class MenuRun : public ShippedDataGame {
     platform.GetRender().SetRecording(false);
   }
 
+  // Frames for that long of the game's clock, the job thread waited for
+  // where only it moves the game on (the background's load behind the
+  // legal screen): else a job thread kept waiting lets the frames run the
+  // menu's timers out first.
   void Advance(float seconds) {
-    for (; seconds > 0.0f; seconds -= 0.05f) Step(0.05f);
+    for (; seconds > 0.0f; seconds -= 0.05f) {
+      WaitForJobsAlone();
+      Step(0.05f);
+    }
   }
   std::string Read(const std::string& name) const {
     std::ifstream in(user + name, std::ios::binary);
@@ -127,17 +132,13 @@ class MenuRun : public ShippedDataGame {
     Step(0.02f);
   }
 
-  // A frame, then real time for the jobs it queued (a bee's class, a sound).
-  // With the job thread in step with the frames it needs none: its jobs run
-  // when the game's clock says, and the world plays the same however loaded
-  // the machine is.
+  // A frame, then real time for the jobs it queued (a bee's class) for as
+  // long as they take: a wait cut short would let the next frames play on
+  // without them on a busy machine. With the job thread in step with the
+  // frames it needs none: its jobs run when the game's clock says.
   void StepThenJobs(float seconds) {
     Step(seconds);
-    if (clock.IsLockstep()) return;
-    const cJobHandler* jobs = cJobHandler::GetInstance();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (jobs && jobs->GetQueueLength() > 0 && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    WaitForJobsAlone();
   }
 
   // From the map, MENU: back to the main menu over its own background.
@@ -207,7 +208,8 @@ class MenuRun : public ShippedDataGame {
     ASSERT_TRUE(game->IsInitialised());
     game->GetConsole()->SetEchoToStderr(false);
     cMenuInterface* menu = game->GetMenu();
-    for (int i = 0; i < 400 && menu->GetState() != state; ++i) Step(0.05f);
+    // The job thread waited for while only it moves the background's load on.
+    StepWithJobsUntil([this](float seconds) { Step(seconds); }, [&] { return menu->GetState() == state; }, 20);
     ASSERT_EQ(menu->GetState(), state);
   }
 

@@ -78,10 +78,12 @@ class WorldFixture : public GameFixture {
     }
     return true;
   }
-  // One frame, once the job thread has done what only it can move on.
+  // One frame, with the job thread's work before it and the work it starts
+  // done: what the test reads next is never half made by a job.
   void StepAfterJobs(float seconds) {
     WaitForJobsAlone();
     Step(seconds);
+    WaitForJobsAlone();
   }
 
   // Runs the line and steps until the load is over; the states the frames saw.

@@ -39,6 +39,7 @@
 #include "sound/cSoundManager.h"
 #include "graphics/cRenderer.h"
 #include "platform/api/cEventService.h"
+#include "support/GameRun.h"
 #include "support/cEnvironment.h"
 #include "support/cMainThreadClock.h"
 
@@ -116,13 +117,10 @@ class cSightGame : public GameGlFixture {
     }
     ASSERT_FALSE(game->Frame());
     // A world load's job waits for the frames to reach its state: the frames
-    // go on meanwhile. Any other job (a bee's class, a sound) is done before
-    // the next frame, as a running game's frames give it time for.
+    // go on meanwhile. Any other job (a bee's class) is done before the next
+    // frame, however long a busy machine keeps it waiting.
     const bool loading = game->GetState() != game->GetTargetState() || game->GetState() == cGame::kStateLoading;
-    const cJobHandler* jobs = cJobHandler::GetInstance();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(loading ? 0 : 5);
-    while (jobs && jobs->GetQueueLength() > 0 && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    WaitForJobsAlone();
     if (loading) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     gameTime += kFrame;
   }
@@ -141,15 +139,9 @@ class cSightGame : public GameGlFixture {
       while (events->PollEvent(event)) WindowProc(game, event);
     }
     UpdateUndrawn(kFrame);
-    WaitForJobs();
+    WaitForJobsAlone();
     UpdateSound(kFrame);
     gameTime += kFrame;
-  }
-  void WaitForJobs() {
-    const cJobHandler* jobs = cJobHandler::GetInstance();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (jobs && jobs->GetQueueLength() > 0 && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   // Game seconds pass; while a day is played (no load under way) its frames
   // are not drawn, and the hand's next look draws one.

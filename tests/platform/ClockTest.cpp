@@ -37,9 +37,14 @@ TEST(ClockTest, PosixClocksAgreeWithTheSystem) {
   EXPECT_GE(tick, static_cast<uint32_t>(before / 1000000));
   EXPECT_LE(tick, static_cast<uint32_t>(after / 1000000));
 
-  const std::time_t system = std::time(nullptr);
+  // Read between two of the system's readings, so that a thread the machine
+  // keeps waiting between them cannot put it out; a second either side for
+  // the system's coarser clock.
+  const std::time_t first = std::time(nullptr);
   const int64_t utc = cClockService::UnixMillisecondsFromUtc(clock.GetUtcNow()) / 1000;
-  EXPECT_LE(std::llabs(utc - static_cast<int64_t>(system)), 2);
+  const std::time_t last = std::time(nullptr);
+  EXPECT_GE(utc, static_cast<int64_t>(first) - 1);
+  EXPECT_LE(utc, static_cast<int64_t>(last) + 1);
 }
 
 TEST(ClockTest, HeadlessClockMovesByHandAndWraps) {

@@ -16,6 +16,11 @@ extern char** environ;
 
 namespace {
 
+// How long the test waits at most for the tool to start, answer or end: it
+// is another process, which a busy machine may keep waiting for seconds; each
+// wait ends as soon as what it waits for has come.
+constexpr int kPatienceMs = 60000;
+
 // The host tool run as a person would run it, its output in a file.
 class cHostTool {
  public:
@@ -38,9 +43,9 @@ class cHostTool {
       ::waitpid(m_Pid, nullptr, 0);
     }
   }
-  // The exit code, or -1 when it has not ended within about ten seconds.
+  // The exit code, or -1 when it has not ended within the patience.
   int Wait() {
-    for (int tries = 0; m_Pid > 0 && tries < 1000; ++tries) {
+    for (int tries = 0; m_Pid > 0 && tries < kPatienceMs / 10; ++tries) {
       int status = 0;
       if (::waitpid(m_Pid, &status, WNOHANG) == m_Pid) {
         m_Pid = -1;
@@ -57,7 +62,7 @@ class cHostTool {
 
 // The tool listens a moment after it starts.
 bool WaitForHost(cHostLinkService& link) {
-  for (int tries = 0; tries < 500; ++tries) {
+  for (int tries = 0; tries < kPatienceMs / 10; ++tries) {
     if (link.IsHostRunning()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -66,7 +71,7 @@ bool WaitForHost(cHostLinkService& link) {
 
 std::string NextLine(cHostLinkService& link) {
   cString line;
-  for (int tries = 0; tries < 1000; ++tries) {
+  for (int tries = 0; tries < kPatienceMs / 5; ++tries) {
     if (link.PollLine(line)) return line.GetText();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -76,9 +81,9 @@ std::string NextLine(cHostLinkService& link) {
 TEST(HostToolTest, PrintsWhatTheGameSendsAndSendsItsLines) {
   cTempFolder temp;
   temp.Write("lines", "@wait start\r\necho hello\n@wait consoleoutput hello\nquit\n");
-  cHostTool tool(temp, {"--surface", "4194311", "--lines", temp / "lines", "--exit-after", "done", "--seconds", "20",
+  cHostTool tool(temp, {"--surface", "4194311", "--lines", temp / "lines", "--exit-after", "done", "--seconds", "120",
                         "--pictures", temp.Path()});
-  cPosixHostLinkService link(cString(temp.Path().c_str()));
+  cPosixHostLinkService link(cString(temp.Path().c_str()), kPatienceMs);
   ASSERT_TRUE(WaitForHost(link));
   EXPECT_EQ(link.GetHostSurface(), 4194311u);
 
@@ -128,11 +133,11 @@ TEST(HostToolTest, PrintsWhatTheGameSendsAndSendsItsLines) {
 
 TEST(HostToolTest, ASecondToolAndAMissingKeyEndWithTheirOwnCodes) {
   cTempFolder temp;
-  cHostTool first(temp, {"--exit-after", "start", "--seconds", "20"});
-  cPosixHostLinkService link(cString(temp.Path().c_str()));
+  cHostTool first(temp, {"--exit-after", "start", "--seconds", "120"});
+  cPosixHostLinkService link(cString(temp.Path().c_str()), kPatienceMs);
   ASSERT_TRUE(WaitForHost(link));
   {
-    cHostTool second(temp, {"--seconds", "20"});
+    cHostTool second(temp, {"--seconds", "120"});
     EXPECT_EQ(second.Wait(), 1);
   }
   ASSERT_EQ(link.Send("start", nullptr, 0), eHostSend::Sent);

@@ -75,6 +75,18 @@ inline bool WaitForJobsAlone() {
   return WaitForJobThread([] { return !OnlyJobsMoveOn(); });
 }
 
+// Whether `done` holds, asked as the game's frames would ask it: under the
+// frame lock, so never in the middle of a job that holds it (a bug whose
+// class is loaded but whose health is not set yet).
+template <typename tDone>
+bool HoldsBetweenFrames(tDone done) {
+  cGame* game = cGame::Get();
+  cLock* lock = game ? game->GetFrameLock() : nullptr;
+  if (!lock) return done();
+  cLockGuard guard(*lock);
+  return done();
+}
+
 // Frames of `frame` seconds, given by `step`, until `done` holds; whether it
 // holds once `seconds` have passed both of real time and of the game's time.
 // Where only the job thread moves the game on, it is waited for in real time
@@ -84,17 +96,18 @@ inline bool WaitForJobsAlone() {
 template <typename tStep, typename tDone>
 bool StepWithJobsUntil(tStep step, tDone done, int seconds, float frame = 0.05f) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto holds = [&] { return HoldsBetweenFrames(done); };
   double played = 0.0;
   // A job that never ends (one held on purpose) is given up on once.
   bool wait = true;
-  while (!done() && (played < seconds || std::chrono::steady_clock::now() < end)) {
-    if (wait) wait = WaitForJobThread([&] { return done() || !OnlyJobsMoveOn(); }, seconds);
-    if (done()) break;
+  while (!holds() && (played < seconds || std::chrono::steady_clock::now() < end)) {
+    if (wait) wait = WaitForJobThread([&] { return holds() || !OnlyJobsMoveOn(); }, seconds);
+    if (holds()) break;
     step(frame);
     played += frame;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  return done();
+  return holds();
 }
 
 // Frames of `frame` seconds, given by `step`, until `done` holds; whether it

@@ -56,8 +56,9 @@ TEST_F(SdlAudioTest, ToneReachesTheDeviceAtItsPitch) {
     cSoundChannel* channel = sound.Play("sfx/tone", 1.0f, 0.0f, 1.0f, false);
     ASSERT_NE(channel, nullptr);
     ASSERT_FALSE(channel->IsIdle());
-    // The device drains the ring in real time; bounded, never timed.
-    for (int i = 0; i < 500 && !channel->IsIdle(); ++i) {
+    // The device drains the ring in real time, slower on a busy machine;
+    // bounded by a minute, never timed.
+    for (int i = 0; i < 6000 && !channel->IsIdle(); ++i) {
       sound.Update(0.01f);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

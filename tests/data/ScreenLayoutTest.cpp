@@ -118,11 +118,19 @@ class ScreenLayoutTest : public ShippedDataGame, public ::testing::WithParamInte
   cMenuInterface* Menu() const { return game->GetMenu(); }
   template <typename tDone>
   bool Until(tDone done, int seconds) {
-    return StepWithJobsUntil([this](float s) { Step(s); }, done, seconds);
+    return StepWithJobsUntil(
+        [this](float s) {
+          Step(s);
+          ForgetRecords();
+        },
+        done, seconds);
   }
   void Advance(float seconds) {
-    for (; seconds > 0.0f; seconds -= 0.05f) Step(0.05f);
-    ForgetRecords();
+    // Nothing here reads the recorded draws: they go frame by frame.
+    for (; seconds > 0.0f; seconds -= 0.05f) {
+      Step(0.05f);
+      ForgetRecords();
+    }
   }
   void Enter(int32_t state, float seconds = 2.5f) {
     Menu()->SetState(state);
@@ -373,6 +381,7 @@ TEST_P(ScreenLayoutTest, TheInfoPanelAndTheOrdersLineKeepClearOfTheClockAndTheFl
       if (!PointerFor(*world, aim->GetPosition(), x, y)) break;
       ui->SetMousePosition(static_cast<int16_t>(x), static_cast<int16_t>(y));
       Step(0.05f);
+      ForgetRecords();
       shown = world->GetHoveredEntity() == target && !hud->GetInfoTitle()->GetText().IsEmpty() && i > 16;
     }
     if (!shown) continue;

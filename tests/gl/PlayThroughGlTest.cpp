@@ -465,13 +465,25 @@ TEST_F(PlayThroughGlTest, ANewPlayerPlaysTheFirstDayByPointerAndKeysFromTheBrand
 
   // Then each flower's needs as they come: water, and the nectar into a jar.
   // A jar is full when it holds its five portions: the order's and the mix jar alike.
+  // The mix jar pays and empties a few seconds after it is full, and a
+  // busy machine can ask less often than that: one seen holding fewer
+  // portions than before has been full in between, since nothing else
+  // empties it.
+  double mixBefore = 0.0;
   const auto jarFull = [&] {
     std::vector<std::string> lines;
     for (const char* jar : {"jar_1", "jar_2", "jar_3", "jar_mix"})
       lines.push_back(std::string("GameWorld/") + jar + "/pp Save_DiscreteLevel");
+    std::vector<double> levels;
     for (const std::string& line : Ask(lines))
-      if (line.rfind("Save_DiscreteLevel ", 0) == 0 && std::atof(line.c_str() + 19) >= 5.0) return true;
-    return false;
+      if (line.rfind("Save_DiscreteLevel ", 0) == 0) levels.push_back(std::atof(line.c_str() + 19));
+    for (const double level : levels)
+      if (level >= 5.0) return true;
+    // The mix jar's answer is the last, when every jar answered.
+    if (levels.size() != lines.size()) return false;
+    const bool emptied = levels.back() < mixBefore;
+    mixBefore = levels.back();
+    return emptied;
   };
   // The day is over once the HUD has left its day for the verdict, the day's
   // end or the results.

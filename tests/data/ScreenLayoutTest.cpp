@@ -367,7 +367,6 @@ TEST_P(ScreenLayoutTest, TheInfoPanelAndTheOrdersLineKeepClearOfTheClockAndTheFl
   if (jar) texts.push_back(show(true, ceTextHolder::kZoom, jar->GetPosition(), "Jar full!\n$10", 2.5f));
   Advance(1.0f);
 
-  cFieldHand hand([this](float s) { Step(s); });
   cInterface* ui = cInterface::GetInterface();
   ui->SetMouseMax(static_cast<int32_t>(vw), 1200);
   int32_t pointed = 0;
